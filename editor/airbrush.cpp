@@ -1,0 +1,49 @@
+// The airbrush: bursts of random dots around the pointer's cell, one burst per timer tick.
+#include <cstdlib>
+
+#include "editor/editor.h"
+#include "graphics/graphics.h"
+#include "input/input.h"
+
+namespace muralo {
+
+namespace {
+
+void spray_burst(uint8_t c) {
+    for (int16_t n = 0; n < airbrush_rate; ++n) {
+        // x takes the first number drawn; the offsets span -R/2 .. R-1-R/2.
+        int16_t x = static_cast<int16_t>(std::rand() % airbrush_range);
+        int16_t y = static_cast<int16_t>(std::rand() % airbrush_range);
+        x = static_cast<int16_t>(x - airbrush_range / 2);
+        y = static_cast<int16_t>(y - airbrush_range / 2);
+        // The pointer is not confined: left of the grid, (x - gridx - 1) / scale truncates
+        // towards zero and still lands in column 0.
+        x = static_cast<int16_t>(x + static_cast<int16_t>((mousex() - gridx - 1) / scale));
+        y = static_cast<int16_t>(y + static_cast<int16_t>((mousey() - gridy - 1) / scale));
+        if (x >= 0 && x < xgridsize && y >= 0 && y < ygridsize) {
+            putpixel(static_cast<int16_t>(220 + x), static_cast<int16_t>(95 + y), c, 0);
+            paint_cell(x, y, c);
+        }
+    }
+}
+
+} // namespace
+
+void handle_airbrush() {
+    const uint8_t c = drawing_colour();
+    showmouse(0);
+    // The first burst is sprayed at once on the press, so a click always leaves dots; every
+    // further burst waits for the tick count to move on. The button is tested once per burst,
+    // so a burst whose tick comes after the release is still sprayed.
+    uint16_t last = counter();
+    spray_burst(c);
+    while (buttonpressed() != 0) {
+        while (counter() == last) {
+        }
+        last = counter();
+        spray_burst(c);
+    }
+    showmouse(1);
+}
+
+} // namespace muralo

@@ -1,0 +1,92 @@
+// The editor: its process-wide state, the main loop, the grid view, the tools and the commands.
+#pragma once
+
+#include <cstdint>
+
+#include "palclass.h"
+
+namespace muralo {
+
+enum drawmodetype : int16_t {
+    PENCIL = 0,
+    PAINTBRUSH = 1,
+    AIRBRUSH = 2,
+    CIRCLE_EMPTY = 3,
+    CIRCLE_FULL = 4,
+    BOX_EMPTY = 5,
+    BOX_FULL = 6,
+    SPILL = 7,
+    LINE = 8,
+    DITHER = 9,
+    REPLACE = 10,
+    HIGHLIGHT = 11,
+    ENVELOP = 12
+};
+
+// A typed name is kept whole: the text entry box returns at most 1,023 characters.
+inline constexpr int name_capacity = 1024;
+
+extern int16_t gridx, gridy, gridcolour, grid_showing, xgridsize, ygridsize, scale;
+extern int16_t airbrush_rate, airbrush_range;
+extern uint8_t colour, textcolour;
+extern int8_t done;
+extern char picname[name_capacity];
+extern int8_t highlight_direction;
+extern drawmodetype drawmode;
+extern palettetype palette;
+
+// Puts every global above back to its starting value (for tests that run the editor twice).
+void reset_editor_state();
+
+// The program: start-up, main loop, shutdown. Returns the exit status (0 after Esc or Exit,
+// non-zero when a data file is missing or bad, after printing one line on standard error).
+int editor_main();
+// Where a data file is looked for: the current directory, then beside the executable, then the
+// installed data directory. Returns the first that exists, else the bare name; the text stays
+// valid until the next call.
+const char* data_path(const char* name);
+// An empty or null argv0 turns the look-up beside the executable off.
+void set_program_path(const char* argv0);
+
+void handle_keypress();
+void clear_screen();
+int16_t on_palette(int16_t x, int16_t y);
+void draw_palette();
+void draw_marker(uint8_t c, uint8_t markercolour);
+
+// Grid view.
+int16_t picx(int16_t x);
+int16_t picy(int16_t y);
+void update_grid_area(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+void update_grid();
+void draw_grid();
+void erase_grid();
+// Fills the square of cell (i, j) between its grid lines with c.
+void paint_cell(int16_t i, int16_t j, uint8_t c);
+// Erases the grid, takes the new size, recomputes scale and draws and repaints the grid.
+void set_grid_size(int16_t xsize, int16_t ysize);
+void resize_grid();
+void optimize_grid();
+
+// Tools.
+// The colour a tool draws with, taken once at its start: colour, or 0 for the right button alone.
+uint8_t drawing_colour();
+void handle_drawing(int16_t px, int16_t py);
+void handle_pencil(int16_t px, int16_t py);
+void handle_spill(int16_t px, int16_t py);
+void handle_airbrush();
+void handle_paintbrush();
+void handle_line(int16_t px, int16_t py);
+void handle_box(int16_t px, int16_t py);
+void handle_empty_box(int16_t px, int16_t py);
+void handle_circle(int16_t px, int16_t py);
+void handle_replacement();
+void handle_envelopment();
+void handle_highlighting(int16_t mx, int16_t my);
+
+// Commands.
+void handle_option(int16_t mop, int16_t copt);
+void load_picture();
+void save_picture(char* filename);
+
+} // namespace muralo

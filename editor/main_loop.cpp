@@ -1,0 +1,203 @@
+// The editor's spine: start-up, the main loop that routes every press to the menus, the grid or
+// the palette panel, the keys, the palette panel itself, and the orderly shutdown.
+#include <cstdio>
+#include <cstdlib>
+
+#include "editor/editor.h"
+#include "graphics/graphics.h"
+#include "input/input.h"
+#include "menus/menus.h"
+#include "text/text.h"
+
+namespace muralo {
+
+namespace {
+
+// The main loop's own state, kept from start-up to shutdown.
+struct loopstate {
+    int16_t menu_open = -1;
+    int16_t cm = -1;
+    int16_t menux = 0, menuy = 0;
+    int16_t menulength[4] = {};
+    uint8_t* undermenu = nullptr;
+};
+
+loopstate ls;
+
+void wait_for_release() {
+    while (buttonpressed() != 0) {
+    }
+}
+
+void press_on_title() {
+    if (ls.menu_open != -1) close_menu(ls.undermenu, ls.menux, ls.menuy, &ls.menu_open);
+    showmouse(0);
+    open_menu(ls.cm, ls.menulength, ls.undermenu, &ls.menux, &ls.menuy);
+    ls.menu_open = ls.cm;
+    showmouse(1);
+    wait_for_release();
+}
+
+void press_elsewhere(int16_t mx, int16_t my) {
+    if (ls.menu_open != -1) close_menu(ls.undermenu, ls.menux, ls.menuy, &ls.menu_open);
+    const int16_t px = picx(mx);
+    const int16_t py = picy(my);
+    if (px != -1 && py != -1) {
+        handle_drawing(px, py);
+        // A drag applies the tool once per cell entered: wait for the pointer to leave this one.
+        while (buttonpressed() != 0) {
+            if (picx(mousex()) != px || picy(mousey()) != py) break;
+        }
+    } else if (on_palette(mx, my) != 0) {
+        showmouse(0);
+        draw_marker(colour, 8);
+        colour = static_cast<uint8_t>((mx - 220) / 5 + 16 * ((my - 5) / 5));
+        draw_marker(colour, 15);
+        showmouse(1);
+    }
+}
+
+void main_loop_pass() {
+    const int16_t mx = mousex();
+    const int16_t my = mousey();
+    if (kbhit() != 0) handle_keypress();
+    if (buttonpressed() == 0) return;
+    if (ls.menu_open != -1 &&
+        on_open_menu(mx, my, ls.menux, ls.menuy, ls.undermenu[0], ls.undermenu[1]) != 0) {
+        // The item is chosen by the position read at the top of the pass.
+        const int16_t mop = ls.menu_open;
+        const int16_t copt = current_option(my, ls.menuy, ls.menulength[ls.menu_open]);
+        close_menu(ls.undermenu, ls.menux, ls.menuy, &ls.menu_open);
+        handle_option(mop, copt);
+        wait_for_release();
+        return;
+    }
+    ls.cm = current_menu(mx, my, nummenus);
+    if (ls.cm != -1) {
+        if (ls.cm != ls.menu_open) press_on_title();
+        return;
+    }
+    press_elsewhere(mx, my);
+}
+
+void release_startup(const char* message) {
+    if (message != nullptr) std::fprintf(stderr, "muralo: %s\n", message);
+    std::free(ls.undermenu);
+    ls.undermenu = nullptr;
+    unload_font();
+}
+
+} // namespace
+
+int16_t on_palette(int16_t x, int16_t y) {
+    return x >= 220 && x < 300 && y >= 5 && y < 85;
+}
+
+void draw_marker(uint8_t c, uint8_t markercolour) {
+    const int16_t x = static_cast<int16_t>(220 + 5 * (c % 16));
+    const int16_t y = static_cast<int16_t>(5 + 5 * (c / 16));
+    box(x, y, static_cast<int16_t>(x + 5), static_cast<int16_t>(y + 5), markercolour, 4);
+}
+
+void draw_palette() {
+    for (int16_t n = 0; n < 256; ++n) {
+        const int16_t x = static_cast<int16_t>(220 + 5 * (n % 16));
+        const int16_t y = static_cast<int16_t>(5 + 5 * (n / 16));
+        box(x, y, static_cast<int16_t>(x + 5), static_cast<int16_t>(y + 5), n, 0);
+    }
+    for (int16_t k = 0; k < 16; ++k) {
+        box(static_cast<int16_t>(220 + 5 * k), 5, static_cast<int16_t>(220 + 5 * k), 85, 8, 0);
+        box(220, static_cast<int16_t>(5 + 5 * k), 300, static_cast<int16_t>(5 + 5 * k), 8, 0);
+    }
+    box(220, 5, 300, 85, 8, 4);
+    draw_marker(colour, 15);
+}
+
+void clear_screen() {
+    cls();
+    drawmenus(nummenus);
+    draw_grid();
+    draw_palette();
+}
+
+void handle_keypress() {
+    const uint8_t c = getch();
+    if (c == 0) {
+        showmouse(0);
+        draw_marker(colour, 8);
+        switch (getch()) {
+        case 72:
+            colour = static_cast<uint8_t>(colour - 16);
+            break;
+        case 75:
+            colour = static_cast<uint8_t>(colour - 1);
+            break;
+        case 77:
+            colour = static_cast<uint8_t>(colour + 1);
+            break;
+        case 80:
+            colour = static_cast<uint8_t>(colour + 16);
+            break;
+        default:
+            break;
+        }
+        draw_marker(colour, 15);
+        showmouse(1);
+    } else if (c == 9) {
+        const int16_t x = mousex();
+        const int16_t y = mousey();
+        showmouse(0);
+        draw_marker(colour, 8);
+        if (picx(x) != -1 && picy(y) != -1) {
+            colour = static_cast<uint8_t>(
+                getpixel(static_cast<int16_t>(picx(x) + 220), static_cast<int16_t>(picy(y) + 95)));
+        }
+        draw_marker(colour, 15);
+        showmouse(1);
+    } else if (c == 27) {
+        done = 1;
+    }
+}
+
+int editor_main() {
+    // A test that ended a session from inside the loop left its buffer behind.
+    std::free(ls.undermenu);
+    ls = loopstate{};
+    scale = static_cast<int16_t>((218 - gridx) / xgridsize);
+    picname[0] = '\0';
+
+    load_font(data_path("6X6.BLF"));
+    if (font == nullptr) {
+        release_startup("cannot load the font file \"6X6.BLF\"");
+        return 1;
+    }
+    // Room for a drop-down of 16 lines of 20 characters with its frame, plus the two size
+    // bytes. Reckoned wider than 16 bits so that no font size can make it too small.
+    const int32_t undersize = (int32_t{xfontsize} * 20 + 6) * (int32_t{yfontsize} * 16 + 6) + 2;
+    ls.undermenu = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(undersize)));
+    if (ls.undermenu == nullptr) {
+        release_startup("no memory for the menu buffer");
+        return 1;
+    }
+    if (load_menus(data_path("MURALO.MNU"), &nummenus, ls.menulength) == 0) {
+        release_startup(menu_error);
+        return 1;
+    }
+
+    const uint8_t smode = csmode();
+    initscrn(19);
+    initmouse();
+    drawmenus(nummenus);
+    draw_grid();
+    draw_palette();
+    showmouse(1);
+    while (done == 0)
+        main_loop_pass();
+    showmouse(0);
+    initscrn(static_cast<int8_t>(smode));
+
+    release_startup(nullptr);
+    return 0;
+}
+
+} // namespace muralo

@@ -1,0 +1,16 @@
+// The pencil: one cell per press; a drag paints each cell the main loop finds the pointer in.
+#include "editor/editor.h"
+#include "graphics/graphics.h"
+#include "input/input.h"
+
+namespace muralo {
+
+void handle_pencil(int16_t px, int16_t py) {
+    const uint8_t c = drawing_colour();
+    showmouse(0);
+    paint_cell(px, py, c);
+    putpixel(static_cast<int16_t>(220 + px), static_cast<int16_t>(95 + py), c, 0);
+    showmouse(1);
+}
+
+} // namespace muralo

@@ -1,0 +1,98 @@
+// The recolouring tools: replace, envelop and highlight act on the whole picture area at once,
+// keyed by the colour of the clicked pixel.
+#include "editor/editor.h"
+#include "graphics/graphics.h"
+#include "input/input.h"
+
+namespace muralo {
+
+namespace {
+
+uint8_t pixel(int16_t x, int16_t y) {
+    return static_cast<uint8_t>(getpixel(x, y));
+}
+
+uint8_t sample_under_pointer() {
+    return pixel(static_cast<int16_t>(220 + picx(mousex())),
+                 static_cast<int16_t>(95 + picy(mousey())));
+}
+
+bool in_picture(int16_t x, int16_t y) {
+    return x >= 220 && x < 220 + xgridsize && y >= 95 && y < 95 + ygridsize;
+}
+
+} // namespace
+
+void handle_replacement() {
+    const uint8_t c = drawing_colour();
+    showmouse(0);
+    const uint8_t sample = sample_under_pointer();
+    for (int16_t y = 0; y < ygridsize; ++y) {
+        for (int16_t x = 0; x < xgridsize; ++x) {
+            const int16_t px = static_cast<int16_t>(220 + x);
+            const int16_t py = static_cast<int16_t>(95 + y);
+            if (pixel(px, py) == sample) putpixel(px, py, c, 0);
+        }
+    }
+    update_grid();
+    showmouse(1);
+}
+
+void handle_envelopment() {
+    static constexpr int16_t dxs[4] = {-1, 0, 0, 1};
+    static constexpr int16_t dys[4] = {0, -1, 1, 0};
+    const uint8_t c = drawing_colour();
+    showmouse(0);
+    const uint8_t sample = sample_under_pointer();
+    // The scan paints in place: a pixel painted earlier is seen in its new colour, which is how
+    // the outline spreads right and down when the drawing colour is the sample's.
+    for (int16_t y = 0; y < ygridsize; ++y) {
+        for (int16_t x = 0; x < xgridsize; ++x) {
+            const int16_t px = static_cast<int16_t>(220 + x);
+            const int16_t py = static_cast<int16_t>(95 + y);
+            if (pixel(px, py) != sample) continue;
+            for (int k = 0; k < 4; ++k) {
+                const int16_t nx = static_cast<int16_t>(px + dxs[k]);
+                const int16_t ny = static_cast<int16_t>(py + dys[k]);
+                if (pixel(nx, ny) == 0 && in_picture(nx, ny) && pixel(nx, ny) != sample) {
+                    putpixel(nx, ny, c, 0);
+                }
+            }
+        }
+    }
+    update_grid();
+    showmouse(1);
+}
+
+void handle_highlighting(int16_t mx, int16_t my) {
+    static constexpr int16_t xoffsets[4] = {0, 0, -1, 1};
+    static constexpr int16_t yoffsets[4] = {-1, 1, 0, 0};
+    const uint8_t c = drawing_colour();
+    // The command only ever stores 0..3; anything else is taken as up rather than read wild.
+    const int dir = highlight_direction >= 0 && highlight_direction < 4 ? highlight_direction : 0;
+    const int16_t xoffset = xoffsets[dir];
+    const int16_t yoffset = yoffsets[dir];
+    showmouse(0);
+    const uint8_t sample = pixel(static_cast<int16_t>(220 + mx), static_cast<int16_t>(95 + my));
+    if (c != sample) {
+        // The bounds leave out the edge whose neighbour would lie outside the picture.
+        const int16_t xfirst = xoffset == -1 ? 1 : 0;
+        const int16_t xlast = static_cast<int16_t>(xgridsize - 1 - (xoffset == 1 ? 1 : 0));
+        const int16_t yfirst = yoffset == -1 ? 1 : 0;
+        const int16_t ylast = static_cast<int16_t>(ygridsize - 1 - (yoffset == 1 ? 1 : 0));
+        for (int16_t x = xfirst; x <= xlast; ++x) {
+            for (int16_t y = yfirst; y <= ylast; ++y) {
+                const int16_t drawx = static_cast<int16_t>(220 + x + xoffset);
+                const int16_t drawy = static_cast<int16_t>(95 + y + yoffset);
+                if (pixel(static_cast<int16_t>(220 + x), static_cast<int16_t>(95 + y)) == sample &&
+                    pixel(drawx, drawy) != sample) {
+                    putpixel(drawx, drawy, c, 0);
+                }
+            }
+        }
+    }
+    update_grid();
+    showmouse(1);
+}
+
+} // namespace muralo

@@ -1,0 +1,67 @@
+// Display mode, frame buffer and the drawing primitives: pixels, runs, rectangles, lines,
+// circles, flood fill and four-cornered polygons. Every operation takes its coordinates first,
+// then the colour, then the write mode: 0 copy, 1 XOR, 2 OR, 3 AND, 4 skip zero, 5 onto zero,
+// 6 add; any other value writes nothing.
+#pragma once
+
+#include <cstdint>
+
+namespace muralo {
+
+// The frame buffer of mode 19: 320 x 200 bytes, row by row.
+extern uint8_t* vmem;
+
+// One write mode applied to one byte, for loops that pick the mode once outside the loop.
+template <int M> inline void combine_as(uint8_t& d, uint8_t s) {
+    if constexpr (M == 0) d = s;
+    else if constexpr (M == 1) d = static_cast<uint8_t>(d ^ s);
+    else if constexpr (M == 2) d = static_cast<uint8_t>(d | s);
+    else if constexpr (M == 3) d = static_cast<uint8_t>(d & s);
+    else if constexpr (M == 4) {
+        if (s != 0) d = s;
+    } else if constexpr (M == 5) {
+        if (d == 0) d = s;
+    } else if constexpr (M == 6) d = static_cast<uint8_t>(d + s);
+}
+
+// The same with the mode decided per call; codes outside 0..6 leave d alone.
+inline void combine(uint8_t& d, uint8_t s, int8_t mode) {
+    switch (mode) {
+    case 0: combine_as<0>(d, s); break;
+    case 1: combine_as<1>(d, s); break;
+    case 2: combine_as<2>(d, s); break;
+    case 3: combine_as<3>(d, s); break;
+    case 4: combine_as<4>(d, s); break;
+    case 5: combine_as<5>(d, s); break;
+    case 6: combine_as<6>(d, s); break;
+    default: break;
+    }
+}
+
+// Display mode through the video BIOS (int 10h, functions 00h and 0Fh).
+void initscrn(int8_t mode);
+uint8_t csmode();
+void cls();
+
+void putpixel(int16_t x, int16_t y, uint8_t colour, int8_t mode);
+// Signed, as the original returned a char: colours 128..255 come back negative. 0 off screen.
+int8_t getpixel(int16_t x, int16_t y);
+// Mode 0 is an unclipped block fill: the caller keeps the run on the screen.
+void hline(int16_t x1, int16_t x2, int16_t y, uint8_t colour, int8_t mode);
+// Corners clamped one by one, then ordered; mode 4 draws the outline in copy.
+void box(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour, int8_t mode);
+void limbox(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour, int8_t mode,
+            int16_t minx, int16_t miny, int16_t maxx, int16_t maxy);
+
+void line(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t colour, int8_t mode);
+void circle(int16_t cx, int16_t cy, int16_t radius, uint8_t colour, int8_t mode);
+void limcircle(int16_t cx, int16_t cy, int16_t radius, uint8_t colour, int8_t mode, int16_t minx,
+               int16_t miny, int16_t maxx, int16_t maxy);
+float hypotenuse(float x1, float y1, float x2, float y2);
+
+// Flood fill of the 4-connected patch around the seed, inside the picture area only.
+void spill(int16_t spillx, int16_t spilly, int16_t spillcolour);
+// Four corners; rows from the top corner to one above the bottom corner.
+void drawpoly(const int16_t* x, const int16_t* y, uint8_t colour, int8_t mode);
+
+} // namespace muralo

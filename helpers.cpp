@@ -1,0 +1,28 @@
+// The shared 16-bit helpers.
+#include "helpers.h"
+
+#include "pc/pc.h"
+
+namespace muralo {
+
+int8_t sgn(int16_t v) { return static_cast<int8_t>(v > 0 ? 1 : (v < 0 ? -1 : 0)); }
+
+int16_t abs(int16_t v) {
+    // Negating -32768 in 16 bits gives -32768 again.
+    return v < 0 ? static_cast<int16_t>(static_cast<uint16_t>(-static_cast<int32_t>(v))) : v;
+}
+
+int16_t atoi(const char* s) {
+    while (*s == ' ' || *s == '\t' || *s == '\n' || *s == '\r' || *s == '\v' || *s == '\f') ++s;
+    bool negative = false;
+    if (*s == '+' || *s == '-') negative = (*s++ == '-');
+    // Accumulate in 32 bits (the library's long) and keep the low 16 bits.
+    uint32_t value = 0;
+    while (*s >= '0' && *s <= '9') value = value * 10u + static_cast<uint32_t>(*s++ - '0');
+    if (negative) value = 0u - value;
+    return static_cast<int16_t>(static_cast<uint16_t>(value & 0xFFFFu));
+}
+
+uint16_t peek(uint16_t segment, uint16_t offset) { return pc::peek(segment, offset); }
+
+} // namespace muralo

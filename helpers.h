@@ -1,0 +1,19 @@
+// Small helpers shared by every subsystem: the 16-bit sign, magnitude and decimal conversion of
+// the original compiler's library, and the 16-bit memory read used for the BIOS tick count.
+#pragma once
+
+#include <cstdint>
+
+namespace muralo {
+
+// -1, 0 or 1.
+int8_t sgn(int16_t v);
+// Magnitude of a 16-bit integer; -32768 has none and stays -32768.
+int16_t abs(int16_t v);
+// Leading blanks, an optional sign and decimal digits; the rest is ignored; the result is cut to
+// 16 bits. Text that does not start with a number gives 0.
+int16_t atoi(const char* s);
+// A 16-bit read of real-mode memory.
+uint16_t peek(uint16_t segment, uint16_t offset);
+
+} // namespace muralo

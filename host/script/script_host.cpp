@@ -1,0 +1,227 @@
+// The script host: plays a script's lines into the virtual PC with virtual time. A line is applied
+// only after the program has seen the previous one (a few polls, and the keys it typed read), so
+// a replay gives the same result however fast the machine runs.
+#include "host/script/script_host.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "host/script/png.h"
+#include "host/script/script.h"
+
+namespace host_script {
+
+namespace {
+
+// A main-loop pass is four service calls and a command's transitions (menu closing, a box
+// opening) take a few dozen; a line held for this many polls is seen by whatever loop the
+// program settles in, never only by a transition.
+constexpr long polls_per_line = 256;
+constexpr long polls_before_giving_up_on_keys = 200000;
+constexpr long polls_after_the_end = 2000000;
+
+failure_handler the_failure_handler;
+std::vector<uint8_t> snapshot_bytes;
+pc::machine_state snapshot_state;
+
+[[noreturn]] void fail(const std::string& message, int status) {
+    if (the_failure_handler) the_failure_handler(message, status);
+    std::fputs((message + "\n").c_str(), stderr);
+    std::exit(status);
+}
+
+std::vector<uint8_t> screen_and_colours() {
+    std::vector<uint8_t> bytes(pc::framebuffer(), pc::framebuffer() + pc::framebuffer_size);
+    const uint8_t* dac = &pc::state.dac[0][0];
+    bytes.insert(bytes.end(), dac, dac + 768);
+    return bytes;
+}
+
+std::vector<uint8_t> screenshot_png() {
+    std::vector<uint8_t> rgb(pc::framebuffer_size * 3);
+    const uint8_t* fb = pc::framebuffer();
+    for (uint32_t i = 0; i < pc::framebuffer_size; ++i) {
+        for (int c = 0; c < 3; ++c) {
+            uint8_t v = pc::state.dac[fb[i]][c];
+            rgb[i * 3 + c] = static_cast<uint8_t>((v << 2) | (v >> 4));
+        }
+    }
+    return encode_png(rgb.data(), 320, 200);
+}
+
+bool keys_waiting() {
+    return !pc::state.keybuffer.empty() || pc::state.dos_pending_scan;
+}
+
+class script_host final : public pc::host {
+  public:
+    explicit script_host(script s) : script_(std::move(s)) {}
+    ~script_host() override {
+        // A replay whose program quit early did not do what its author meant; say so.
+        if (at_ < script_.steps.size())
+            std::fprintf(stderr, "muralo: script %s: the program ended before line %d\n",
+                         script_.name.c_str(), script_.steps[at_].line);
+    }
+    script_host(const script_host&) = delete;
+    script_host& operator=(const script_host&) = delete;
+
+    void poll() override {
+        ++polls_;
+        if (!ended_) {
+            if (ready()) next();
+        } else if (polls_ > polls_after_the_end) {
+            stuck();
+        }
+    }
+
+    void wait_for_key() override {
+        // The program can see nothing while it waits for a key, so lines go in back to back.
+        while (!keys_waiting()) {
+            if (ended_) stuck();
+            next();
+        }
+    }
+
+    void video_mode_changed(uint8_t mode) override { mode_ = mode; }
+
+  private:
+    bool ready() const {
+        if (polls_ < needed_polls_) return false;
+        return !keys_waiting() || polls_ >= polls_before_giving_up_on_keys;
+    }
+
+    // Applies the next step, or when the script has run out, takes the final snapshot and
+    // ends the program as its user would, with Esc.
+    void next() {
+        polls_ = 0;
+        needed_polls_ = polls_per_line;
+        if (at_ < script_.steps.size()) {
+            apply(script_.steps[at_++]);
+            return;
+        }
+        snapshot_bytes = screen_and_colours();
+        snapshot_state = pc::state;
+        pc::key_down(0x01, 27);
+        pc::key_up(0x01);
+        ended_ = true;
+    }
+
+    void apply(const step& s);
+    void write_file(const step& s, const std::vector<uint8_t>& bytes);
+    [[noreturn]] void stuck() const {
+        fail("muralo: script " + script_.name + ": the program is still waiting after line " +
+                 std::to_string(script_.last_line) + " (its last line)",
+             3);
+    }
+    [[noreturn]] void failed(const step& s, const std::string& message) const {
+        fail("muralo: script " + script_.name + ":" + std::to_string(s.line) + ": " + message, 3);
+    }
+
+    script script_;
+    size_t at_ = 0;
+    long polls_ = 0;
+    long needed_polls_ = polls_per_line; // the program must poll before the first line, too
+    bool ended_ = false;
+    uint8_t buttons_ = 0;
+    uint8_t mode_ = 3;
+};
+
+void script_host::apply(const step& s) {
+    switch (s.kind) {
+    case step_kind::move: {
+        int x = static_cast<int>(s.a) * 2, y = static_cast<int>(s.b);
+        pc::mouse_motion(x - pc::state.mouse_x, y - pc::state.mouse_y);
+        pc::mouse_position(x, y);
+        break;
+    }
+    case step_kind::motion:
+        pc::mouse_motion(static_cast<int>(s.a), static_cast<int>(s.b));
+        break;
+    case step_kind::down:
+        buttons_ |= static_cast<uint8_t>(s.a);
+        pc::mouse_buttons(buttons_);
+        break;
+    case step_kind::up:
+        buttons_ &= static_cast<uint8_t>(~s.a);
+        pc::mouse_buttons(buttons_);
+        break;
+    case step_kind::key:
+        pc::key_down(static_cast<uint8_t>(s.a), static_cast<uint8_t>(s.b));
+        pc::key_up(static_cast<uint8_t>(s.a));
+        break;
+    case step_kind::tick:
+        pc::advance_ticks(static_cast<uint32_t>(s.a));
+        break;
+    case step_kind::dump:
+        write_file(s, screen_and_colours());
+        break;
+    case step_kind::screenshot:
+        write_file(s, screenshot_png());
+        break;
+    case step_kind::snapshot:
+        snapshot_bytes = screen_and_colours();
+        snapshot_state = pc::state;
+        break;
+    case step_kind::expect_pixel: {
+        uint8_t got = pc::framebuffer()[s.b * 320 + s.a];
+        if (got != s.c)
+            failed(s, "pixel (" + std::to_string(s.a) + ", " + std::to_string(s.b) + ") is " +
+                          std::to_string(got) + ", expected " + std::to_string(s.c));
+        break;
+    }
+    case step_kind::wait:
+        needed_polls_ = std::max<long>(polls_per_line, static_cast<long>(s.a));
+        break;
+    }
+}
+
+void script_host::write_file(const step& s, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(s.text, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    if (!out) failed(s, "cannot write " + s.text);
+}
+
+} // namespace
+
+std::unique_ptr<pc::host> make_script_host_from_text(const std::string& text,
+                                                     const std::string& name, std::string* error) {
+    script s;
+    std::string message;
+    if (!parse_script(text, name, &s, &message)) {
+        if (error) *error = message;
+        return nullptr;
+    }
+    return std::make_unique<script_host>(std::move(s));
+}
+
+std::unique_ptr<pc::host> make_script_host(const std::string& path, std::string* error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        if (error) *error = path + ":0: cannot read the script: " + std::strerror(errno);
+        return nullptr;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return make_script_host_from_text(text.str(), path, error);
+}
+
+void set_failure_handler(failure_handler handler) {
+    the_failure_handler = std::move(handler);
+}
+
+const std::vector<uint8_t>& last_snapshot() {
+    return snapshot_bytes;
+}
+const pc::machine_state& last_snapshot_state() {
+    return snapshot_state;
+}
+void clear_snapshot() {
+    snapshot_bytes.clear();
+    snapshot_state = pc::machine_state{};
+}
+
+} // namespace host_script

@@ -1,0 +1,46 @@
+// The script host: input from a text file and virtual time, for tests and replays. Each line
+// takes effect only after the program has observed the previous one and gone back to polling.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "pc/pc.h"
+
+namespace host_script {
+
+// Reads the script at path; on a read or syntax error returns nullptr with *error set
+// ("FILE:LINE: ...").
+std::unique_ptr<pc::host> make_script_host(const std::string& path, std::string* error);
+// The same from text already in memory; name is used in messages.
+std::unique_ptr<pc::host> make_script_host_from_text(const std::string& text,
+                                                     const std::string& name, std::string* error);
+
+// What a script key puts into the machine: the scan code and the character code (0 for keys
+// without one, such as the arrows).
+struct key_stroke {
+    uint8_t scan;
+    uint8_t ascii;
+};
+// A key name of the script format (enter, esc, up, f1, ..., one character, or a character code).
+bool key_from_name(const std::string& name, key_stroke* out);
+bool key_from_character(char c, key_stroke* out);
+
+// Called when a script fails (an expect-pixel mismatch, a file it cannot write, a program that
+// waits forever) with the message and the exit status. The default prints the message on
+// standard error and exits with the status; a replacement must not return to the host (throw
+// instead), since the program cannot go on. An empty function restores the default.
+using failure_handler = std::function<void(const std::string& message, int status)>;
+void set_failure_handler(failure_handler handler);
+
+// The last `snapshot` (taken by the command, and by itself when the script runs out, just before
+// the final Esc): the 64,000 frame-buffer bytes and the 768 colour-register bytes, as `dump`
+// writes them; empty when none was taken. The machine state of that moment goes with it.
+const std::vector<uint8_t>& last_snapshot();
+const pc::machine_state& last_snapshot_state();
+void clear_snapshot();
+
+} // namespace host_script

@@ -1,0 +1,265 @@
+// The SDL host: the virtual PC in a real window. It keeps the BIOS tick count running from a
+// monotonic clock, hands input to the machine, shows a frame when something visible changed,
+// and sleeps briefly when the program polls with nothing new, so an idle editor costs nothing.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <thread>
+
+#include "host/sdl/sdl_internal.h"
+
+namespace host_sdl {
+
+namespace {
+
+using clock_type = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+constexpr auto frame_interval = std::chrono::microseconds(16667); // at most 60 frames a second
+constexpr auto check_interval = std::chrono::milliseconds(2);     // comparing the screen costs
+constexpr auto quit_grace = std::chrono::seconds(1);
+constexpr int idle_polls_before_nap = 3;
+
+struct host_state {
+    options opts;
+    bool sdl_up = false;
+    clock_type::time_point start;
+    uint64_t ticks_given = 0;
+    clock_type::time_point last_present, last_check;
+    // Input or a tick reached the program, or it drew: keep looking at the screen each frame
+    // until a look finds nothing new.
+    bool watch = true;
+    bool settling = false; // a change seen, not yet shown
+    clock_type::time_point settling_since;
+    int idle_polls = 0;
+    bool quitting = false;
+    clock_type::time_point quit_deadline;
+    bool first_frame_marked = false;
+};
+
+host_state hs;
+
+// The PIT's 1,193,180 Hz divided by 65,536: ticks since start, computed whole each time so
+// rounding never accumulates (split so that no product overflows 64 bits).
+uint64_t ticks_at(clock_type::time_point now) {
+    auto ns = static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(now - hs.start).count());
+    constexpr uint64_t giga = 1000000000, hz = pc::pit_clock_hz, div = 65536;
+    uint64_t a = (ns / giga) * hz;
+    uint64_t rest = (a % div) * giga + (ns % giga) * hz;
+    return a / div + rest / (div * giga);
+}
+
+// Returns true when the tick count moved.
+bool update_ticks(clock_type::time_point now) {
+    uint64_t total = ticks_at(now);
+    bool moved = total > hs.ticks_given;
+    while (total > hs.ticks_given) {
+        uint64_t n = std::min<uint64_t>(total - hs.ticks_given, 0xFFFFFFFFu);
+        pc::advance_ticks(static_cast<uint32_t>(n));
+        hs.ticks_given += n;
+    }
+    return moved;
+}
+
+// Under the start-up benchmark, report how long after exec each step finished.
+void mark(const char* label) {
+    const char* t0 = std::getenv("PROBE_T0_NS");
+    if (!t0) return;
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    long long now = static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
+    std::fprintf(stderr, "muralo: %s %.1f ms after exec\n", label,
+                 static_cast<double>(now - std::atoll(t0)) / 1e6);
+}
+
+void shut_sdl() {
+    close_window();
+    close_speaker();
+    clear_input();
+    clear_quit();
+    if (hs.sdl_up) SDL_Quit();
+    hs.sdl_up = false;
+    hs.quitting = false;
+}
+
+void open_screen() {
+    if (!hs.sdl_up) {
+        // Software all the way: a window surface with no renderer, hence no OpenGL.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+        SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+        SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+            std::fprintf(stderr, "muralo: cannot start the display: %s\n", SDL_GetError());
+            std::exit(1);
+        }
+        hs.sdl_up = true;
+        mark("SDL_Init");
+    }
+    if (!open_window(hs.opts)) {
+        shut_sdl();
+        std::exit(1);
+    }
+    mark("window");
+    clear_input();
+    auto now = clock_type::now();
+    hs.last_present = now - frame_interval;
+    hs.last_check = now - frame_interval;
+    hs.watch = true;
+}
+
+// Closing the window or Ctrl+C ends the program as Esc does; a second request, or a program
+// that is still running a second later (a box without an Esc button), ends it outright.
+void handle_quit(clock_type::time_point now) {
+    if (!quit_requested()) return;
+    clear_quit();
+    if (hs.quitting) {
+        shut_sdl();
+        std::exit(0);
+    }
+    hs.quitting = true;
+    hs.quit_deadline = now + quit_grace;
+    pc::key_down(0x01, 27);
+    pc::key_up(0x01);
+}
+
+void check_quit_deadline(clock_type::time_point now) {
+    if (!hs.quitting || now < hs.quit_deadline) return;
+    shut_sdl();
+    std::exit(0);
+}
+
+// A change waits for the screen to hold still between two looks, but never longer than a
+// frame, so a drag or an animation keeps moving.
+bool show_frame_if_due(clock_type::time_point now) {
+    if (now - hs.last_present < frame_interval || now - hs.last_check < check_interval)
+        return false;
+    hs.last_check = now;
+    bool force = hs.settling && now - hs.settling_since >= frame_interval;
+    look l = present_if_changed(force);
+    if (l == look::unchanged) {
+        hs.watch = hs.settling = false;
+        return false;
+    }
+    if (l == look::settling) {
+        if (!hs.settling) hs.settling_since = now;
+        hs.settling = true;
+        return false;
+    }
+    hs.settling = false;
+    hs.last_present = now;
+    if (!hs.first_frame_marked) mark("first frame");
+    hs.first_frame_marked = true;
+    return true;
+}
+
+// Milliseconds until the tick count next moves, at least 1.
+int ms_to_next_tick(clock_type::time_point now) {
+    constexpr uint64_t giga = 1000000000, hz = pc::pit_clock_hz;
+    uint64_t m = (ticks_at(now) + 1) * 65536;
+    uint64_t ns = (m / hz) * giga + ((m % hz) * giga + hz - 1) / hz;
+    auto due = hs.start + std::chrono::nanoseconds(ns);
+    auto ms = std::chrono::duration_cast<milliseconds>(due - now).count() + 1;
+    return static_cast<int>(std::clamp<long long>(ms, 1, 55));
+}
+
+// One pass of the host's work. Returns true when something happened. The screen is looked at
+// before new ticks and input go in: it then shows the program's answer to what went in last.
+bool service(clock_type::time_point now) {
+    if (!window_is_open()) {
+        update_ticks(now);
+        update_speaker();
+        return false;
+    }
+    pump_events();
+    bool shown = show_frame_if_due(now);
+    bool ticked = update_ticks(now);
+    bool delivered = deliver_input();
+    if (shown || ticked || delivered || hs.settling) hs.watch = true;
+    update_speaker();
+    handle_quit(now);
+    confine_host_pointer();
+    check_quit_deadline(now);
+    return shown || delivered || input_queued();
+}
+
+// How long a poll that found nothing may sleep: until the next look at the screen while the
+// program may still be answering, else until the next tick (input wakes it at once). Nothing
+// else can make the program act.
+int nap_ms(clock_type::time_point now) {
+    int ms = ms_to_next_tick(now);
+    if (hs.watch) {
+        auto due = std::max(hs.last_present + frame_interval, hs.last_check + check_interval);
+        auto wait = std::chrono::duration_cast<milliseconds>(due - now).count() + 1;
+        ms = std::min<int>(ms, static_cast<int>(std::max<long long>(wait, 1)));
+    }
+    if (hs.quitting) {
+        auto left = std::chrono::duration_cast<milliseconds>(hs.quit_deadline - now).count() + 1;
+        ms = std::min<int>(ms, static_cast<int>(std::max<long long>(left, 1)));
+    }
+    return ms;
+}
+
+// Waits for the next SDL event (or the timeout) and queues it with whatever came along.
+void wait_event(int ms) {
+    SDL_Event ev;
+    if (SDL_WaitEventTimeout(&ev, ms)) {
+        handle_event(ev);
+        pump_events();
+    }
+}
+
+class sdl_host final : public pc::host {
+  public:
+    explicit sdl_host(const options& opts) {
+        hs = host_state{};
+        hs.opts = opts;
+        hs.start = clock_type::now();
+    }
+    ~sdl_host() override { shut_sdl(); }
+
+    void poll() override {
+        auto now = clock_type::now();
+        if (service(now)) {
+            hs.idle_polls = 0;
+            return;
+        }
+        if (!window_is_open() || ++hs.idle_polls < idle_polls_before_nap) return;
+        wait_event(nap_ms(now));
+    }
+
+    void wait_for_key() override {
+        if (!window_is_open()) {
+            update_ticks(clock_type::now());
+            std::this_thread::sleep_for(milliseconds(10));
+            return;
+        }
+        while (pc::state.keybuffer.empty() && window_is_open()) {
+            auto now = clock_type::now();
+            if (service(now) || !pc::state.keybuffer.empty()) continue;
+            wait_event(nap_ms(now));
+        }
+    }
+
+    void video_mode_changed(uint8_t mode) override {
+        if (mode == 19) {
+            if (window_is_open())
+                window_needs_redraw();
+            else
+                open_screen();
+        } else if (hs.sdl_up) {
+            shut_sdl();
+        }
+    }
+};
+
+} // namespace
+
+std::unique_ptr<pc::host> make_sdl_host(const options& opts) {
+    return std::make_unique<sdl_host>(opts);
+}
+
+} // namespace host_sdl

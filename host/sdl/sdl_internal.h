@@ -1,0 +1,84 @@
+// Internals of the SDL host shared between its files: the window and the picture shown in it,
+// the input queue, the keyboard table and the speaker.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+
+#include "host/sdl/sdl_host.h"
+
+namespace host_sdl {
+
+// ---- Window and picture (sdl_video.cpp) ---------------------------------------------------
+
+// Where the 320 x 200 screen sits in a window of a given size.
+struct layout {
+    int scale = 1;                    // window pixels per screen pixel across
+    int image_w = 320, image_h = 200; // the picture in window pixels
+    int left = 0, top = 0;            // its top-left corner; the rest is black bars
+};
+
+// The largest whole scale that fits; with aspect the picture is 240 rows of scale tall (4:3).
+layout fit_layout(int window_w, int window_h, bool aspect);
+// The largest scale whose window fits the desktop's usable area with room for decorations.
+int desktop_scale(bool aspect);
+
+// Opens the window (SDL video must be initialised); prints a line and returns false on failure.
+bool open_window(const options& opts);
+void close_window();
+bool window_is_open();
+SDL_Window* the_window();
+const layout& current_layout();
+void toggle_fullscreen();
+// The window changed size or was exposed: redraw everything at the next frame.
+void window_needs_redraw();
+// Looks at the frame buffer, the colour registers and the pointer. A change since the last
+// frame is shown once it has held still since the previous look (so a screen being drawn is
+// not shown half done), or at once when forced.
+enum class look { unchanged, settling, shown };
+look present_if_changed(bool force);
+// Keeps the host pointer inside the window rectangle of the driver's limits while the program
+// confines the pointer.
+void confine_host_pointer();
+
+// ---- Input (sdl_input.cpp) ----------------------------------------------------------------
+
+// Turns one SDL event into queued input (or acts on it: window events, quit, Alt+Enter).
+void handle_event(const SDL_Event& ev);
+// Drains SDL's queue into ours.
+void pump_events();
+// Hands queued input to the virtual PC, keeping every button transition visible for a few
+// polls. Returns true when anything was delivered.
+bool deliver_input();
+bool input_queued();
+void clear_input();
+// The user closed the window or pressed Ctrl+C: true once, until cleared.
+bool quit_requested();
+void clear_quit();
+// Driver coordinates of a window position: x over 0..639, y over 0..199, not clamped.
+int driver_x(int window_x, const layout& l);
+int driver_y(int window_y, const layout& l);
+
+// ---- Keyboard table (sdl_keys.cpp) --------------------------------------------------------
+
+struct pc_key {
+    uint8_t scan = 0;  // set-1 make code, or the BIOS's extended code for shifted keys
+    uint8_t ascii = 0; // 0 marks an extended key
+    bool text = false; // a printable character: the text event may give the layout's own
+};
+// What a key press puts in the BIOS buffer. False for keys that put nothing there (shift,
+// lock and other modifier keys, keys the PC keyboard did not have).
+bool translate_key(SDL_Scancode sc, uint16_t mod, pc_key& out);
+// The set-1 make code of a key's position, 0 when the PC keyboard had no such key.
+uint8_t make_code(SDL_Scancode sc);
+// The BIOS shift-state byte for SDL's modifier state.
+uint8_t bios_shift_flags(uint16_t mod, bool insert_on);
+
+// ---- Speaker (sdl_audio.cpp) --------------------------------------------------------------
+
+// Follows the speaker's gate and frequency; opens audio the first time a tone is wanted.
+void update_speaker();
+void close_speaker();
+
+} // namespace host_sdl

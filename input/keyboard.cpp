@@ -1,0 +1,52 @@
+// Keyboard services: DOS console input (int 21h), the keyboard BIOS (int 16h), the keyboard
+// controller's data port and the keyboard interrupt.
+#include "input/input.h"
+
+#include "pc/pc.h"
+
+namespace muralo {
+
+uint8_t getch() {
+    pc::regs r;
+    r.ax = pc::word(0x08, 0);
+    pc::int86(0x21, r);
+    return pc::lo(r.ax);
+}
+
+uint8_t kbhit() {
+    pc::regs r;
+    r.ax = pc::word(0x0B, 0);
+    pc::int86(0x21, r);
+    return pc::lo(r.ax) != 0 ? 1 : 0;
+}
+
+uint8_t readkbd() {
+    if (!kbhit()) {
+        // With the buffer empty, running the keyboard handler on the byte still latched at port
+        // 60h puts a key that is still held back into the buffer, without the repeat delay.
+        pc::regs r;
+        pc::int86(0x09, r);
+    }
+    if (kbhit()) return getch();
+    return 0;
+}
+
+int8_t blackcharstatus() {
+    pc::regs r;
+    r.ax = pc::word(0x02, 0);
+    pc::int86(0x16, r);
+    return static_cast<int8_t>(pc::lo(r.ax));
+}
+
+int8_t kbscan() {
+    return static_cast<int8_t>(pc::inportb(0x60));
+}
+
+void set_keyboard_rate(uint8_t rate, uint8_t delay) {
+    pc::regs r;
+    r.ax = 0x0305;
+    r.bx = pc::word(static_cast<uint8_t>(delay % 4), static_cast<uint8_t>(rate % 32));
+    pc::int86(0x16, r);
+}
+
+} // namespace muralo

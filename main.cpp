@@ -1,0 +1,88 @@
+// muralo: a 256-colour sprite editor. Picks the host (a real window, or a script with virtual
+// time) and runs the editor on the virtual PC.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "editor/editor.h"
+#include "host/script/script_host.h"
+#include "pc/pc.h"
+#ifdef MURALO_HAVE_SDL
+#include "host/sdl/sdl_host.h"
+#endif
+
+namespace {
+
+void usage(std::FILE* out) {
+    std::fputs("usage: muralo [--scale N] [--aspect] [--fullscreen] [--script FILE]\n"
+               "  --scale N      show each screen pixel as N x N window pixels\n"
+               "  --aspect       show the 320 x 200 screen at the 4:3 shape of a monitor\n"
+               "  --fullscreen   start full screen (Alt+Enter toggles)\n"
+               "  --script FILE  play input from FILE with virtual time, no window\n",
+               out);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string script;
+#ifdef MURALO_HAVE_SDL
+    host_sdl::options opts;
+#endif
+    for (int i = 1; i < argc; ++i) {
+        const char* a = argv[i];
+        if (std::strcmp(a, "--script") == 0 && i + 1 < argc) {
+            script = argv[++i];
+        } else if (std::strcmp(a, "--scale") == 0 && i + 1 < argc) {
+            int n = std::atoi(argv[++i]);
+            if (n < 1 || n > 64) {
+                std::fprintf(stderr, "muralo: --scale wants a whole number from 1 to 64\n");
+                return 2;
+            }
+#ifdef MURALO_HAVE_SDL
+            opts.scale = n;
+#endif
+        } else if (std::strcmp(a, "--aspect") == 0) {
+#ifdef MURALO_HAVE_SDL
+            opts.aspect = true;
+#endif
+        } else if (std::strcmp(a, "--fullscreen") == 0) {
+#ifdef MURALO_HAVE_SDL
+            opts.fullscreen = true;
+#endif
+        } else if (std::strcmp(a, "--help") == 0 || std::strcmp(a, "-h") == 0) {
+            usage(stdout);
+            return 0;
+        } else {
+            std::fprintf(stderr, "muralo: unknown option '%s'\n", a);
+            usage(stderr);
+            return 2;
+        }
+    }
+
+    muralo::set_program_path(argv[0]);
+    pc::reset();
+    std::unique_ptr<pc::host> host;
+    if (!script.empty()) {
+        std::string error;
+        host = host_script::make_script_host(script, &error);
+        if (!host) {
+            std::fprintf(stderr, "muralo: %s\n", error.c_str());
+            return 2;
+        }
+    } else {
+#ifdef MURALO_HAVE_SDL
+        host = host_sdl::make_sdl_host(opts);
+#else
+        std::fprintf(stderr, "muralo: built without a window; use --script FILE\n");
+        return 2;
+#endif
+    }
+    pc::set_host(host.get());
+    int status = muralo::editor_main();
+    pc::set_host(nullptr);
+    host.reset();
+    return status;
+}

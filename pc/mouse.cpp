@@ -1,0 +1,119 @@
+// The mouse driver (int 33h) of the virtual PC. Positions are in the driver's units: in mode 19
+// the horizontal range is 0..639, twice the screen's width, and the vertical range 0..199.
+#include <algorithm>
+
+#include "pc/devices.h"
+#include "pc/pc.h"
+
+namespace pc {
+
+namespace {
+
+int16_t clamp16(int v, int lo_limit, int hi_limit) {
+    return static_cast<int16_t>(std::clamp(v, lo_limit, hi_limit));
+}
+
+void clamp_position() {
+    state.mouse_x = clamp16(state.mouse_x, state.mouse_min_x, state.mouse_max_x);
+    state.mouse_y = clamp16(state.mouse_y, state.mouse_min_y, state.mouse_max_y);
+}
+
+int16_t saturating_add(int16_t a, int b) {
+    return clamp16(a + b, INT16_MIN, INT16_MAX);
+}
+
+void set_limits(int16_t a, int16_t b, int16_t& min_out, int16_t& max_out) {
+    min_out = std::min(a, b);
+    max_out = std::max(a, b);
+    clamp_position();
+}
+
+} // namespace
+
+void mouse_position(int x, int y) {
+    state.mouse_x = clamp16(x, state.mouse_min_x, state.mouse_max_x);
+    state.mouse_y = clamp16(y, state.mouse_min_y, state.mouse_max_y);
+}
+
+void mouse_motion(int dx, int dy) {
+    state.mickeys_x = saturating_add(state.mickeys_x, dx);
+    state.mickeys_y = saturating_add(state.mickeys_y, dy);
+}
+
+void mouse_buttons(uint8_t buttons) {
+    state.mouse_buttons = buttons;
+}
+
+bool mouse_visible() {
+    return state.mouse_enabled && state.mouse_hide_count == 0;
+}
+int mouse_screen_x() {
+    return state.mouse_x >> 1;
+}
+int mouse_screen_y() {
+    return state.mouse_y;
+}
+
+namespace device {
+
+void mouse_reset() {
+    state.mouse_enabled = true;
+    state.mouse_hide_count = -1;
+    state.mouse_min_x = 0;
+    state.mouse_max_x = 639;
+    state.mouse_min_y = 0;
+    state.mouse_max_y = 199;
+    state.mouse_x = 320;
+    state.mouse_y = 100;
+    state.mickeys_x = 0;
+    state.mickeys_y = 0;
+}
+
+void mouse_interrupt(regs& r) {
+    poll_host();
+    switch (r.ax) {
+    case 0x00:
+        mouse_reset();
+        r.ax = 0xFFFF; // driver installed
+        r.bx = 2;      // two buttons
+        break;
+    case 0x01:
+        if (state.mouse_hide_count < 0) ++state.mouse_hide_count;
+        break;
+    case 0x02:
+        if (state.mouse_hide_count > INT16_MIN) --state.mouse_hide_count;
+        break;
+    case 0x03:
+        r.bx = state.mouse_buttons;
+        r.cx = static_cast<uint16_t>(state.mouse_x);
+        r.dx = static_cast<uint16_t>(state.mouse_y);
+        break;
+    case 0x04:
+        mouse_position(static_cast<int16_t>(r.cx), static_cast<int16_t>(r.dx));
+        break;
+    case 0x07:
+        set_limits(static_cast<int16_t>(r.cx), static_cast<int16_t>(r.dx), state.mouse_min_x,
+                   state.mouse_max_x);
+        break;
+    case 0x08:
+        set_limits(static_cast<int16_t>(r.cx), static_cast<int16_t>(r.dx), state.mouse_min_y,
+                   state.mouse_max_y);
+        break;
+    case 0x0B:
+        r.cx = static_cast<uint16_t>(state.mickeys_x);
+        r.dx = static_cast<uint16_t>(state.mickeys_y);
+        state.mickeys_x = 0;
+        state.mickeys_y = 0;
+        break;
+    case 0x1F:
+        state.mouse_enabled = false;
+        r.ax = 0x1F;
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace device
+
+} // namespace pc

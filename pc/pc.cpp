@@ -1,0 +1,92 @@
+// The virtual PC's dispatcher: software interrupts and I/O ports routed to the devices, power-on
+// reset, and the link to whichever host shows the machine and feeds it input.
+#include <cstddef>
+
+#include "pc/devices.h"
+#include "pc/pc.h"
+
+namespace pc {
+
+machine_state state;
+
+namespace {
+
+host* the_host = nullptr;
+
+// The logs serve tests; a long session keeps only their recent part instead of growing forever.
+constexpr size_t log_keep = 1 << 16;
+
+template <typename T> void append(std::vector<T>& log, T entry) {
+    if (log.size() >= 2 * log_keep)
+        log.erase(log.begin(), log.end() - static_cast<std::ptrdiff_t>(log_keep));
+    log.push_back(entry);
+}
+
+} // namespace
+
+void set_host(host* h) {
+    the_host = h;
+}
+host* current_host() {
+    return the_host;
+}
+
+void reset() {
+    device::clear_memory();
+    state = machine_state{};
+    device::mouse_reset();
+}
+
+void int86(uint8_t intno, regs& r) {
+    append(state.int_log, word(intno, hi(r.ax)));
+    switch (intno) {
+    case 0x09:
+        device::keyboard_interrupt(r);
+        break;
+    case 0x10:
+        device::video_interrupt(r);
+        break;
+    case 0x16:
+        device::keyboard_bios(r);
+        break;
+    case 0x21:
+        device::dos(r);
+        break;
+    case 0x33:
+        device::mouse_interrupt(r);
+        break;
+    default:
+        break;
+    }
+}
+
+void outportb(uint16_t port, uint8_t value) {
+    append(state.port_log, port_write{port, value});
+    if (port >= 0x3C7 && port <= 0x3C9)
+        device::dac_out(port, value);
+    else
+        device::timer_out(port, value);
+}
+
+uint8_t inportb(uint16_t port) {
+    if (port == 0x60) return state.port60;
+    if (port >= 0x3C7 && port <= 0x3C9) return device::dac_in(port);
+    return device::timer_in(port);
+}
+
+void disable() {
+    state.interrupts_enabled = false;
+}
+void enable() {
+    state.interrupts_enabled = true;
+}
+
+namespace device {
+
+void poll_host() {
+    if (the_host) the_host->poll();
+}
+
+} // namespace device
+
+} // namespace pc

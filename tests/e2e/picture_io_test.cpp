@@ -1,0 +1,375 @@
+// Whole editor sessions that load and save picture files through the menus: the crop, the byte
+// layout, the resize offer, damaged and missing files, and saves that cannot complete.
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "command_script.h"
+#include "editor/editor.h"
+#include "support/session.h"
+
+namespace {
+
+using namespace cmdtest;
+namespace fs = std::filesystem;
+
+std::vector<uint8_t> session_screen(const std::string& script) {
+    EXPECT_EQ(testsupport::run_session(script + settle), 0) << testsupport::last_failure();
+    return testsupport::framebuffer_copy();
+}
+
+std::string answer(const std::string& name, const char* key = "enter") {
+    return (name.empty() ? "" : "type " + name + "\n") + "key " + key + "\n";
+}
+
+std::string save_as(const std::string& name) {
+    return choose_item("Save as...") + answer(name);
+}
+std::string load(const std::string& name) {
+    return choose_item("Load") + answer(name);
+}
+
+std::set<std::string> listing(const std::string& dir) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+// The two pixels of the worked case: colour 5 at (223, 97) and colour 9 at (226, 99).
+const std::string two_pixels =
+    pick_colour(5) + click_cell(3, 2) + pick_colour(9) + click_cell(6, 4);
+const std::vector<uint8_t> two_pixels_file = {4, 3, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 9};
+
+class picture_files : public ::testing::Test {
+  protected:
+    std::string dir = testsupport::temp_dir();
+};
+
+TEST_F(picture_files, save_as_crops_to_the_non_zero_pixels_and_load_puts_them_at_the_corner) {
+    const std::vector<uint8_t> drawn = session_screen(two_pixels + save_as(dir + "/two.pic"));
+    EXPECT_EQ(testsupport::read_file(dir + "/two.pic"), two_pixels_file);
+    EXPECT_STREQ(muralo::picname, (dir + "/two.pic").c_str());
+
+    const std::vector<uint8_t> loaded = session_screen(load(dir + "/two.pic"));
+    EXPECT_EQ(picture_area_differences(loaded, two_pixels_file), "");
+    EXPECT_EQ(grid_differences(loaded, {}), "");
+    EXPECT_STREQ(muralo::picname, (dir + "/two.pic").c_str());
+    // The load redraws the whole screen: bar and palette panel as at start (colour 15 marked).
+    const std::vector<uint8_t> start = session_screen("");
+    EXPECT_EQ(differences(loaded, start, 0, 0, 319, 11), "");
+    EXPECT_EQ(differences(loaded, start, 219, 0, 319, 94), "");
+}
+
+TEST_F(picture_files, save_as_with_an_empty_name_saves_nothing_and_empties_the_name) {
+    const std::set<std::string> build_files = listing(MURALO_BUILD_DIR);
+    session_screen(two_pixels + choose_item("Save as...") + answer("typed", "esc") +
+                   choose_item("Save as...") + answer(""));
+    EXPECT_EQ(muralo::picname[0], '\0');
+    EXPECT_EQ(listing(MURALO_BUILD_DIR), build_files);
+}
+
+TEST_F(picture_files, esc_keeps_the_typed_name_for_a_later_save) {
+    const std::string name = dir + "/later.pic";
+    session_screen(two_pixels + choose_item("Save as...") + answer(name, "esc"));
+    EXPECT_FALSE(fs::exists(name));
+    EXPECT_STREQ(muralo::picname, name.c_str());
+    // "Save" with a name asks nothing.
+    session_screen(two_pixels + choose_item("Save as...") + answer(name, "esc") +
+                   choose_item("Save"));
+    EXPECT_EQ(testsupport::read_file(name), two_pixels_file);
+}
+
+TEST_F(picture_files, save_without_a_name_asks_for_one) {
+    const std::string name = dir + "/asked.pic";
+    session_screen(two_pixels + choose_item("Save") + answer(name, "esc"));
+    EXPECT_FALSE(fs::exists(name));
+    EXPECT_STREQ(muralo::picname, name.c_str());
+    session_screen(two_pixels + choose_item("Save") + answer(name));
+    EXPECT_EQ(testsupport::read_file(name), two_pixels_file);
+    EXPECT_STREQ(muralo::picname, name.c_str());
+}
+
+TEST_F(picture_files, an_empty_picture_is_not_saved_and_the_user_is_told) {
+    const std::string name = dir + "/old.pic";
+    write_bytes(name, two_pixels_file);
+    const std::vector<uint8_t> start = session_screen("");
+    session_screen(save_as(name) + dump(dir + "/box") + "key enter\n");
+    EXPECT_EQ(differences(dump_screen(dir + "/box"),
+                          with_message_box(start, "Picture is empty: nothing saved.")),
+              "");
+    EXPECT_EQ(testsupport::read_file(name), two_pixels_file);
+    EXPECT_EQ(listing(dir), (std::set<std::string>{"old.pic", "box"}));
+}
+
+TEST_F(picture_files, a_save_over_an_old_file_replaces_it_and_keeps_its_permissions) {
+    const std::string name = dir + "/old.pic";
+    write_bytes(name, std::vector<uint8_t>(300, 7));
+    ASSERT_EQ(chmod(name.c_str(), 0640), 0);
+    session_screen(two_pixels + save_as(name));
+    EXPECT_EQ(testsupport::read_file(name), two_pixels_file);
+    EXPECT_EQ(fs::status(name).permissions(), fs::perms(0640));
+    EXPECT_EQ(listing(dir), std::set<std::string>{"old.pic"});
+}
+
+TEST_F(picture_files, a_save_through_a_link_replaces_the_file_it_names) {
+    write_bytes(dir + "/real.pic", std::vector<uint8_t>(30, 7));
+    fs::create_symlink("real.pic", dir + "/link.pic");
+    session_screen(two_pixels + save_as(dir + "/link.pic"));
+    EXPECT_TRUE(fs::is_symlink(dir + "/link.pic"));
+    EXPECT_EQ(testsupport::read_file(dir + "/real.pic"), two_pixels_file);
+    EXPECT_EQ(listing(dir), (std::set<std::string>{"real.pic", "link.pic"}));
+}
+
+TEST_F(picture_files, a_long_name_is_kept_whole) {
+    // Well past the 256 characters of the old name buffer, with a last part too long to take a
+    // temporary suffix.
+    const std::string folder = dir + "/" + std::string(200, 'a') + "/" + std::string(200, 'b');
+    fs::create_directories(folder);
+    const std::string name = folder + "/" + std::string(250, 'c');
+    session_screen(two_pixels + save_as(name));
+    EXPECT_EQ(testsupport::read_file(name), two_pixels_file);
+    EXPECT_EQ(listing(folder), std::set<std::string>{std::string(250, 'c')});
+    EXPECT_EQ(std::string(muralo::picname), name);
+}
+
+struct resize_answer {
+    int width, height;
+    const char* key;
+    grid_view grid; // the grid after the load
+};
+
+class load_larger : public picture_files, public ::testing::WithParamInterface<resize_answer> {};
+
+TEST_P(load_larger, asks_to_resize_and_puts_the_whole_picture) {
+    const resize_answer& p = GetParam();
+    const std::vector<uint8_t> file =
+        picture_file(p.width, p.height, [](int i, int j) { return 1 + (i * 7 + j * 3) % 200; });
+    write_bytes(dir + "/big.pic", file);
+    const std::vector<uint8_t> end = session_screen(load(dir + "/big.pic") + "key " + p.key + "\n");
+    EXPECT_EQ(muralo::xgridsize, p.grid.xsize);
+    EXPECT_EQ(muralo::ygridsize, p.grid.ysize);
+    EXPECT_EQ(muralo::scale, p.grid.scale);
+    EXPECT_EQ(picture_area_differences(end, file), "");
+    EXPECT_EQ(grid_differences(end, p.grid), "");
+}
+
+// 30 x 10: "Yes" gives scale min(213 / 30, 184 / 10) = 7; "No" keeps 24 x 20, showing the first
+// 24 columns. 10 x 30 is taller than the grid only.
+INSTANTIATE_TEST_SUITE_P(answers, load_larger,
+                         ::testing::Values(resize_answer{30, 10, "enter", {30, 10, 7}},
+                                           resize_answer{30, 10, "esc", {24, 20, 8}},
+                                           resize_answer{10, 30, "enter", {10, 30, 6}},
+                                           resize_answer{100, 100, "enter", {100, 100, 1}}));
+
+TEST_F(picture_files, a_smaller_picture_loads_without_a_question) {
+    const std::vector<uint8_t> file = picture_file(10, 10, [](int i, int j) { return i + j * 10; });
+    write_bytes(dir + "/small.pic", file);
+    // Something drawn first: the load clears the whole picture area.
+    const std::vector<uint8_t> end = session_screen(two_pixels + load(dir + "/small.pic"));
+    EXPECT_EQ(muralo::xgridsize, 24);
+    EXPECT_EQ(picture_area_differences(end, file), "");
+    EXPECT_EQ(grid_differences(end, {}), "");
+}
+
+class load_out_of_range : public picture_files, public ::testing::WithParamInterface<int> {};
+
+TEST_P(load_out_of_range, says_so_on_yes_keeps_the_grid_and_puts_the_picture) {
+    const int width = GetParam();
+    const std::vector<uint8_t> file = picture_file(width, 5, [](int i, int) { return 1 + i; });
+    write_bytes(dir + "/wide.pic", file);
+    const std::vector<uint8_t> start = session_screen("");
+    const std::vector<uint8_t> end = session_screen(load(dir + "/wide.pic") + "key enter\n" +
+                                                    dump(dir + "/box") + "key enter\n");
+    EXPECT_EQ(differences(dump_screen(dir + "/box"),
+                          with_message_box(start, "Picture size exceeds range (1-100)")),
+              "");
+    EXPECT_EQ(muralo::xgridsize, 24);
+    EXPECT_EQ(muralo::ygridsize, 20);
+    EXPECT_EQ(picture_area_differences(end, file), "");
+    EXPECT_EQ(grid_differences(end, {}), "");
+}
+
+// Sizes are unsigned bytes: 200 is as far out of range as 120.
+INSTANTIATE_TEST_SUITE_P(widths, load_out_of_range, ::testing::Values(120, 200));
+
+TEST_F(picture_files, a_missing_file_changes_nothing_but_the_name) {
+    const std::vector<uint8_t> before = session_screen(two_pixels);
+    const std::vector<uint8_t> end = session_screen(two_pixels + load(dir + "/none.pic"));
+    EXPECT_EQ(differences(end, before), "");
+    EXPECT_STREQ(muralo::picname, (dir + "/none.pic").c_str());
+}
+
+TEST_F(picture_files, cancel_loads_nothing_and_keeps_the_typed_name) {
+    write_bytes(dir + "/small.pic", picture_file(3, 3, [](int, int) { return 4; }));
+    const std::vector<uint8_t> before = session_screen(two_pixels);
+    const std::vector<uint8_t> end =
+        session_screen(two_pixels + choose_item("Load") + answer(dir + "/small.pic", "esc"));
+    EXPECT_EQ(differences(end, before), "");
+    EXPECT_STREQ(muralo::picname, (dir + "/small.pic").c_str());
+}
+
+class damaged_file : public picture_files,
+                     public ::testing::WithParamInterface<std::vector<uint8_t>> {};
+
+TEST_P(damaged_file, is_refused_and_nothing_on_screen_changes) {
+    write_bytes(dir + "/bad.pic", GetParam());
+    const std::vector<uint8_t> before = session_screen(two_pixels);
+    const std::vector<uint8_t> end =
+        session_screen(two_pixels + load(dir + "/bad.pic") + dump(dir + "/box") + "key enter\n");
+    EXPECT_EQ(differences(dump_screen(dir + "/box"),
+                          with_message_box(before, "Picture file is damaged.")),
+              "");
+    EXPECT_EQ(differences(end, before), "");
+    EXPECT_EQ(muralo::xgridsize, 24);
+}
+
+// Empty, a lone width byte, a header alone, one pixel short; and a 30 x 30 header with 248
+// pixels, which would otherwise have asked to resize the grid.
+INSTANTIATE_TEST_SUITE_P(files, damaged_file,
+                         ::testing::Values(std::vector<uint8_t>{}, std::vector<uint8_t>{5},
+                                           std::vector<uint8_t>{2, 2},
+                                           std::vector<uint8_t>{3, 2, 1, 2, 3, 4, 5},
+                                           std::vector<uint8_t>(250, 30)));
+
+TEST_F(picture_files, a_load_keeps_the_grid_colour_unless_it_resizes_the_grid) {
+    write_bytes(dir + "/small.pic", picture_file(10, 10, [](int, int) { return 3; }));
+    write_bytes(dir + "/wide.pic", picture_file(30, 10, [](int, int) { return 3; }));
+    // One step up from the pointer's travel to the menu (the value box reads it), four by keys.
+    const std::string colour =
+        choose_item("Grid Colour") + "key up\nkey up\nkey up\nkey up\n" + "key enter\n";
+    const std::vector<uint8_t> kept = session_screen(colour + load(dir + "/small.pic"));
+    EXPECT_EQ(muralo::gridcolour, 13);
+    EXPECT_EQ(grid_differences(kept, {24, 20, 8, 13}), "");
+    const std::vector<uint8_t> reset =
+        session_screen(colour + load(dir + "/wide.pic") + "key enter\n");
+    EXPECT_EQ(muralo::gridcolour, 8);
+    EXPECT_EQ(grid_differences(reset, {30, 10, 7, 8}), "");
+}
+
+// ---- Saves that cannot complete: the old file stays byte for byte, no temporary is left, and
+// the user sees the message over the screen as it was.
+
+class failed_save : public picture_files {
+  protected:
+    std::string dumps;
+    const std::vector<uint8_t> old_bytes = std::vector<uint8_t>(50, 42);
+
+    void SetUp() override {
+        dumps = dir + "/dumps";
+        fs::create_directory(dumps);
+    }
+    std::string script(const std::string& target) const {
+        return two_pixels + dump(dumps + "/under") + save_as(target) + dump(dumps + "/box") +
+               "key enter\n" + settle;
+    }
+    void expect_told() const {
+        EXPECT_EQ(
+            differences(dump_screen(dumps + "/box"),
+                        with_message_box(dump_screen(dumps + "/under"), "Unable to save file.")),
+            "");
+    }
+};
+
+// Runs the session as an unprivileged user in a child process, for a root that may not mount.
+// Returns -1 when the privileges cannot be dropped.
+int session_as_nobody(const std::string& script, const std::string& dir) {
+    if (chmod(dir.c_str(), 0755) != 0) return -1;
+    const pid_t child = fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+        if (setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0) _exit(99);
+        _exit(testsupport::run_session(script) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status) == 99 ? -1 : WEXITSTATUS(status);
+}
+
+TEST_F(failed_save, into_a_folder_that_cannot_be_written) {
+    const std::string folder = dir + "/locked";
+    fs::create_directory(folder);
+    write_bytes(folder + "/old.pic", old_bytes);
+    const std::string run = script(folder + "/old.pic");
+    if (mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) == 0) {
+        const bool read_only =
+            mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+        if (read_only) {
+            EXPECT_EQ(testsupport::run_session(run), 0) << testsupport::last_failure();
+        }
+        umount2(folder.c_str(), MNT_DETACH);
+        ASSERT_TRUE(read_only) << "cannot make the bind mount read-only: " << std::strerror(errno);
+    } else if (geteuid() != 0) {
+        ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+        EXPECT_EQ(testsupport::run_session(run), 0) << testsupport::last_failure();
+    } else {
+        const std::string why = std::strerror(errno);
+        ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+        ASSERT_EQ(chmod(dumps.c_str(), 0777), 0);
+        const int status = session_as_nobody(run, dir);
+        if (status < 0) {
+            GTEST_SKIP() << "no read-only bind mount (" << why << ") and no unprivileged user";
+        }
+        EXPECT_EQ(status, 0);
+    }
+    expect_told();
+    EXPECT_EQ(testsupport::read_file(folder + "/old.pic"), old_bytes);
+    EXPECT_EQ(listing(folder), std::set<std::string>{"old.pic"});
+}
+
+TEST_F(failed_save, onto_a_full_file_system) {
+    const std::string folder = dir + "/full";
+    fs::create_directory(folder);
+    if (mount("muralo-test", folder.c_str(), "tmpfs", 0, "size=16k") != 0)
+        GTEST_SKIP() << "cannot mount a small tmpfs: " << std::strerror(errno);
+    write_bytes(folder + "/old.pic", old_bytes);
+    // Fill every remaining block.
+    std::FILE* filler = std::fopen((folder + "/filler").c_str(), "wb");
+    ASSERT_NE(filler, nullptr);
+    const std::vector<uint8_t> block(512, 1);
+    while (std::fwrite(block.data(), 1, block.size(), filler) == block.size() &&
+           std::fflush(filler) == 0) {
+    }
+    std::fclose(filler);
+    EXPECT_EQ(testsupport::run_session(script(folder + "/old.pic")), 0)
+        << testsupport::last_failure();
+    const std::vector<uint8_t> kept = testsupport::read_file(folder + "/old.pic");
+    const std::set<std::string> names = listing(folder);
+    umount2(folder.c_str(), MNT_DETACH);
+    expect_told();
+    EXPECT_EQ(kept, old_bytes);
+    EXPECT_EQ(names, (std::set<std::string>{"old.pic", "filler"}));
+}
+
+class failed_save_onto : public failed_save, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(failed_save_onto, a_target_that_is_not_a_regular_file) {
+    fs::create_directory(dir + "/folder");
+    write_bytes(dir + "/folder/old.pic", old_bytes);
+    fs::create_directory_symlink("folder", dir + "/link");
+    ASSERT_EQ(mkfifo((dir + "/fifo").c_str(), 0644), 0);
+    const std::set<std::string> before = listing(dir);
+    EXPECT_EQ(testsupport::run_session(script(dir + "/" + GetParam())), 0)
+        << testsupport::last_failure();
+    expect_told();
+    EXPECT_TRUE(fs::is_directory(dir + "/folder"));
+    EXPECT_TRUE(fs::is_symlink(dir + "/link"));
+    EXPECT_EQ(testsupport::read_file(dir + "/folder/old.pic"), old_bytes);
+    EXPECT_EQ(listing(dir + "/folder"), std::set<std::string>{"old.pic"});
+    EXPECT_EQ(fs::status(dir + "/fifo").type(), fs::file_type::fifo);
+    EXPECT_EQ(listing(dir), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(targets, failed_save_onto,
+                         ::testing::Values("folder", "link", "folder/", "fifo"));
+
+} // namespace

@@ -1,0 +1,330 @@
+// Every tool through the real main loop and the script host, the tool chosen by setting
+// drawmode before the session starts.
+#include <cmath>
+#include <gtest/gtest.h>
+
+#include "editor/editor.h"
+#include "editor_screens.h"
+#include "support/session.h"
+
+namespace {
+
+using e2e::at_cell;
+using e2e::screen;
+using namespace muralo;
+
+int run(const std::string& script, drawmodetype mode, const std::function<void()>& more = {}) {
+    return testsupport::run_session(e2e::paced(script), [&] {
+        drawmode = mode;
+        if (more) more();
+    });
+}
+
+std::vector<uint8_t> dumped_screen(const std::string& path) {
+    std::vector<uint8_t> bytes = testsupport::read_file(path);
+    bytes.resize(64000);
+    return bytes;
+}
+
+// The pointer is free on the whole screen: the driver's ranges of mode 19.
+void expect_pointer_free(const pc::machine_state& s) {
+    EXPECT_EQ(s.mouse_min_x, 0);
+    EXPECT_EQ(s.mouse_max_x, 638);
+    EXPECT_EQ(s.mouse_min_y, 0);
+    EXPECT_EQ(s.mouse_max_y, 199);
+}
+
+TEST(tools, PencilLeftAndRightButtons) {
+    const std::string script = "click " + at_cell(1, 1) + "\n" + "click " + at_cell(2, 1) + "\n" +
+                               "click " + at_cell(2, 1) + " right\n";
+    ASSERT_EQ(run(script, PENCIL), 0) << testsupport::last_failure();
+    screen want = screen::startup();
+    want.pic(1, 1, 15);
+    EXPECT_EQ(want.differences(testsupport::framebuffer_copy()), "");
+}
+
+TEST(tools, PencilSweepPaintsEveryCellEntered) {
+    // Across five cells of row 5, with moves inside cells on the way.
+    std::string script = "move " + at_cell(0, 5) + "\ndown\n";
+    for (int i = 0; i < 5; ++i)
+        script += "move " + std::to_string(6 + 8 * i) + " 58\nmove " + std::to_string(11 + 8 * i) +
+                  " 60\n";
+    script += "up\n";
+    ASSERT_EQ(run(script, PENCIL), 0) << testsupport::last_failure();
+    screen want = screen::startup();
+    for (int i = 0; i < 5; ++i)
+        want.pic(i, 5, 15);
+    EXPECT_EQ(want.differences(testsupport::framebuffer_copy()), "");
+}
+
+TEST(tools, PaintbrushJoinsCellsInOneSample) {
+    const std::string script = "move " + at_cell(2, 2) + "\ndown\nmove " + at_cell(5, 3) + "\nup\n";
+    ASSERT_EQ(run(script, PAINTBRUSH), 0) << testsupport::last_failure();
+    screen want = screen::startup();
+    want.pic(2, 2, 15);
+    want.pic(3, 2, 15);
+    want.pic(4, 3, 15);
+    want.pic(5, 3, 15);
+    EXPECT_EQ(want.differences(testsupport::framebuffer_copy()), "");
+    expect_pointer_free(testsupport::state_copy());
+}
+
+TEST(tools, PaintbrushWithoutMovingPaintsNothing) {
+    ASSERT_EQ(run("click " + at_cell(2, 2) + "\n", PAINTBRUSH), 0) << testsupport::last_failure();
+    EXPECT_EQ(screen::startup().differences(testsupport::framebuffer_copy()), "");
+}
+
+TEST(tools, PaintbrushIsConfinedToTheGrid) {
+    // Dragged far right and down, the pointer stops on the grid's last cell.
+    const std::string script = "move " + at_cell(20, 17) + "\ndown\nmove 319 199\nup\n";
+    ASSERT_EQ(run(script, PAINTBRUSH), 0) << testsupport::last_failure();
+    screen want = screen::startup();
+    // The line (240, 112) to (243, 114): x major, the error term from 1 up by 2 a step.
+    want.pic(20, 17, 15);
+    want.pic(21, 18, 15);
+    want.pic(22, 18, 15);
+    want.pic(23, 19, 15);
+    EXPECT_EQ(want.differences(testsupport::framebuffer_copy()), "");
+}
+
+TEST(tools, AirbrushWithRangeOneSpraysOnTheCell) {
+    const std::string script = "move " + at_cell(4, 4) + "\ndown\ntick\ntick\nmove " +
+                               at_cell(6, 4) + "\ntick\nup\ntick\n";
+    ASSERT_EQ(run(script, AIRBRUSH, [] { airbrush_range = 1; }), 0) << testsupport::last_failure();
+    screen want = screen::startup();
+    want.pic(4, 4, 15);
+    want.pic(6, 4, 15);
+    EXPECT_EQ(want.differences(testsupport::framebuffer_copy()), "");
+}
+
+// A screen x, y of the palette panel that picks colour c.
+std::string panel(int c) {
+    return std::to_string(222 + 5 * (c % 16)) + " " + std::to_string(7 + 5 * (c / 16));
+}
+
+TEST(tools, SpillFillsTheFourConnectedPatchInsideThePicture) {
+    // A wall down column 10 drawn with the line tool, then a spill left of it in colour 40.
+    const std::string script = "move " + at_cell(10, 0) + "\ndown\nmove " + at_cell(10, 19) +
+                               "\nup\n" + e2e::choose_item("Spill") + "click " + panel(40) +
+                               "\nclick " + at_cell(2, 2) + "\n";
+    ASSERT_EQ(run(script, LINE), 0) << testsupport::last_failure();
+    EXPECT_EQ(drawmode, SPILL);
+    screen want = screen::startup(40);
+    for (int j = 0; j < 20; ++j) {
+        want.pic(10, j, 15);
+        for (int i = 0; i < 10; ++i)
+            want.pic(i, j, 40);
+    }
+    EXPECT_EQ(want.differences(testsupport::framebuffer_copy()), "");
+}
+
+TEST(tools, SpillOverTheWholePictureAndBackWithTheRightButton) {
+    ASSERT_EQ(run("click " + at_cell(7, 7) + "\n", SPILL), 0) << testsupport::last_failure();
+    screen want = screen::startup();
+    for (int j = 0; j < 20; ++j)
+        for (int i = 0; i < 24; ++i)
+            want.pic(i, j, 15);
+    EXPECT_EQ(want.differences(testsupport::framebuffer_copy()), "");
+
+    ASSERT_EQ(run("click " + at_cell(7, 7) + "\nclick " + at_cell(0, 0) + " right\n", SPILL), 0)
+        << testsupport::last_failure();
+    EXPECT_EQ(screen::startup().differences(testsupport::framebuffer_copy()), "");
+}
+
+TEST(tools, LineLeavesOnlyTheFinalLine) {
+    const std::string dir = testsupport::temp_dir();
+    const std::string script = "move " + at_cell(2, 3) + "\ndown\nmove " + at_cell(4, 3) +
+                               "\nmove " + at_cell(3, 8) + "\nmove " + at_cell(6, 4) + "\ndump " +
+                               dir + "/mid\nup\n";
+    ASSERT_EQ(run(script, LINE), 0) << testsupport::last_failure();
+    // The line from (222, 98) to (226, 99): x major, the error term reaching 4 on the second
+    // step. The preview's way over (224, 98) and down to row 8 has gone.
+    const int cells[5][2] = {{2, 3}, {3, 3}, {4, 4}, {5, 4}, {6, 4}};
+    screen want = screen::startup();
+    for (const auto& c : cells)
+        want.pic(c[0], c[1], 15);
+    EXPECT_EQ(want.differences(testsupport::framebuffer_copy()), "");
+    // Mid-drag the preview is the same line in XOR over colour 0, and the grid shows it.
+    EXPECT_EQ(want.differences(dumped_screen(dir + "/mid")), "");
+    expect_pointer_free(testsupport::state_copy());
+}
+
+TEST(tools, LineIsConfinedToTheGridAndFreeAfter) {
+    // Dragged to the bottom-right corner of the screen, the line ends on the last cell; the
+    // click on the panel afterwards reaches it.
+    const std::string script = "move " + at_cell(20, 19) +
+                               "\ndown\nmove 319 199\nup\n"
+                               "click 220 5\n";
+    ASSERT_EQ(run(script, LINE), 0) << testsupport::last_failure();
+    screen want = screen::startup(0);
+    for (int i = 20; i <= 23; ++i)
+        want.pic(i, 19, 15);
+    EXPECT_EQ(want.differences(testsupport::framebuffer_copy()), "");
+    EXPECT_EQ(colour, 0);
+    expect_pointer_free(testsupport::state_copy());
+}
+
+TEST(tools, FullBoxAnyCornerOrder) {
+    const std::string script = "move " + at_cell(5, 5) + "\ndown\nmove " + at_cell(7, 8) +
+                               "\nmove " + at_cell(2, 1) + "\nup\n";
+    ASSERT_EQ(run(script, BOX_FULL), 0) << testsupport::last_failure();
+    screen want = screen::startup();
+    for (int j = 1; j <= 5; ++j)
+        for (int i = 2; i <= 5; ++i)
+            want.pic(i, j, 15);
+    EXPECT_EQ(want.differences(testsupport::framebuffer_copy()), "");
+}
+
+TEST(tools, RightButtonErasesWithAColourOnePreview) {
+    // A full box of colour 15 first, then a right-button box inside it.
+    const std::string dir = testsupport::temp_dir();
+    const std::string script = "move " + at_cell(1, 1) + "\ndown\nmove " + at_cell(8, 6) +
+                               "\nup\nmove " + at_cell(3, 2) + "\ndown right\nmove " +
+                               at_cell(5, 4) + "\ndump " + dir + "/mid\nup right\n";
+    ASSERT_EQ(run(script, BOX_FULL), 0) << testsupport::last_failure();
+    screen mid = screen::startup();
+    screen want = screen::startup();
+    for (int j = 1; j <= 6; ++j)
+        for (int i = 1; i <= 8; ++i) {
+            const bool inner = i >= 3 && i <= 5 && j >= 2 && j <= 4;
+            mid.pic(i, j, inner ? 15 ^ 1 : 15);
+            want.pic(i, j, inner ? 0 : 15);
+        }
+    EXPECT_EQ(mid.differences(dumped_screen(dir + "/mid")), "");
+    EXPECT_EQ(want.differences(testsupport::framebuffer_copy()), "");
+}
+
+TEST(tools, EmptyBoxPreviewKeepsOnlyTheStartCorner) {
+    const std::string dir = testsupport::temp_dir();
+    const std::string script =
+        "move " + at_cell(2, 2) + "\ndown\nmove " + at_cell(6, 5) + "\ndump " + dir + "/mid\nup\n";
+    ASSERT_EQ(run(script, BOX_EMPTY), 0) << testsupport::last_failure();
+
+    // Mid-drag: the four edges as separate XOR runs, each corner toggled twice, the start
+    // corner once more by the start mark.
+    screen mid = screen::startup();
+    for (int i = 3; i <= 5; ++i) {
+        mid.pic(i, 2, 15);
+        mid.pic(i, 5, 15);
+    }
+    for (int j = 3; j <= 4; ++j) {
+        mid.pic(2, j, 15);
+        mid.pic(6, j, 15);
+    }
+    mid.pic(2, 2, 15);
+    EXPECT_EQ(mid.differences(dumped_screen(dir + "/mid")), "");
+
+    screen want = screen::startup();
+    for (int i = 2; i <= 6; ++i) {
+        want.pic(i, 2, 15);
+        want.pic(i, 5, 15);
+    }
+    for (int j = 2; j <= 5; ++j) {
+        want.pic(2, j, 15);
+        want.pic(6, j, 15);
+    }
+    EXPECT_EQ(want.differences(testsupport::framebuffer_copy()), "");
+}
+
+TEST(tools, CircleClippedToThePictureAndShownInTheGridOnlyAfter) {
+    const std::string dir = testsupport::temp_dir();
+    const std::string script =
+        "move " + at_cell(0, 0) + "\ndown\nmove " + at_cell(3, 4) + "\ndump " + dir + "/mid\nup\n";
+    ASSERT_EQ(run(script, CIRCLE_FULL), 0) << testsupport::last_failure();
+    // Radius hypot(3, 4) = 5 around (220, 95): the column k >= 1 pixels right of the centre
+    // reaches floor(sqrt(25 - (k - 1)^2)) rows down, the centre column 5.
+    screen picture_only = screen::startup();
+    screen want = screen::startup();
+    for (int k = 0; k <= 5; ++k) {
+        const int h = k == 0 ? 5 : static_cast<int>(std::sqrt(25.0 - (k - 1) * (k - 1)));
+        for (int j = 0; j <= h; ++j) {
+            want.pic(k, j, 15);
+            picture_only.set(220 + k, 95 + j, 15);
+        }
+    }
+    EXPECT_EQ(want.differences(testsupport::framebuffer_copy()), "");
+    // Mid-drag the XOR preview shows in the picture area only. The five columns left of the
+    // picture land on its first column, each over its own height, so column 220 keeps only
+    // the rows toggled an odd number of times.
+    for (int j = 0; j <= 5; ++j) {
+        int toggles = 1;
+        for (int k = 1; k <= 5; ++k)
+            if (j <= static_cast<int>(std::sqrt(25.0 - (k - 1) * (k - 1)))) ++toggles;
+        picture_only.set(220, 95 + j, toggles % 2 ? 15 : 0);
+    }
+    EXPECT_EQ(picture_only.differences(dumped_screen(dir + "/mid")), "");
+}
+
+TEST(tools, CircleClickFillsTheThreeByThreeSquare) {
+    ASSERT_EQ(run("click " + at_cell(10, 10) + "\nclick " + at_cell(23, 0) + "\n", CIRCLE_FULL), 0)
+        << testsupport::last_failure();
+    screen want = screen::startup();
+    for (int j = 9; j <= 11; ++j)
+        for (int i = 9; i <= 11; ++i)
+            want.pic(i, j, 15);
+    for (int j = 0; j <= 1; ++j)
+        for (int i = 22; i <= 23; ++i)
+            want.pic(i, j, 15);
+    EXPECT_EQ(want.differences(testsupport::framebuffer_copy()), "");
+}
+
+// The recolouring tools, each after the pencil has drawn its picture, chosen from the menus.
+TEST(tools, ReplaceThroughTheLoop) {
+    const std::string script = "click " + at_cell(1, 1) + "\nclick " + at_cell(2, 1) + "\nclick " +
+                               at_cell(5, 5) + "\nclick " + panel(40) + "\n" +
+                               e2e::choose_item("Replace") + "click " + at_cell(2, 1) + "\n";
+    ASSERT_EQ(run(script, PENCIL), 0) << testsupport::last_failure();
+    screen want = screen::startup(40);
+    want.pic(1, 1, 40);
+    want.pic(2, 1, 40);
+    want.pic(5, 5, 40);
+    EXPECT_EQ(want.differences(testsupport::framebuffer_copy()), "");
+}
+
+TEST(tools, EnvelopSpreadsInScanOrderWithTheSampleColour) {
+    const std::string script = "click " + panel(3) + "\nclick " + at_cell(5, 5) + "\n" +
+                               e2e::choose_item("Envelop") + "click " + at_cell(5, 5) + "\n";
+    ASSERT_EQ(run(script, PENCIL), 0) << testsupport::last_failure();
+    // Each painted pixel is itself a sample pixel when the scan reaches it: the row above fills
+    // from the pixel's column rightwards, every row below from one column left of it.
+    screen want = screen::startup(3);
+    for (int i = 5; i < 24; ++i)
+        want.pic(i, 4, 3);
+    for (int j = 5; j < 20; ++j)
+        for (int i = 4; i < 24; ++i)
+            want.pic(i, j, 3);
+    EXPECT_EQ(want.differences(testsupport::framebuffer_copy()), "");
+}
+
+TEST(tools, EnvelopOutlinesInAnotherColour) {
+    const std::string script = "click " + panel(3) + "\nclick " + at_cell(5, 5) + "\nclick " +
+                               panel(7) + "\n" + e2e::choose_item("Envelop") + "click " +
+                               at_cell(5, 5) + "\n";
+    ASSERT_EQ(run(script, PENCIL), 0) << testsupport::last_failure();
+    screen want = screen::startup(7);
+    want.pic(5, 5, 3);
+    want.pic(4, 5, 7);
+    want.pic(5, 4, 7);
+    want.pic(5, 6, 7);
+    want.pic(6, 5, 7);
+    EXPECT_EQ(want.differences(testsupport::framebuffer_copy()), "");
+}
+
+TEST(tools, HighlightThroughTheLoop) {
+    // A bar of colour 3 across cells (2, 4) to (6, 4); "Highlight" answered with the up arrow.
+    std::string script = "click " + panel(3) + "\nmove " + at_cell(2, 4) + "\ndown\n";
+    for (int i = 3; i <= 6; ++i)
+        script += "move " + at_cell(i, 4) + "\n";
+    script += "up\nclick " + panel(7) + "\n" + e2e::choose_item("Highlight") + "key up\nclick " +
+              at_cell(4, 4) + "\n";
+    ASSERT_EQ(run(script, PENCIL), 0) << testsupport::last_failure();
+    EXPECT_EQ(highlight_direction, 0);
+    screen want = screen::startup(7);
+    for (int i = 2; i <= 6; ++i) {
+        want.pic(i, 4, 3);
+        want.pic(i, 3, 7);
+    }
+    EXPECT_EQ(want.differences(testsupport::framebuffer_copy()), "");
+}
+
+} // namespace

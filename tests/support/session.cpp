@@ -1,0 +1,129 @@
+// End-to-end sessions: the real editor run in this process with a script host.
+#include "support/session.h"
+
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "editor/editor.h"
+#include "host/script/script_host.h"
+#include "text/text.h"
+
+namespace testsupport {
+
+namespace {
+
+// Thrown out of the editor's polling when the script fails, so that a failing session ends the
+// session and not the test program.
+struct script_failure {
+    std::string message;
+    int status;
+};
+
+std::string failure_message;
+std::vector<std::string> made_dirs;
+
+void remove_temp_dirs() {
+    std::error_code ignored;
+    for (const std::string& d : made_dirs)
+        std::filesystem::remove_all(d, ignored);
+}
+
+// Keeps the test program's working directory for the session's length.
+class working_directory {
+  public:
+    explicit working_directory(const char* dir) {
+        if (getcwd(saved_, sizeof saved_) == nullptr) saved_[0] = '\0';
+        if (chdir(dir) != 0) std::perror(dir);
+    }
+    ~working_directory() {
+        if (saved_[0] != '\0' && chdir(saved_) != 0) std::perror(saved_);
+    }
+    working_directory(const working_directory&) = delete;
+    working_directory& operator=(const working_directory&) = delete;
+
+  private:
+    char saved_[PATH_MAX];
+};
+
+} // namespace
+
+int run_session(const std::string& script, const std::function<void()>& setup) {
+    pc::reset();
+    muralo::reset_editor_state();
+    muralo::unload_font();
+    host_script::clear_snapshot();
+    failure_message.clear();
+
+    std::string error;
+    std::unique_ptr<pc::host> host =
+        host_script::make_script_host_from_text(script, "session", &error);
+    if (!host) {
+        failure_message = error;
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 2;
+    }
+
+    working_directory in_build(MURALO_BUILD_DIR);
+    if (setup) setup();
+    host_script::set_failure_handler([](const std::string& message, int status) {
+        throw script_failure{message, status};
+    });
+    pc::set_host(host.get());
+    int status;
+    try {
+        status = muralo::editor_main();
+    } catch (const script_failure& f) {
+        failure_message = f.message;
+        std::fprintf(stderr, "%s\n", f.message.c_str());
+        status = f.status;
+    }
+    pc::set_host(nullptr);
+    host_script::set_failure_handler({});
+    return status;
+}
+
+const std::string& last_failure() {
+    return failure_message;
+}
+
+std::vector<uint8_t> framebuffer_copy() {
+    const std::vector<uint8_t>& shot = host_script::last_snapshot();
+    if (shot.empty()) return {pc::framebuffer(), pc::framebuffer() + pc::framebuffer_size};
+    return {shot.begin(), shot.begin() + pc::framebuffer_size};
+}
+
+std::vector<uint8_t> dac_copy() {
+    const std::vector<uint8_t>& shot = host_script::last_snapshot();
+    if (shot.empty()) return {&pc::state.dac[0][0], &pc::state.dac[0][0] + 768};
+    return {shot.begin() + pc::framebuffer_size, shot.end()};
+}
+
+const pc::machine_state& state_copy() {
+    if (host_script::last_snapshot().empty()) return pc::state;
+    return host_script::last_snapshot_state();
+}
+
+std::string temp_dir() {
+    std::filesystem::path base = std::filesystem::temp_directory_path() / "muralo-test-XXXXXX";
+    std::string pattern = base.string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+        std::perror("mkdtemp");
+        std::abort();
+    }
+    if (made_dirs.empty()) std::atexit(remove_temp_dirs);
+    made_dirs.push_back(pattern);
+    return pattern;
+}
+
+std::vector<uint8_t> read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+} // namespace testsupport

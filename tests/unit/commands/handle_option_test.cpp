@@ -1,0 +1,84 @@
+// Item texts that name no command: the command handler must leave every trace of the machine
+// and the editor as it found it.
+#include <cstring>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "editor/editor.h"
+#include "graphics/graphics.h"
+#include "menus/menus.h"
+#include "pc/pc.h"
+
+namespace {
+
+struct editor_snapshot {
+    std::vector<uint8_t> screen;
+    std::vector<int16_t> globals;
+    std::string picname;
+
+    static editor_snapshot take() {
+        using namespace muralo;
+        editor_snapshot s;
+        s.screen.assign(pc::framebuffer(), pc::framebuffer() + pc::framebuffer_size);
+        s.globals = {gridcolour, grid_showing,  xgridsize,          ygridsize,
+                     scale,      airbrush_rate, airbrush_range,     colour,
+                     done,       drawmode,      highlight_direction};
+        s.picname = muralo::picname;
+        return s;
+    }
+    bool operator==(const editor_snapshot&) const = default;
+};
+
+class unmatched_item : public ::testing::TestWithParam<const char*> {
+  protected:
+    void SetUp() override {
+        pc::set_host(nullptr);
+        pc::reset();
+        muralo::reset_editor_state();
+        muralo::initscrn(19);
+        std::memset(muralo::menu, 0, sizeof muralo::menu);
+        // A picture pixel and a non-default tool, so that any command would leave a mark.
+        pc::linear(0xA000, 0)[95 * 320 + 221] = 7;
+        muralo::drawmode = muralo::LINE;
+        std::strcpy(muralo::picname, "kept.pic");
+        pc::state.int_log.clear();
+        pc::state.port_log.clear();
+    }
+};
+
+TEST_P(unmatched_item, changes_nothing) {
+    std::strncpy(reinterpret_cast<char*>(muralo::menu[2][3]), GetParam(), 19);
+    const editor_snapshot before = editor_snapshot::take();
+    muralo::handle_option(2, 3);
+    EXPECT_TRUE(editor_snapshot::take() == before);
+    // No pointer, keyboard or video service was asked for: no dialog was opened.
+    EXPECT_TRUE(pc::state.int_log.empty());
+    EXPECT_TRUE(pc::state.port_log.empty());
+}
+
+// Letter case, a trailing blank, a title's newline, a truncated or extended label, an empty item.
+INSTANTIATE_TEST_SUITE_P(labels, unmatched_item,
+                         ::testing::Values("pencil", "PENCIL", "Pencil ", " Pencil", "Tools\n",
+                                           "Pencil\n", "Save as..", "Save as....", "Exit!", "",
+                                           "Grid colour", "Load palette"));
+
+TEST_F(unmatched_item, a_full_entry_without_terminator_is_compared_within_it) {
+    // Twenty letters and no terminator: the comparison must stay inside the entry.
+    std::memset(muralo::menu[1][15], 'x', sizeof muralo::menu[1][15]);
+    std::memset(muralo::menu[2][0], 'y', sizeof muralo::menu[2][0]);
+    const editor_snapshot before = editor_snapshot::take();
+    muralo::handle_option(1, 15);
+    EXPECT_TRUE(editor_snapshot::take() == before);
+}
+
+TEST_F(unmatched_item, the_same_table_entry_with_its_exact_label_runs_the_command) {
+    std::strcpy(reinterpret_cast<char*>(muralo::menu[2][3]), "Envelop");
+    muralo::handle_option(2, 3);
+    EXPECT_EQ(muralo::drawmode, muralo::ENVELOP);
+    std::strcpy(reinterpret_cast<char*>(muralo::menu[0][0]), "Exit");
+    muralo::handle_option(0, 0);
+    EXPECT_EQ(muralo::done, 1);
+}
+
+} // namespace

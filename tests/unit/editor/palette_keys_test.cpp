@@ -1,0 +1,119 @@
+// The palette panel, the selection marker and the keys that move it.
+#include "input/input.h"
+#include "screen_fixture.h"
+
+namespace {
+
+using edtest::screen;
+using namespace muralo;
+
+class panel : public screen {
+  protected:
+    // The panel as the layout describes it, with the marker on colour sel.
+    void expect_panel(uint8_t sel) {
+        for (int n = 0; n < 256; ++n) {
+            const int x = 220 + 5 * (n % 16);
+            const int y = 5 + 5 * (n / 16);
+            fill(x + 1, y + 1, x + 4, y + 4, static_cast<uint8_t>(n));
+        }
+        for (int k = 0; k <= 16; ++k) {
+            fill(220 + 5 * k, 5, 220 + 5 * k, 85, 8);
+            fill(220, 5 + 5 * k, 300, 5 + 5 * k, 8);
+        }
+        outline(220 + 5 * (sel % 16), 5 + 5 * (sel / 16), 225 + 5 * (sel % 16), 10 + 5 * (sel / 16),
+                15);
+    }
+};
+
+TEST_F(panel, DrawsEveryColourWithItsLinesAndTheMarker) {
+    draw_palette();
+    expect_panel(15);
+    EXPECT_SCREEN();
+    // Colour 15's cell is (295, 5) to (300, 10).
+    EXPECT_EQ(px(295, 5), 15);
+    EXPECT_EQ(px(300, 10), 15);
+}
+
+TEST_F(panel, MarkerOnTheLastColour) {
+    colour = 255;
+    draw_palette();
+    expect_panel(255);
+    EXPECT_SCREEN();
+}
+
+TEST_F(panel, OnPaletteBounds) {
+    struct hit {
+        int16_t x, y, want;
+    };
+    const hit cases[] = {{220, 5, 1},  {299, 84, 1}, {300, 50, 0}, {250, 85, 0},
+                         {219, 50, 0}, {250, 4, 0},  {225, 5, 1},  {-1, -1, 0}};
+    for (const hit& h : cases)
+        EXPECT_EQ(on_palette(h.x, h.y), h.want) << h.x << "," << h.y;
+}
+
+struct arrow {
+    uint8_t start, scan, want;
+};
+
+TEST_F(panel, ArrowsMoveTheSelectionAndTheMarker) {
+    const arrow cases[] = {
+        {0, 75, 255}, {255, 77, 0}, {5, 72, 245}, {250, 80, 10}, {16, 75, 15},
+        {20, 77, 21}, {20, 72, 4},  {20, 80, 36}, {20, 71, 20}, // Home: another extended key, no
+                                                                // change
+    };
+    for (const arrow& a : cases) {
+        SetUp();
+        colour = a.start;
+        draw_palette();
+        pc::key_down(a.scan, 0);
+        handle_keypress();
+        EXPECT_EQ(colour, a.want) << "from " << int{a.start} << " scan " << int{a.scan};
+        // Erasing the marker restores the panel's lines exactly.
+        expect_panel(a.want);
+        EXPECT_SCREEN() << "from " << int{a.start} << " scan " << int{a.scan};
+        // Hidden for the drawing and shown again: the driver's count is back where it was.
+        EXPECT_EQ(pc::state.mouse_hide_count, -1);
+    }
+}
+
+TEST_F(panel, TabPicksThePictureColourUnderThePointer) {
+    draw_palette();
+    both(223, 97, 77);
+    pointer(5 + 3 * 8 + 4, 15 + 2 * 8 + 4); // over cell (3, 2)
+    pc::key_down(15, 9);
+    handle_keypress();
+    EXPECT_EQ(colour, 77);
+    expect_panel(77);
+    EXPECT_SCREEN();
+
+    pointer(250, 150); // outside the grid
+    pc::key_down(15, 9);
+    handle_keypress();
+    EXPECT_EQ(colour, 77);
+    EXPECT_SCREEN();
+}
+
+TEST_F(panel, TabOverAColourAbove127KeepsItsByte) {
+    draw_palette();
+    both(220, 95, 200);
+    pointer(8, 18);
+    pc::key_down(15, 9);
+    handle_keypress();
+    EXPECT_EQ(colour, 200);
+}
+
+TEST_F(panel, EscEndsTheLoopAndOtherKeysAreDropped) {
+    draw_palette();
+    pc::key_down(30, 'a');
+    handle_keypress();
+    EXPECT_EQ(done, 0);
+    EXPECT_EQ(colour, 15);
+    EXPECT_EQ(kbhit(), 0);
+    pc::key_down(1, 27);
+    handle_keypress();
+    EXPECT_EQ(done, 1);
+    expect_panel(15);
+    EXPECT_SCREEN();
+}
+
+} // namespace

@@ -1,0 +1,108 @@
+// Drop-down menus: the box of a menu, what it saves and puts back, and its hit tests.
+#include <string>
+#include <vector>
+
+#include "editor/editor.h"
+#include "input/input.h"
+#include "menu_support.h"
+#include "menus/menus.h"
+
+namespace {
+
+using namespace menutest;
+
+// Menu 0 has items of 4, 10 and 7 characters; menu 1, after a title of 5 with its newline, none.
+class dropdown_test : public menu_test {
+  protected:
+    void SetUp() override {
+        menu_test::SetUp();
+        const std::string path =
+            write_file("drop.mnu", "2\nFile\n3\nOpen\nSomething1\nSaveAll\nTools\n0\n");
+        ASSERT_EQ(1, muralo::load_menus(path.c_str(), &count, lengths));
+        muralo::textcolour = 65;
+    }
+    int16_t count = 0;
+    int16_t lengths[4] = {};
+    uint8_t undermenu[126 * 102 + 2] = {};
+};
+
+TEST_F(dropdown_test, OpenDrawsTheBoxAndCloseRestoresEveryPixel) {
+    const screen before = screen::pattern();
+    before.show();
+    muralo::showmouse(1);
+
+    muralo::showmouse(0);
+    int16_t x = -1, y = -1;
+    muralo::open_menu(0, lengths, undermenu, &x, &y);
+    EXPECT_EQ(3, x);
+    EXPECT_EQ(6, y);
+    EXPECT_EQ(66, undermenu[0]);
+    EXPECT_EQ(24, undermenu[1]);
+
+    screen want = before;
+    want.fill(3, 6, 68, 29, 22);
+    want.fill(3, 6, 3, 29, 28);
+    want.fill(3, 6, 68, 6, 28);
+    want.fill(68, 6, 68, 29, 18);
+    want.fill(3, 29, 68, 29, 18);
+    want.text(6, 9, "Open", 65);
+    want.text(6, 15, "Something1", 65);
+    want.text(6, 21, "SaveAll", 65);
+    EXPECT_SCREEN(want, screen::current());
+    muralo::showmouse(1);
+
+    int16_t menu_open = 0;
+    muralo::close_menu(undermenu, x, y, &menu_open);
+    EXPECT_EQ(-1, menu_open);
+    EXPECT_SCREEN(before, screen::current());
+    EXPECT_TRUE(pc::mouse_visible());
+}
+
+TEST_F(dropdown_test, MenuWithoutItemsIsAnEmptyFrameUnderItsTitle) {
+    const screen before = screen::pattern();
+    before.show();
+    int16_t x = -1, y = -1;
+    muralo::open_menu(1, lengths, undermenu, &x, &y);
+    EXPECT_EQ(33, x);
+    EXPECT_EQ(6, y);
+    screen want = before;
+    want.fill(33, 6, 38, 11, 22);
+    want.fill(33, 6, 33, 11, 28);
+    want.fill(33, 6, 38, 6, 28);
+    want.fill(38, 6, 38, 11, 18);
+    want.fill(33, 11, 38, 11, 18);
+    EXPECT_SCREEN(want, screen::current());
+    for (int row = 0; row < 20; ++row)
+        EXPECT_EQ(0, muralo::current_option(row, 6, 0));
+
+    int16_t menu_open = 1;
+    muralo::close_menu(undermenu, x, y, &menu_open);
+    EXPECT_SCREEN(before, screen::current());
+}
+
+TEST_F(dropdown_test, ItemUnderARow) {
+    struct rows {
+        int first, last, item;
+    };
+    const std::vector<rows> cases = {
+        {0, 8, 0}, {9, 14, 1}, {15, 20, 2}, {21, 26, 3}, {27, 29, 0}, {30, 199, 0},
+    };
+    for (const rows& r : cases)
+        for (int row = r.first; row <= r.last; ++row)
+            EXPECT_EQ(r.item, muralo::current_option(row, 6, 3)) << "row " << row;
+}
+
+TEST_F(dropdown_test, PointInsideTheOpenBox) {
+    struct point {
+        int x, y, want;
+    };
+    const std::vector<point> cases = {
+        {3, 6, 1},  {68, 29, 1}, {68, 6, 1}, {3, 29, 1},  {40, 20, 1},
+        {2, 10, 0}, {69, 10, 0}, {10, 5, 0}, {10, 30, 0}, {-1, -1, 0},
+    };
+    for (const point& p : cases)
+        EXPECT_EQ(p.want, muralo::on_open_menu(p.x, p.y, 3, 6, 66, 24))
+            << "(" << p.x << ", " << p.y << ")";
+}
+
+} // namespace

@@ -1,0 +1,398 @@
+// The script host: its format, its key table, its pacing against a small polling program, its
+// failures, and the files it writes.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <tuple>
+
+#include "host/script/png.h"
+#include "host/script/script_host.h"
+#include "support/session.h"
+
+namespace {
+
+using pc::state;
+
+struct script_failed {
+    std::string message;
+    int status;
+};
+
+class script_host : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        pc::set_host(nullptr);
+        pc::reset();
+        host_script::clear_snapshot();
+        host_script::set_failure_handler([](const std::string& m, int status) {
+            throw script_failed{m, status};
+        });
+    }
+    void TearDown() override {
+        pc::set_host(nullptr);
+        host_script::set_failure_handler({});
+    }
+
+    void start(const std::string& text) {
+        std::string error;
+        host_ = host_script::make_script_host_from_text(text, "t.script", &error);
+        ASSERT_TRUE(host_) << error;
+        pc::set_host(host_.get());
+    }
+
+    std::unique_ptr<pc::host> host_;
+};
+
+pc::regs call(uint8_t intno, uint16_t ax) {
+    pc::regs r;
+    r.ax = ax;
+    pc::int86(intno, r);
+    return r;
+}
+
+// What a polling program sees on one pass of its loop.
+struct pass {
+    bool has_key;
+    uint8_t key;
+    uint16_t buttons, x, y;
+};
+
+// A main loop in miniature: each pass reads a waiting key and the mouse status, until Esc.
+std::vector<pass> run_polling_program(long max_passes = 1000000) {
+    std::vector<pass> seen;
+    for (long i = 0; i < max_passes; ++i) {
+        pass p{};
+        p.has_key = pc::lo(call(0x21, 0x0B00).ax) != 0;
+        if (p.has_key) p.key = pc::lo(call(0x21, 0x0800).ax);
+        pc::regs m = call(0x33, 0x0003);
+        p.buttons = m.bx;
+        p.x = m.cx;
+        p.y = m.dx;
+        seen.push_back(p);
+        if (p.key == 27) break;
+    }
+    return seen;
+}
+
+std::string keys_of(const std::vector<pass>& seen) {
+    std::string keys;
+    for (const pass& p : seen)
+        if (p.has_key) keys.push_back(static_cast<char>(p.key));
+    return keys;
+}
+
+TEST(script_keys, NamesGiveScanAndCharacterCodes) {
+    struct row {
+        const char* name;
+        uint8_t scan, ascii;
+    };
+    const row rows[] = {
+        {"enter", 0x1C, 13}, {"esc", 0x01, 27}, {"tab", 0x0F, 9},  {"backspace", 0x0E, 8},
+        {"space", 0x39, 32}, {"up", 72, 0},     {"down", 80, 0},   {"left", 75, 0},
+        {"right", 77, 0},    {"home", 71, 0},   {"end", 79, 0},    {"insert", 82, 0},
+        {"delete", 83, 0},   {"pgup", 73, 0},   {"pgdn", 81, 0},   {"f1", 0x3B, 0},
+        {"f10", 0x44, 0},    {"a", 0x1E, 'a'},  {"A", 0x1E, 'A'},  {"z", 0x2C, 'z'},
+        {"1", 0x02, '1'},    {"0", 0x0B, '0'},  {"!", 0x02, '!'},  {"=", 0x0D, '='},
+        {"p", 0x19, 'p'},    {"l", 0x26, 'l'},  {"~", 0x29, '~'},  {"\\", 0x2B, '\\'},
+        {"/", 0x35, '/'},    {"?", 0x35, '?'},  {"65", 0x1E, 'A'}, {"13", 0x1C, 13},
+        {"200", 0, 200},     {"00", 0, 0},
+    };
+    for (const row& r : rows) {
+        host_script::key_stroke k{};
+        ASSERT_TRUE(host_script::key_from_name(r.name, &k)) << r.name;
+        EXPECT_EQ(k.scan, r.scan) << r.name;
+        EXPECT_EQ(k.ascii, r.ascii) << r.name;
+    }
+    for (const char* bad : {"", "f11", "256", "1000", "Enter", "ab", "\x01"}) {
+        host_script::key_stroke k{};
+        EXPECT_FALSE(host_script::key_from_name(bad, &k)) << bad;
+    }
+}
+
+TEST(script_parse, BadLinesAreNamedWithTheirNumber) {
+    struct row {
+        const char* text;
+        const char* error;
+    };
+    const row rows[] = {
+        {"move 320 0", "s:1: bad x '320' (0 to 319)"},
+        {"# header\n\n  move 0 200", "s:3: bad y '200' (0 to 199)"},
+        {"move 1", "s:1: 'move' wants more arguments"},
+        {"move 1 2 3", "s:1: too many arguments to 'move'"},
+        {"move 1x 2", "s:1: bad x '1x'"},
+        {"click 1 2 sideways", "s:1: unknown button 'sideways'"},
+        {"down\nup\ndown thumb", "s:3: unknown button 'thumb'"},
+        {"key", "s:1: 'key' wants more arguments"},
+        {"key shift", "s:1: unknown key 'shift'"},
+        {"type", "s:1: 'type' wants text"},
+        {"type caf\xc3\xa9", "s:1: cannot type"},
+        {"tick -1", "s:1: bad count '-1'"},
+        {"motion 40000 0", "s:1: bad dx"},
+        {"expect-pixel 1 2", "s:1: 'expect-pixel' wants more arguments"},
+        {"expect-pixel 1 2 256", "s:1: bad colour"},
+        {"dump", "s:1: 'dump' wants more arguments"},
+        {"snapshot now", "s:1: too many arguments"},
+        {"wait", "s:1: 'wait' wants more arguments"},
+        {"press a", "s:1: unknown command 'press'"},
+    };
+    for (const row& r : rows) {
+        std::string error;
+        EXPECT_FALSE(host_script::make_script_host_from_text(r.text, "s", &error)) << r.text;
+        EXPECT_EQ(error.rfind(r.error, 0), 0u) << r.text << " gave: " << error;
+    }
+
+    std::string error;
+    EXPECT_TRUE(host_script::make_script_host_from_text(
+        "# all commands\r\nmove 0 0\r\nmotion -5 7\nclick 319 199 right\ndown middle\nup\n"
+        "key f1\ntype Hello, world!\ntick\ntick 100\nwait 10\nsnapshot\ndump a.bin\n"
+        "screenshot a.png\nexpect-pixel 0 0 0\n   # indented comment\n",
+        "s", &error))
+        << error;
+    EXPECT_FALSE(host_script::make_script_host("/nonexistent/script.txt", &error));
+    EXPECT_EQ(error.rfind("/nonexistent/script.txt:0: cannot read the script", 0), 0u) << error;
+}
+
+TEST_F(script_host, KeysArriveOneAtATimeAndTheScriptEndsWithEsc) {
+    start("key a\ntype Hi !\nkey enter\nkey up\n");
+    size_t most_waiting = 0;
+    std::vector<pass> seen;
+    for (int i = 0; i < 100000 && (seen.empty() || seen.back().key != 27); ++i) {
+        most_waiting = std::max(most_waiting, state.keybuffer.size());
+        auto one = run_polling_program(1);
+        seen.push_back(one[0]);
+    }
+    EXPECT_EQ(keys_of(seen), std::string("aHi !\r") + '\0' + "H\x1b");
+    EXPECT_EQ(most_waiting, 1u) << "a key goes in only when the one before was read";
+    EXPECT_FALSE(host_script::last_snapshot().empty()) << "the end takes a snapshot";
+}
+
+TEST_F(script_host, LinesWaitForTheProgramToPoll) {
+    start("move 10 20\ndown\nup\nclick 30 40 right\nmotion 7 -9\n");
+    std::vector<pass> seen = run_polling_program();
+    ASSERT_EQ(keys_of(seen), "\x1b");
+
+    // The passes between changes: the press is seen, then the release, each for a few polls.
+    struct change {
+        uint16_t buttons, x, y;
+    };
+    std::vector<change> changes;
+    std::vector<int> lengths;
+    for (const pass& p : seen) {
+        if (changes.empty() || changes.back().buttons != p.buttons || changes.back().x != p.x ||
+            changes.back().y != p.y) {
+            changes.push_back({p.buttons, p.x, p.y});
+            lengths.push_back(0);
+        }
+        ++lengths.back();
+    }
+    using triple = std::tuple<int, int, int>;
+    const std::vector<triple> expected = {
+        {0, 320, 100}, {0, 20, 20}, {1, 20, 20}, {0, 20, 20}, {0, 60, 40}, {2, 60, 40}, {0, 60, 40},
+    };
+    ASSERT_EQ(changes.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(triple(changes[i].buttons, changes[i].x, changes[i].y), expected[i])
+            << "change " << i;
+        if (i > 0 && i + 1 < expected.size()) {
+            EXPECT_GE(lengths[i], 2) << "change " << i << " seen on at least two passes";
+        }
+    }
+    // The moves counted in the motion counters: (320,100) to (20,20) to (60,40), then 7, -9.
+    pc::regs r = call(0x33, 0x000B);
+    EXPECT_EQ(static_cast<int16_t>(r.cx), -300 + 40 + 7);
+    EXPECT_EQ(static_cast<int16_t>(r.dx), -80 + 20 - 9);
+}
+
+TEST_F(script_host, PointerMovesKeepToTheDriverLimits) {
+    start("move 319 199\nsnapshot\n");
+    call(0x33, 0x0000);
+    pc::regs r;
+    r.ax = 7, r.cx = 0, r.dx = 100;
+    pc::int86(0x33, r);
+    run_polling_program();
+    const pc::machine_state& then = host_script::last_snapshot_state();
+    EXPECT_EQ(then.mouse_x, 100);
+    EXPECT_EQ(then.mouse_y, 199);
+}
+
+TEST_F(script_host, TicksMoveOnlyWhenTheScriptSays) {
+    start("tick\ntick 3\n");
+    std::vector<uint16_t> counts;
+    for (int i = 0; i < 2000; ++i)
+        counts.push_back(pc::peek(0x40, 0x6C));
+    EXPECT_EQ(counts.back(), 4);
+    for (size_t i = 1; i < counts.size(); ++i)
+        EXPECT_LE(counts[i] - counts[i - 1], 3) << "one line per step";
+    for (int i = 0; i < 1000; ++i)
+        pc::peek(0x40, 0x6C);
+    EXPECT_EQ(pc::ticks(), 4u);
+}
+
+TEST_F(script_host, AProgramWaitingForAKeyGetsTheLinesBeforeIt) {
+    start("move 5 6\ntick 2\nkey x\nkey y\n");
+    EXPECT_EQ(pc::lo(call(0x21, 0x0800).ax), 'x');
+    EXPECT_EQ(state.mouse_x, 10);
+    EXPECT_EQ(state.mouse_y, 6);
+    EXPECT_EQ(pc::ticks(), 2u);
+    EXPECT_TRUE(state.keybuffer.empty()) << "y waits for the program to poll";
+    EXPECT_EQ(pc::lo(call(0x21, 0x0800).ax), 'y');
+    EXPECT_EQ(pc::lo(call(0x21, 0x0800).ax), 27);
+}
+
+TEST_F(script_host, AProgramThatWaitsForeverFailsNamingTheLastLine) {
+    start("# two keys\nkey a\n\nkey b\n# done\n");
+    try {
+        for (int i = 0; i < 4; ++i)
+            call(0x21, 0x0800);
+        FAIL() << "the fourth key never comes";
+    } catch (const script_failed& f) {
+        EXPECT_EQ(f.message,
+                  "muralo: script t.script: the program is still waiting after line 4 (its last "
+                  "line)");
+        EXPECT_EQ(f.status, 3);
+    }
+}
+
+TEST_F(script_host, AProgramThatNeverReadsKeysIsLeftBehindAndThenStopped) {
+    start("key a\nkey b\n");
+    long polls = 0;
+    try {
+        for (;; ++polls)
+            call(0x33, 0x0003);
+    } catch (const script_failed& f) {
+        EXPECT_EQ(f.status, 3);
+        EXPECT_NE(f.message.find("still waiting after line 2"), std::string::npos) << f.message;
+    }
+    // b after 200,000 unanswered polls, Esc after as many again, then 2,000,000 more.
+    EXPECT_EQ(state.keybuffer.size(), 3u);
+    EXPECT_GT(polls, 2400000);
+    EXPECT_LT(polls, 2401000);
+}
+
+TEST_F(script_host, ExpectPixelFailsWithTheLineNumber) {
+    start("expect-pixel 3 2 0\n\nexpect-pixel 3 2 5\n");
+    pc::linear(0xA000, 0)[2 * 320 + 3] = 7;
+    try {
+        run_polling_program();
+        FAIL() << "the pixel is 7";
+    } catch (const script_failed& f) {
+        EXPECT_EQ(f.message, "muralo: script t.script:1: pixel (3, 2) is 7, expected 0");
+        EXPECT_EQ(f.status, 3);
+    }
+
+    start("expect-pixel 3 2 7\nexpect-pixel 319 199 0\n");
+    EXPECT_NO_THROW(run_polling_program());
+}
+
+TEST_F(script_host, WaitHoldsTheNextLineBack) {
+    start("tick\nwait 5000\ntick\n");
+    int polls_at_one = -1, polls_at_two = -1;
+    for (int i = 0; i < 20000 && polls_at_two < 0; ++i) {
+        uint32_t t = pc::peek(0x40, 0x6C);
+        if (t == 1 && polls_at_one < 0) polls_at_one = i;
+        if (t == 2) polls_at_two = i;
+    }
+    EXPECT_GE(polls_at_two - polls_at_one, 5000);
+}
+
+// Reads a PNG made of stored deflate blocks back into its raw scanlines, checking every CRC and
+// the Adler checksum on the way.
+std::vector<uint8_t> read_stored_png(const std::vector<uint8_t>& png, uint32_t* width,
+                                     uint32_t* height) {
+    auto u32 = [&](size_t at) {
+        return uint32_t(png[at]) << 24 | uint32_t(png[at + 1]) << 16 | uint32_t(png[at + 2]) << 8 |
+               png[at + 3];
+    };
+    const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    EXPECT_TRUE(std::equal(signature, signature + 8, png.begin()));
+    std::vector<uint8_t> zlib;
+    std::vector<std::string> types;
+    for (size_t at = 8; at + 12 <= png.size();) {
+        uint32_t n = u32(at);
+        std::string type(png.begin() + static_cast<long>(at) + 4,
+                         png.begin() + static_cast<long>(at) + 8);
+        types.push_back(type);
+        EXPECT_EQ(host_script::crc32(&png[at + 4], n + 4), u32(at + 8 + n)) << type;
+        if (type == "IHDR") {
+            *width = u32(at + 8);
+            *height = u32(at + 12);
+            EXPECT_EQ(png[at + 16], 8);
+            EXPECT_EQ(png[at + 17], 2);
+        }
+        if (type == "IDAT") zlib.insert(zlib.end(), &png[at + 8], &png[at + 8 + n]);
+        at += 12 + n;
+    }
+    EXPECT_EQ(types, (std::vector<std::string>{"IHDR", "IDAT", "IEND"}));
+    std::vector<uint8_t> raw;
+    size_t at = 2;
+    for (bool last = false; !last && at + 5 <= zlib.size();) {
+        last = zlib[at] & 1;
+        EXPECT_EQ(zlib[at] >> 1, 0) << "stored block";
+        size_t n = zlib[at + 1] | zlib[at + 2] << 8;
+        EXPECT_EQ(n ^ 0xFFFF, size_t(zlib[at + 3] | zlib[at + 4] << 8));
+        raw.insert(raw.end(), &zlib[at + 5], &zlib[at + 5 + n]);
+        at += 5 + n;
+    }
+    EXPECT_EQ(at + 4, zlib.size());
+    uint32_t adler = uint32_t(zlib[at]) << 24 | uint32_t(zlib[at + 1]) << 16 |
+                     uint32_t(zlib[at + 2]) << 8 | zlib[at + 3];
+    EXPECT_EQ(host_script::adler32(raw.data(), raw.size()), adler);
+    return raw;
+}
+
+TEST_F(script_host, DumpAndScreenshotWriteTheScreen) {
+    std::string dir = testsupport::temp_dir();
+    start("dump " + dir + "/screen.bin\nscreenshot " + dir + "/screen.png\n");
+    call(0x10, 0x0013);
+    uint8_t* fb = pc::linear(0xA000, 0);
+    for (uint32_t i = 0; i < pc::framebuffer_size; ++i)
+        fb[i] = static_cast<uint8_t>((i % 320) ^ (i / 320));
+    state.dac[255][0] = 63;
+    state.dac[255][1] = 1;
+    state.dac[255][2] = 32;
+    run_polling_program();
+
+    std::vector<uint8_t> dump = testsupport::read_file(dir + "/screen.bin");
+    std::vector<uint8_t> expected(fb, fb + pc::framebuffer_size);
+    expected.insert(expected.end(), &state.dac[0][0], &state.dac[0][0] + 768);
+    EXPECT_EQ(dump, expected);
+
+    uint32_t w = 0, h = 0;
+    std::vector<uint8_t> raw = read_stored_png(testsupport::read_file(dir + "/screen.png"), &w, &h);
+    EXPECT_EQ(w, 320u);
+    EXPECT_EQ(h, 200u);
+    std::vector<uint8_t> rows;
+    for (int y = 0; y < 200; ++y) {
+        rows.push_back(0);
+        for (int x = 0; x < 320; ++x)
+            for (int c = 0; c < 3; ++c) {
+                uint8_t v = state.dac[fb[y * 320 + x]][c];
+                rows.push_back(static_cast<uint8_t>(v << 2 | v >> 4));
+            }
+    }
+    EXPECT_EQ(raw, rows);
+}
+
+TEST_F(script_host, UnwritableFilesFailTheScript) {
+    start("\ndump /nonexistent/dir/screen.bin\n");
+    try {
+        run_polling_program();
+        FAIL() << "the dump cannot be written";
+    } catch (const script_failed& f) {
+        EXPECT_EQ(f.message, "muralo: script t.script:2: cannot write /nonexistent/dir/screen.bin");
+    }
+}
+
+TEST(png, ChecksumsMatchTheirStandardCheckValues) {
+    const std::string digits = "123456789";
+    const auto* d = reinterpret_cast<const uint8_t*>(digits.data());
+    EXPECT_EQ(host_script::crc32(d, digits.size()), 0xCBF43926u);
+    EXPECT_EQ(host_script::crc32(d + 4, 5, host_script::crc32(d, 4)), 0xCBF43926u);
+    const std::string word = "Wikipedia";
+    EXPECT_EQ(host_script::adler32(reinterpret_cast<const uint8_t*>(word.data()), word.size()),
+              0x11E60398u);
+}
+
+} // namespace

@@ -1,0 +1,193 @@
+# Shared by the real-window tests: a private X server, the program in a window on it,
+# screenshots and pixel reads, clicks and keys through xdotool. Source it from a test script
+# that was called as `bash test_X.sh PATH-TO-MURALO BUILD-DIR`.
+#
+# Coordinates given to pixel, click and move are screen pixels of the 320 x 200 mode; the
+# program runs with --scale $SCALE (2) unless the test passes its own layout options, in
+# which case wpixel, wclick and wmove take window pixels.
+
+set -euo pipefail
+
+MURALO=${1:?usage: test_X.sh PATH-TO-MURALO BUILD-DIR}
+BUILD_DIR=${2:?usage: test_X.sh PATH-TO-MURALO BUILD-DIR}
+SCALE=2
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/muralo-x11.XXXXXX")
+XVFB_PID=
+MURALO_PID=
+WIN=
+EXIT_STATUS=
+
+fail() {
+    echo "FAIL: $*" >&2
+    if [ -n "$WIN" ] && [ -n "$DISPLAY" ]; then
+        xwd -silent -id "$WIN" 2>/dev/null | convert xwd:- png:"$WORK/failure.png" 2>/dev/null &&
+            echo "screenshot kept in $WORK/failure.png" >&2 && KEEP_WORK=1
+    fi
+    [ -s "$WORK/stderr.log" ] && { echo "--- muralo's standard error:" >&2; cat "$WORK/stderr.log" >&2; }
+    exit 1
+}
+
+cleanup() {
+    local pid
+    for pid in $MURALO_PID $XVFB_PID; do
+        kill "$pid" 2>/dev/null || true
+    done
+    for pid in $MURALO_PID $XVFB_PID; do
+        wait "$pid" 2>/dev/null || true
+    done
+    [ "${KEEP_WORK:-0}" = 1 ] || rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+# A missing tool fails the test: ./test.sh installs them all.
+need_tools() {
+    local t
+    for t in Xvfb xdotool xwd xdpyinfo convert od; do
+        command -v "$t" >/dev/null 2>&1 || fail "$t is not installed (./test.sh installs it)"
+    done
+}
+
+# Polls CONDITION (a command) until it succeeds, for at most SECONDS; false when it never does.
+wait_until() {
+    local seconds=$1
+    shift
+    local end=$((SECONDS + seconds))
+    until "$@"; do
+        [ "$SECONDS" -le "$end" ] || return 1
+        sleep 0.05
+    done
+}
+
+x_is_up() { xdpyinfo -display "$1" >/dev/null 2>&1; }
+
+# Starts Xvfb on a free display (1024 x 768, 24 bits, no window manager) and exports DISPLAY.
+start_x() {
+    need_tools
+    local n tries
+    n=$((200 + $$ % 500))
+    for tries in 1 2 3 4 5 6 7 8 9 10; do
+        n=$((n + 1))
+        [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+        Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+        XVFB_PID=$!
+        if wait_until 10 x_is_up ":$n"; then
+            export DISPLAY=":$n"
+            export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11
+            unset WAYLAND_DISPLAY
+            return 0
+        fi
+        kill "$XVFB_PID" 2>/dev/null || true
+        wait "$XVFB_PID" 2>/dev/null || true
+        XVFB_PID=
+    done
+    fail "could not start Xvfb (last log: $(cat "$WORK/xvfb.log"))"
+}
+
+find_window() { WIN=$(xdotool search --onlyvisible --name '^muralo$' 2>/dev/null | head -1) && [ -n "$WIN" ]; }
+
+# Starts muralo in $WORK (so files it writes land there; it finds its data files beside the
+# executable) with exactly ARGS, waits for its window, and gives that window the pointer and
+# the keyboard.
+start_muralo_raw() {
+    (cd "$WORK" && exec "$MURALO" "$@" >"$WORK/stdout.log" 2>"$WORK/stderr.log") &
+    MURALO_PID=$!
+    wait_until 20 find_window || fail "no window titled muralo appeared"
+    # No window manager: focus follows the pointer unless set; set both.
+    xdotool mousemove --window "$WIN" 1 1
+    xdotool windowfocus --sync "$WIN" 2>/dev/null || xdotool windowfocus "$WIN"
+}
+
+# The same at --scale 2, the layout that pixel, click and move assume.
+start_muralo() { start_muralo_raw --scale "$SCALE" "$@"; }
+
+# The window's size as "W H".
+window_size() {
+    xdotool getwindowgeometry "$WIN" | awk '/Geometry:/ { split($2, s, "x"); print s[1], s[2] }'
+}
+
+# Screenshot of the window's client area (no decorations: there is no window manager).
+shot() {
+    xwd -silent -id "$WIN" | convert xwd:- png:"$1"
+}
+
+# The colour of window pixel (X, Y) of screenshot FILE as "r,g,b".
+wpixel() {
+    convert "$1" -crop "1x1+$2+$3" -depth 8 rgb:- | od -An -tu1 | awk '{ print $1 "," $2 "," $3 }'
+}
+
+# The colour of screen pixel (X, Y) at --scale 2.
+pixel() { wpixel "$1" $(($2 * SCALE)) $(($3 * SCALE)); }
+
+# Fails unless window pixel (X, Y) of FILE is R,G,B; NOTE names the pixel in the message.
+expect_wpixel() {
+    local file=$1 x=$2 y=$3 want=$4 note=${5:-}
+    local got
+    got=$(wpixel "$file" "$x" "$y")
+    [ "$got" = "$want" ] || fail "window pixel ($x,$y) ${note:+($note) }is $got, expected $want"
+}
+
+# Takes screenshots into FILE until window pixel (X, Y) is R,G,B (the program draws on its
+# own time), for at most 10 seconds; fails with NOTE otherwise.
+wait_wpixel() {
+    local file=$1 x=$2 y=$3 want=$4 note=${5:-}
+    local end=$((SECONDS + 10))
+    while :; do
+        shot "$file"
+        [ "$(wpixel "$file" "$x" "$y")" = "$want" ] && return 0
+        [ "$SECONDS" -le "$end" ] ||
+            fail "window pixel ($x,$y) ${note:+($note) }stayed $(wpixel "$file" "$x" "$y"), expected $want"
+        sleep 0.05
+    done
+}
+
+# Takes screenshots into FILE until screen pixel (X, Y) is no longer R,G,B (something was
+# drawn over it), for at most 10 seconds; fails with NOTE otherwise.
+wait_pixel_changes() {
+    local file=$1 x=$2 y=$3 old=$4 note=${5:-}
+    local end=$((SECONDS + 10))
+    while :; do
+        shot "$file"
+        [ "$(pixel "$file" "$x" "$y")" != "$old" ] && return 0
+        [ "$SECONDS" -le "$end" ] || fail "screen pixel ($x,$y) ${note:+($note) }stayed $old"
+        sleep 0.05
+    done
+}
+
+# The same for screen pixels at --scale 2.
+expect_pixel() { expect_wpixel "$1" $(($2 * SCALE)) $(($3 * SCALE)) "$4" "screen $2,$3${5:+: $5}"; }
+wait_pixel() { wait_wpixel "$1" $(($2 * SCALE)) $(($3 * SCALE)) "$4" "screen $2,$3${5:+: $5}"; }
+
+# A 6-bit colour register value as the window shows it, and a colour of three such values.
+widen() { echo $((($1 << 2) | ($1 >> 4))); }
+rgb6() { echo "$(widen "$1"),$(widen "$2"),$(widen "$3")"; }
+
+wmove() { xdotool mousemove --window "$WIN" "$1" "$2"; }
+wclick() { wmove "$1" "$2" && xdotool click "${3:-1}"; }
+# Screen pixel (X, Y) at --scale 2; BUTTON 1 left (default), 3 right, 2 middle.
+move() { wmove $(($1 * SCALE)) $(($2 * SCALE)); }
+click() { wclick $(($1 * SCALE)) $(($2 * SCALE)) "${3:-1}"; }
+
+# One key by its X name: Right, Tab, Escape, Return, a, shift+a, ...
+key() { xdotool key --clearmodifiers "$1"; }
+type_text() { xdotool type --delay 20 "$1"; }
+
+muralo_running() {
+    [ -e "/proc/$MURALO_PID" ] && [ "$(awk '{ print $3 }' "/proc/$MURALO_PID/stat" 2>/dev/null)" != Z ]
+}
+
+muralo_ended() { ! muralo_running; }
+
+# Waits (at most 10 s) for muralo to end; its exit status goes to EXIT_STATUS.
+wait_exit() {
+    wait_until 10 muralo_ended || fail "muralo did not end"
+    EXIT_STATUS=0
+    wait "$MURALO_PID" || EXIT_STATUS=$?
+    MURALO_PID=
+}
+
+# Fails unless no window titled muralo is shown any more.
+expect_no_window() {
+    if xdotool search --onlyvisible --name '^muralo$' >/dev/null 2>&1; then
+        fail "the muralo window is still there"
+    fi
+}

@@ -1,0 +1,79 @@
+# Input through the real window: clicks land on the screen pixel under the pointer, a press
+# and release sent back to back are both seen, the arrow keys and Tab arrive as the editor's key
+# bytes, and Ctrl+C (SIGINT) ends the program as Esc does.
+. "$(dirname "$0")/lib.sh"
+
+white=$(rgb6 63 63 63)
+grey=$(rgb6 21 21 21)
+
+# The marker of colour c is the square from (220 + 5 (c % 16), 5 + 5 (c / 16)), 5 pixels a side.
+marker_x() { echo $((220 + 5 * ($1 % 16))); }
+marker_y() { echo $((5 + 5 * ($1 / 16))); }
+expect_marker() {
+    local c=$1 file=$2 x y
+    x=$(marker_x "$c")
+    y=$(marker_y "$c")
+    wait_pixel "$file" $((x + 5)) $((y + 5)) "$white" "marker corner of colour $c"
+    for p in "$x $y" "$((x + 5)) $y" "$x $((y + 5))" "$((x + 2)) $y"; do
+        expect_pixel "$file" $p "$white" "marker of colour $c"
+    done
+}
+
+start_x
+start_muralo
+wait_pixel "$WORK/start.png" 5 15 "$grey" "grid line"
+
+# A click at the last window pixel of a panel cell still picks that cell (no off-by-one in
+# the window-to-screen mapping); press and release arrive in one burst.
+wmove $((2 * 264 + 1)) $((2 * 19 + 1))
+xdotool mousedown 1 mouseup 1
+move 100 150 # the pointer is drawn over the screen: keep it off the pixels looked at
+expect_marker 40 "$WORK/click.png"
+expect_pixel "$WORK/click.png" 295 5 "$grey" "marker of colour 15 erased"
+
+# Arrow keys, with the wrap-around of the 8-bit colour: 40 -1 -16 +16 +16 = 55, then
+# four times -16 = 247.
+while read -r name want; do
+    key "$name"
+    expect_marker "$want" "$WORK/key-$name-$want.png"
+done <<'EOF'
+Left 39
+Up 23
+Down 39
+Down 55
+Up 39
+Up 23
+Up 7
+Up 247
+Right 248
+EOF
+
+# A click in the grid with the pencil draws the current colour (248, black as every colour
+# from 248 on) into the picture: pick colour 40 first, then a back-to-back press and release
+# on cell (3, 4) paints it and its picture pixel (223, 99).
+click 262 17
+move 100 150
+expect_marker 40 "$WORK/pick40.png"
+move 32 50
+xdotool mousedown 1 mouseup 1
+move 100 150
+red=$(rgb6 63 0 0)
+wait_pixel "$WORK/pencil.png" 223 99 "$red" "picture pixel of cell (3,4)"
+expect_pixel "$WORK/pencil.png" 32 50 "$red" "grid cell (3,4)"
+expect_pixel "$WORK/pencil.png" 224 99 "0,0,0" "picture pixel of cell (4,4) untouched"
+
+# Tab takes the colour of the picture pixel under the pointer: 0 from an empty cell, then
+# 40 back from the painted one.
+move 60 80
+key Tab
+expect_marker 0 "$WORK/tab0.png"
+move 32 50
+key Tab
+expect_marker 40 "$WORK/tab40.png"
+
+# Ctrl+C in the terminal: the program ends as after Esc, status 0, window gone.
+kill -INT "$MURALO_PID"
+wait_exit
+[ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS after SIGINT, expected 0"
+expect_no_window
+echo "PASS"

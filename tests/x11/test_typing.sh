@@ -1,0 +1,54 @@
+# Typed text through the real window: "Save as..." with a name typed with Shift, digits,
+# punctuation, Backspace and Home writes the picture under exactly that name; Enter answers
+# the message box of a save that fails; standard error stays quiet throughout.
+. "$(dirname "$0")/lib.sh"
+
+start_x
+start_muralo
+wait_pixel "$WORK/start.png" 5 15 "$(rgb6 21 21 21)" "grid line"
+
+# One pixel of colour 40 at cell (3, 4): the saved picture is that pixel alone.
+click 262 17
+click 32 50
+move 150 150
+wait_pixel "$WORK/painted.png" 223 99 "$(rgb6 63 0 0)" "painted pixel"
+
+# File is the first title; "Save as..." the fourth item, screen rows 26-31 below it. Input
+# queues in order, so the clicks need not wait for the menu to be drawn; the text box then
+# covers the empty grid cell at (65, 85).
+save_as() {
+    click 10 5
+    click 20 28
+    move 150 150
+    wait_pixel_changes "$WORK/box.png" 65 85 "0,0,0" "the text entry box"
+}
+
+save_as
+type_text "bx"
+key BackSpace
+type_text "_9-z.PIC"
+key Home
+type_text "A"
+key Return
+wait_until 10 test -f "$WORK/Ab_9-z.PIC" ||
+    fail "no file Ab_9-z.PIC; files there: $(ls "$WORK" | tr '\n' ' ')"
+want=$(printf '\001\001\050' | od -An -tx1)
+got=$(od -An -tx1 "$WORK/Ab_9-z.PIC")
+[ "$got" = "$want" ] || fail "Ab_9-z.PIC holds$got, expected$want (1 x 1, colour 40)"
+
+# A name in a folder that does not exist: "Unable to save file." until Enter picks Okay;
+# after that the editor takes Esc as usual.
+save_as
+type_text "no-such-folder/x.PIC"
+key Return
+wait_pixel_changes "$WORK/unable.png" 150 97 "0,0,0" "the message box"
+key Return
+wait_pixel "$WORK/closed.png" 150 97 "0,0,0" "the message box gone"
+key Escape
+wait_exit
+[ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS, expected 0"
+[ ! -e "$WORK/no-such-folder" ] || fail "a folder was made for the failed save"
+if grep -i -E "audio|sdl|alsa|error" "$WORK/stderr.log"; then
+    fail "muralo complained on standard error"
+fi
+echo "PASS"

@@ -1,0 +1,103 @@
+// Text drawing: one glyph straight into the frame buffer in a write mode, and strings of glyphs
+// with a pen that obeys backspace, tab, line feed, vertical tab and carriage return.
+#include "text/text.h"
+
+#include <cstring>
+
+#include "graphics/graphics.h"
+
+namespace muralo {
+
+namespace {
+
+constexpr int16_t screenwidth = 320;
+constexpr int16_t screenheight = 200;
+
+// One glyph pixel onto the frame buffer byte p in the reduced mode r (0..6).
+void combine(uint8_t& p, bool set, uint8_t colour, int r) {
+    switch (r) {
+    case 0:
+        p = set ? colour : 0;
+        break;
+    case 1:
+        if (set) p = static_cast<uint8_t>(p ^ colour);
+        break;
+    case 2:
+        if (set) p = static_cast<uint8_t>(p | colour);
+        break;
+    case 3:
+        p = set ? static_cast<uint8_t>(p & colour) : 0;
+        break;
+    // Tests the glyph pixel, not the colour, so a set pixel in colour 0 is still written.
+    case 4:
+        if (set) p = colour;
+        break;
+    case 5:
+        if (set && p == 0) p = colour;
+        break;
+    case 6:
+        if (set) p = static_cast<uint8_t>(p + colour);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+void putfont(int16_t x1, int16_t y1, const uint8_t* picture, uint8_t colour, int8_t mode) {
+    uint8_t w = picture[0];
+    uint8_t h = picture[1];
+    int16_t x2 = static_cast<int16_t>(x1 + w - 1);
+    int16_t y2 = static_cast<int16_t>(y1 + h - 1);
+    // A truncating remainder keeps the sign of mode; negative results draw nothing.
+    int r = mode % 7;
+    if (r < 0) return;
+    const uint8_t* pixel = picture + 2;
+    for (int y = y1; y <= y2; y++) {
+        bool rowon = y >= 0 && y < screenheight;
+        uint8_t* row = vmem + (rowon ? y * screenwidth : 0);
+        // Off-screen pixels still use up their glyph bytes, so what shows is the glyph's own part.
+        for (int x = x1; x <= x2; x++, pixel++)
+            if (rowon && x >= 0 && x < screenwidth) combine(row[x], *pixel != 0, colour, r);
+    }
+}
+
+void drawtext(int16_t x, int16_t y, const char* string, uint8_t colour, int8_t mode) {
+    if (font == nullptr) return;
+    size_t length = std::strlen(string);
+    int16_t initx = x;
+    size_t n = 0;
+    while (n < length) {
+        for (bool control = true; control && n < length;) {
+            switch (string[n]) {
+            case 8:
+                x = static_cast<int16_t>(x - xfontsize);
+                break;
+            case 9:
+                x = static_cast<int16_t>(x + 4 * xfontsize);
+                break;
+            case 10:
+                y = static_cast<int16_t>(y + yfontsize);
+                break;
+            case 11:
+                y = static_cast<int16_t>(y + 4 * yfontsize);
+                break;
+            case 13:
+                x = initx;
+                y = static_cast<int16_t>(y + yfontsize);
+                break;
+            default:
+                control = false;
+                break;
+            }
+            if (control) n++;
+        }
+        if (n >= length) return;
+        putfont(x, y, font[static_cast<uint8_t>(string[n])], colour, mode);
+        x = static_cast<int16_t>(x + xfontsize);
+        n++;
+    }
+}
+
+} // namespace muralo
