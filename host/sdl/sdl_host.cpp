@@ -52,16 +52,13 @@ uint64_t ticks_at(clock_type::time_point now) {
     return a / div + rest / (div * giga);
 }
 
-// Returns true when the tick count moved.
-bool update_ticks(clock_type::time_point now) {
+void update_ticks(clock_type::time_point now) {
     uint64_t total = ticks_at(now);
-    bool moved = total > hs.ticks_given;
     while (total > hs.ticks_given) {
         uint64_t n = std::min<uint64_t>(total - hs.ticks_given, 0xFFFFFFFFu);
         pc::advance_ticks(static_cast<uint32_t>(n));
         hs.ticks_given += n;
     }
-    return moved;
 }
 
 // Under the start-up benchmark, report how long after exec each step finished.
@@ -176,9 +173,11 @@ bool service(clock_type::time_point now) {
     }
     pump_events();
     bool shown = show_frame_if_due(now);
-    bool ticked = update_ticks(now);
+    update_ticks(now);
     bool delivered = deliver_input();
-    if (shown || ticked || delivered || hs.settling) hs.watch = true;
+    // A tick alone does not start the watch: an idle editor ignores ticks, and a loop that
+    // draws on ticks is caught by the look at the next tick and watched from then on.
+    if (shown || delivered || hs.settling) hs.watch = true;
     update_speaker();
     handle_quit(now);
     confine_host_pointer();

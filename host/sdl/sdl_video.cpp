@@ -270,8 +270,7 @@ look present_if_changed(bool force) {
     const uint8_t* fb = pc::framebuffer();
     bool pointer = pc::mouse_visible();
     int px = pc::mouse_screen_x(), py = pc::mouse_screen_y();
-    bool all = v.redraw || !v.have_shown ||
-               std::memcmp(pc::state.dac, v.shown_dac, sizeof v.shown_dac) != 0;
+    bool all = !v.have_shown || std::memcmp(pc::state.dac, v.shown_dac, sizeof v.shown_dac) != 0;
     bool dirty[screen_h];
     bool any = all;
     for (int y = 0; y < screen_h; ++y) {
@@ -283,7 +282,11 @@ look present_if_changed(bool force) {
         if (pointer) mark_pointer_rows(dirty, py);
         any = true;
     }
-    if (!any) return look::unchanged;
+    if (!any) {
+        // Exposed or resized with nothing new: repaint at once, it is no new frame.
+        if (v.redraw) draw_frame(dirty, v.shown_pointer, v.shown_x, v.shown_y);
+        return look::unchanged;
+    }
     bool still = std::memcmp(fb, v.seen_fb, fb_size) == 0 &&
                  std::memcmp(pc::state.dac, v.seen_dac, sizeof v.seen_dac) == 0 &&
                  pointer == v.seen_pointer && px == v.seen_x && py == v.seen_y;
