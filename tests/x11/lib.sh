@@ -2,9 +2,12 @@
 # screenshots and pixel reads, clicks and keys through xdotool. Source it from a test script
 # that was called as `bash test_X.sh PATH-TO-MURALO BUILD-DIR`.
 #
-# Coordinates given to pixel, click and move are screen pixels of the 320 x 200 mode; the
-# program runs with --scale $SCALE (2) unless the test passes its own layout options, in
-# which case wpixel, wclick and wmove take window pixels.
+# pixel, click and move take screen pixels of the 320 x 200 mode, for a program started with
+# start_muralo (--scale 2: window 640 x 400, no window manager, so no decorations). A test
+# that starts it with a layout of its own (start_muralo_raw) uses wpixel, wclick and wmove,
+# which take window pixels. Functions: start_x, start_muralo, start_muralo_raw, shot, pixel,
+# wpixel, expect_pixel, wait_pixel, wait_pixel_changes, click, move, key, type_text,
+# wait_exit, expect_no_window.
 
 set -euo pipefail
 
@@ -19,7 +22,7 @@ EXIT_STATUS=
 
 fail() {
     echo "FAIL: $*" >&2
-    if [ -n "$WIN" ] && [ -n "$DISPLAY" ]; then
+    if [ -n "$WIN" ] && [ -n "${DISPLAY:-}" ]; then
         xwd -silent -id "$WIN" 2>/dev/null | convert xwd:- png:"$WORK/failure.png" 2>/dev/null &&
             echo "screenshot kept in $WORK/failure.png" >&2 && KEEP_WORK=1
     fi

@@ -1,6 +1,6 @@
 # Input through the real window: clicks land on the screen pixel under the pointer, a press
 # and release sent back to back are both seen, the arrow keys and Tab arrive as the editor's key
-# bytes, and Ctrl+C (SIGINT) ends the program as Esc does.
+# bytes, a held key repeats, and Ctrl+C (SIGINT) ends the program as Esc does.
 . "$(dirname "$0")/lib.sh"
 
 white=$(rgb6 63 63 63)
@@ -70,6 +70,21 @@ expect_marker 0 "$WORK/tab0.png"
 move 32 50
 key Tab
 expect_marker 40 "$WORK/tab40.png"
+
+# A held key repeats as the keyboard repeats it: from colour 15, holding Right must take the
+# marker past 16. The left edges of cells 15 and 16, (295,7) and (220,12), belong to no other
+# cell's marker, so both grey means at least two presses arrived.
+click 297 7
+move 100 150
+expect_marker 15 "$WORK/back15.png"
+moved_twice() {
+    shot "$WORK/repeat.png"
+    [ "$(pixel "$WORK/repeat.png" 295 7)" = "$grey" ] &&
+        [ "$(pixel "$WORK/repeat.png" 220 12)" = "$grey" ]
+}
+xdotool keydown Right
+wait_until 10 moved_twice || { xdotool keyup Right; fail "holding Right did not repeat"; }
+xdotool keyup Right
 
 # Ctrl+C in the terminal: the program ends as after Esc, status 0, window gone.
 kill -INT "$MURALO_PID"
