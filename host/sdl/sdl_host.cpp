@@ -25,7 +25,9 @@ constexpr int idle_polls_before_nap = 3;
 struct host_state {
     options opts;
     bool sdl_up = false;
-    clock_type::time_point start;
+    clock_type::time_point start; // of the current timer rate
+    uint64_t base_ticks = 0;       // ticks given before it
+    uint64_t divisor = 65536;
     uint64_t ticks_given = 0;
     clock_type::time_point last_present, last_check;
     // Input or a tick reached the program, or it drew: keep looking at the screen each frame
@@ -41,15 +43,23 @@ struct host_state {
 
 host_state hs;
 
-// The PIT's 1,193,180 Hz divided by 65,536: ticks since start, computed whole each time so
-// rounding never accumulates (split so that no product overflows 64 bits).
+// Channel 0 of the interval timer drives the tick count: 1,193,180 Hz divided by the divisor
+// the program set (0 counts as 65,536, the BIOS's 18.2 Hz).
+uint64_t timer_divisor() {
+    const uint16_t d = pc::state.pit0_divisor;
+    return d == 0 ? 65536 : d;
+}
+
+// Ticks since the last change of rate, computed whole each time so rounding never accumulates
+// (split so that no product overflows 64 bits).
 uint64_t ticks_at(clock_type::time_point now) {
     auto ns = static_cast<uint64_t>(
         std::chrono::duration_cast<std::chrono::nanoseconds>(now - hs.start).count());
-    constexpr uint64_t giga = 1000000000, hz = pc::pit_clock_hz, div = 65536;
+    constexpr uint64_t giga = 1000000000, hz = pc::pit_clock_hz;
+    const uint64_t div = hs.divisor;
     uint64_t a = (ns / giga) * hz;
     uint64_t rest = (a % div) * giga + (ns % giga) * hz;
-    return a / div + rest / (div * giga);
+    return hs.base_ticks + a / div + rest / (div * giga);
 }
 
 void update_ticks(clock_type::time_point now) {
@@ -58,6 +68,12 @@ void update_ticks(clock_type::time_point now) {
         uint64_t n = std::min<uint64_t>(total - hs.ticks_given, 0xFFFFFFFFu);
         pc::advance_ticks(static_cast<uint32_t>(n));
         hs.ticks_given += n;
+    }
+    if (timer_divisor() != hs.divisor) {
+        // The program reprogrammed the timer: count on at the new rate from here.
+        hs.start = now;
+        hs.base_ticks = hs.ticks_given;
+        hs.divisor = timer_divisor();
     }
 }
 
@@ -156,7 +172,7 @@ bool show_frame_if_due(clock_type::time_point now) {
 // Milliseconds until the tick count next moves, at least 1.
 int ms_to_next_tick(clock_type::time_point now) {
     constexpr uint64_t giga = 1000000000, hz = pc::pit_clock_hz;
-    uint64_t m = (ticks_at(now) + 1) * 65536;
+    uint64_t m = (ticks_at(now) + 1 - hs.base_ticks) * hs.divisor;
     uint64_t ns = (m / hz) * giga + ((m % hz) * giga + hz - 1) / hz;
     auto due = hs.start + std::chrono::nanoseconds(ns);
     auto ms = std::chrono::duration_cast<milliseconds>(due - now).count() + 1;

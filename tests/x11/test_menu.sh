@@ -147,7 +147,6 @@ wait_menu 0
 # Another title: the File box is taken away and the Tools box drawn over the same screen.
 title_press 1
 wait_menu 1
-cp "$WORK/open.png" "$WORK/tools.png"
 
 # The open menu's title again leaves it open: a press on "Spill" (item 4) is then taken by
 # the menu, which closes without a trace. Were the menu closed, that press would paint grid
@@ -156,11 +155,11 @@ cp "$WORK/open.png" "$WORK/tools.png"
 title_press 1
 item_press 1 4
 click 262 17
+wait_pixel "$WORK/marker.png" 260 15 "$white" "marker of colour 40"
 wait_changes "" "after Spill from the Tools menu" nopanel
-expect_pixel "$WORK/now.png" 260 15 "$white" "marker of colour 40"
 
 # Back to the whole window before any menu, byte for byte: select colour 15 again, open File
-# and close it by a press on an empty place (below the picture area's left end).
+# and close it by a press on an empty place (between the grid and the picture area).
 click 297 7
 wait_changes "" "colour 15 selected again"
 title_press 0
