@@ -7,11 +7,8 @@
 #include <string>
 
 #include "editor/editor.h"
-#include "host/script/script_host.h"
+#include "host/pick_host.h"
 #include "pc/pc.h"
-#ifdef MURALO_HAVE_SDL
-#include "host/sdl/sdl_host.h"
-#endif
 
 namespace {
 
@@ -28,9 +25,7 @@ void usage(std::FILE* out) {
 
 int main(int argc, char** argv) {
     std::string script;
-#ifdef MURALO_HAVE_SDL
-    host_sdl::options opts;
-#endif
+    host_pick::window_options opts;
     for (int i = 1; i < argc; ++i) {
         const char* a = argv[i];
         if (std::strcmp(a, "--script") == 0 && i + 1 < argc) {
@@ -64,22 +59,8 @@ int main(int argc, char** argv) {
 
     muralo::set_program_path(argv[0]);
     pc::reset();
-    std::unique_ptr<pc::host> host;
-    if (!script.empty()) {
-        std::string error;
-        host = host_script::make_script_host(script, &error);
-        if (!host) {
-            std::fprintf(stderr, "muralo: %s\n", error.c_str());
-            return 2;
-        }
-    } else {
-#ifdef MURALO_HAVE_SDL
-        host = host_sdl::make_sdl_host(opts);
-#else
-        std::fprintf(stderr, "muralo: built without a window; use --script FILE\n");
-        return 2;
-#endif
-    }
+    std::unique_ptr<pc::host> host = host_pick::make_host("muralo", script, opts);
+    if (!host) return 2;
     pc::set_host(host.get());
     int status = muralo::editor_main();
     pc::set_host(nullptr);

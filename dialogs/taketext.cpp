@@ -121,6 +121,9 @@ void lay_out_field(fieldtype& f, const dialogboxtype& d) {
     const int16_t m = xfontsize;
     int16_t n = static_cast<int16_t>(d.boxx2 - d.boxx1 - 2 * m);
     n = static_cast<int16_t>(n - n % m);
+    // A one-pixel font with an empty title and no labels leaves -1 here; a field of no cells
+    // keeps the view's slice from being sized by a negative count.
+    if (n < 0) n = 0;
     f.textx1 = static_cast<int16_t>(160 - n / 2);
     f.textx2 = static_cast<int16_t>(f.textx1 + n);
     f.displaywidth = static_cast<int16_t>(n / m);

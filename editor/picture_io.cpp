@@ -79,9 +79,20 @@ void read_picture(std::FILE* fin) {
     std::free(picture);
 }
 
-bool is_folder(std::FILE* f) {
+// Only a regular file can be a picture file. A folder opens for reading but holds none, and a
+// pipe or a device would block the editor or stream into it without end, so neither is opened
+// for good: the open does not wait for a pipe's writer, and the test comes before any read.
+std::FILE* open_picture(const char* name) {
+    const int fd = open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
     struct stat st;
-    return fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode);
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return nullptr;
+    }
+    std::FILE* f = fdopen(fd, "rb");
+    if (f == nullptr) close(fd);
+    return f;
 }
 
 mode_t new_file_mode() {
@@ -112,21 +123,36 @@ void sync_folder_of(const std::string& target) {
     close(fd);
 }
 
+// The file a name stands for, links followed to the end, also when the last one names a file
+// that does not exist yet: a write in place would create that file and keep the link.
+std::string follow_links(const char* filename) {
+    std::string path = filename;
+    // As many links as the kernel itself follows; a longer chain is left to fail with ELOOP.
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st;
+        if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
+        char buf[PATH_MAX];
+        const ssize_t n = readlink(path.c_str(), buf, sizeof buf - 1);
+        if (n <= 0) break;
+        std::string next(buf, static_cast<std::size_t>(n));
+        const std::size_t slash = path.rfind('/');
+        if (next[0] != '/' && slash != std::string::npos) next = path.substr(0, slash + 1) + next;
+        path = next;
+    }
+    return path;
+}
+
 // Writes the picture buffer as savepic would (width, height, pixels), but through a temporary
 // file renamed over the target, so a failed write leaves the old file as it was. A link is
 // followed, and the file it names replaced, so the link itself survives.
 bool write_picture_file(const uint8_t* image, int16_t arraysize, const char* filename) {
-    std::string target = filename;
+    const std::string target = follow_links(filename);
     struct stat st;
-    if (lstat(filename, &st) == 0 && S_ISLNK(st.st_mode)) {
-        if (char* real = realpath(filename, nullptr)) {
-            target = real;
-            std::free(real);
-        }
-    }
     mode_t mode;
     if (stat(target.c_str(), &st) == 0) {
-        if (!S_ISREG(st.st_mode)) return false;
+        // A file the user may not write stays as it is, as it would for a write in place; the
+        // rename alone would replace it whenever the folder is writable.
+        if (!S_ISREG(st.st_mode) || access(target.c_str(), W_OK) != 0) return false;
         mode = st.st_mode & 07777;
     } else if (errno == ENOENT) {
         mode = new_file_mode();
@@ -197,9 +223,8 @@ void load_picture() {
     showmouse(0);
     copy_name(picname,
               taketext("What picture do you want to load?", &c, 2, "Okay", 13, "Cancel", 27));
-    std::FILE* fin = std::fopen(picname, "rb");
-    // A folder opens for reading here, but is no more a picture file than a missing name.
-    if (fin != nullptr && c == 0 && !is_folder(fin)) read_picture(fin);
+    std::FILE* fin = open_picture(picname);
+    if (fin != nullptr && c == 0) read_picture(fin);
     if (fin != nullptr) std::fclose(fin);
     showmouse(1);
 }

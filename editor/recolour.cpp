@@ -12,9 +12,20 @@ uint8_t pixel(int16_t x, int16_t y) {
     return static_cast<uint8_t>(getpixel(x, y));
 }
 
-uint8_t sample_under_pointer() {
-    return pixel(static_cast<int16_t>(220 + picx(mousex())),
-                 static_cast<int16_t>(95 + picy(mousey())));
+struct keyed_colours {
+    uint8_t colour; // what the tool paints with
+    uint8_t sample; // the colour it acts on
+};
+
+// The drawing colour, then the picture pixel under the pointer, read with the pointer hidden;
+// it stays hidden for the scan that follows.
+keyed_colours start_recolouring() {
+    const uint8_t c = drawing_colour();
+    showmouse(0);
+    // Two separate readings of the driver, x first, as the original's argument order had it.
+    const int16_t x = static_cast<int16_t>(220 + picx(mousex()));
+    const int16_t y = static_cast<int16_t>(95 + picy(mousey()));
+    return {c, pixel(x, y)};
 }
 
 bool in_picture(int16_t x, int16_t y) {
@@ -24,9 +35,7 @@ bool in_picture(int16_t x, int16_t y) {
 } // namespace
 
 void handle_replacement() {
-    const uint8_t c = drawing_colour();
-    showmouse(0);
-    const uint8_t sample = sample_under_pointer();
+    const auto [c, sample] = start_recolouring();
     for (int16_t y = 0; y < ygridsize; ++y) {
         for (int16_t x = 0; x < xgridsize; ++x) {
             const int16_t px = static_cast<int16_t>(220 + x);
@@ -41,9 +50,7 @@ void handle_replacement() {
 void handle_envelopment() {
     static constexpr int16_t dxs[4] = {-1, 0, 0, 1};
     static constexpr int16_t dys[4] = {0, -1, 1, 0};
-    const uint8_t c = drawing_colour();
-    showmouse(0);
-    const uint8_t sample = sample_under_pointer();
+    const auto [c, sample] = start_recolouring();
     // The scan paints in place: a pixel painted earlier is seen in its new colour, which is how
     // the outline spreads right and down when the drawing colour is the sample's.
     for (int16_t y = 0; y < ygridsize; ++y) {

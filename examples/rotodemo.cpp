@@ -10,13 +10,10 @@
 #include <vector>
 
 #include "graphics/graphics.h"
-#include "host/script/script_host.h"
+#include "host/pick_host.h"
 #include "input/input.h"
 #include "pc/pc.h"
 #include "pictures/pictures.h"
-#ifdef MURALO_HAVE_SDL
-#include "host/sdl/sdl_host.h"
-#endif
 
 namespace {
 
@@ -91,22 +88,8 @@ int main(int argc, char** argv) {
         }
     }
     pc::reset();
-    std::unique_ptr<pc::host> host;
-    if (!script.empty()) {
-        std::string error;
-        host = host_script::make_script_host(script, &error);
-        if (!host) {
-            std::fprintf(stderr, "rotodemo: %s\n", error.c_str());
-            return 2;
-        }
-    } else {
-#ifdef MURALO_HAVE_SDL
-        host = host_sdl::make_sdl_host(host_sdl::options{});
-#else
-        std::fprintf(stderr, "rotodemo: built without a window; use --script FILE\n");
-        return 2;
-#endif
-    }
+    const std::unique_ptr<pc::host> host = host_pick::make_host("rotodemo", script, {});
+    if (!host) return 2;
     pc::set_host(host.get());
     const int status = run(frames);
     pc::set_host(nullptr);

@@ -34,7 +34,8 @@ bool refuse(const menureadertype& r, const char* reason) {
 
 // One line as a 20-byte fgets would give it, the newline kept; a CR before the newline is
 // dropped so that files written with CR LF ends read the same. Lines that such a read would
-// split, and a file that ends before the line, are refused.
+// split, and a file that ends before the line, are refused. So is a zero byte: it would end the
+// string early, and an item that began with one would have nothing to cut its newline from.
 bool read_menu_line(menureadertype& r, char* out) {
     ++r.line;
     int c = std::fgetc(r.file);
@@ -42,6 +43,7 @@ bool read_menu_line(menureadertype& r, char* out) {
     int length = 0;
     bool carriage = false;
     for (; c != EOF && c != '\n'; c = std::fgetc(r.file)) {
+        if (c == 0) return refuse(r, "line holds a zero byte");
         // A CR is held back until the next character shows it is not the end of the line.
         const int kept = (carriage ? 1 : 0) + (c == '\r' ? 0 : 1);
         if (length + kept > max_line) return refuse(r, "line longer than 18 characters");

@@ -14,6 +14,7 @@
 #include "graphics/graphics.h"
 #include "menus/menus.h"
 #include "pc/pc.h"
+#include "support/screen_support.h"
 #include "support/session.h"
 #include "text/text.h"
 
@@ -76,33 +77,10 @@ inline void write_bytes(const std::string& path, const std::vector<uint8_t>& byt
     std::fclose(f);
 }
 
-// A picture file of w x h pixels; pixel (i, j) has colour at(i, j).
-template <typename F> std::vector<uint8_t> picture_file(int w, int h, F at) {
-    std::vector<uint8_t> bytes{static_cast<uint8_t>(w), static_cast<uint8_t>(h)};
-    for (int j = 0; j < h; ++j)
-        for (int i = 0; i < w; ++i)
-            bytes.push_back(static_cast<uint8_t>(at(i, j)));
-    return bytes;
-}
+// Picture files of w x h pixels, pixel (i, j) coloured by a rule.
+using testsupport::picture_of;
 
-// Every differing pixel of a 320 x 200 screen inside the rectangle, as "(x,y) got G want W",
-// the first few only; empty when they agree.
-inline std::string differences(const std::vector<uint8_t>& got, const std::vector<uint8_t>& want,
-                               int x1 = 0, int y1 = 0, int x2 = 319, int y2 = 199) {
-    std::string out;
-    int count = 0;
-    for (int y = y1; y <= y2; ++y) {
-        for (int x = x1; x <= x2; ++x) {
-            const int i = y * 320 + x;
-            if (got[i] == want[i]) continue;
-            if (++count <= 10)
-                out += "(" + std::to_string(x) + "," + std::to_string(y) + ") got " +
-                       std::to_string(got[i]) + " want " + std::to_string(want[i]) + "; ";
-        }
-    }
-    if (count > 10) out += std::to_string(count) + " pixels differ";
-    return out;
-}
+using testsupport::differences;
 
 struct grid_view {
     int xsize = 24, ysize = 20, scale = 8;

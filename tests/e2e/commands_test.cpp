@@ -216,7 +216,7 @@ TEST(optimize_grid, moves_contents_away_from_the_corner_to_it) {
     EXPECT_EQ(muralo::ygridsize, 2);
     EXPECT_EQ(muralo::scale, 53);
     // The box (223, 99)-(226, 100) now starts at the corner, and nothing is left where it was.
-    const std::vector<uint8_t> moved = picture_file(
+    const std::vector<uint8_t> moved = picture_of(
         4, 2, [](int i, int j) { return j == 0 ? (i == 0 ? 5 : 0) : (i == 1 || i == 3 ? 9 : 0); });
     EXPECT_EQ(picture_area_differences(end, moved), "");
     EXPECT_EQ(grid_differences(end, {4, 2, 53, 8, true}), "");

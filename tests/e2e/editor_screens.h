@@ -6,39 +6,19 @@
 #include <cstdint>
 #include <sstream>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "editor/editor.h"
 #include "graphics/graphics.h"
 #include "menus/menus.h"
 #include "pc/pc.h"
+#include "support/screen_support.h"
 #include "text/text.h"
 
 namespace e2e {
 
-class screen {
+class screen : public testsupport::screen {
   public:
-    std::vector<uint8_t> px = std::vector<uint8_t>(64000, 0);
-
-    void set(int x, int y, uint8_t c) {
-        if (x >= 0 && x < 320 && y >= 0 && y < 200) px[y * 320 + x] = c;
-    }
-    uint8_t at(int x, int y) const { return px[y * 320 + x]; }
-    void fill(int x1, int y1, int x2, int y2, uint8_t c) {
-        if (x1 > x2) std::swap(x1, x2);
-        if (y1 > y2) std::swap(y1, y2);
-        for (int y = y1; y <= y2; ++y)
-            for (int x = x1; x <= x2; ++x)
-                set(x, y, c);
-    }
-    void outline(int x1, int y1, int x2, int y2, uint8_t c) {
-        fill(x1, y1, x2, y1, c);
-        fill(x1, y2, x2, y2, c);
-        fill(x1, y1, x1, y2, c);
-        fill(x2, y1, x2, y2, c);
-    }
-
     // The default 24 x 20 grid at scale 8 with its lines in colour 8 at (5, 15).
     void grid() {
         for (int i = 0; i <= 24; ++i)
@@ -66,9 +46,7 @@ class screen {
     // The menu bar as the program draws it from MURALO.MNU with 6X6.BLF. Leaves the machine
     // reset: call it after the session's results have been copied.
     void menubar() {
-        pc::set_host(nullptr);
-        pc::reset();
-        muralo::initscrn(19);
+        testsupport::fresh_mode19();
         muralo::load_font(MURALO_BUILD_DIR "/6X6.BLF");
         int16_t count = 0;
         int16_t lengths[4] = {};
@@ -89,17 +67,7 @@ class screen {
 
     // Every pixel of got that differs, the first few only; empty when they match.
     std::string differences(const std::vector<uint8_t>& got) const {
-        if (got.size() < px.size()) return "short frame buffer: " + std::to_string(got.size());
-        std::string out;
-        int count = 0;
-        for (int i = 0; i < 64000; ++i) {
-            if (got[i] == px[i]) continue;
-            if (++count <= 12)
-                out += "(" + std::to_string(i % 320) + "," + std::to_string(i / 320) + ") got " +
-                       std::to_string(got[i]) + " want " + std::to_string(px[i]) + "\n";
-        }
-        if (count > 12) out += "... " + std::to_string(count) + " pixels differ\n";
-        return out;
+        return testsupport::differences(got, px);
     }
 };
 

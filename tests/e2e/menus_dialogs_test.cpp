@@ -91,9 +91,7 @@ std::vector<uint8_t> with_menu_open(const std::vector<uint8_t>& before, int16_t 
 }
 
 std::string differences(const std::vector<uint8_t>& want, const std::vector<uint8_t>& got) {
-    e2e::screen s;
-    s.px = want;
-    return s.differences(got);
+    return testsupport::differences(got, want);
 }
 
 TEST_F(menus_dialogs, EveryMenuOpensOverThePictureAndClosesWithoutTrace) {

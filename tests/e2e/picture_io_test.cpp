@@ -1,5 +1,6 @@
 // Whole editor sessions that load and save picture files through the menus: the crop, the byte
 // layout, the resize offer, damaged and missing files, and saves that cannot complete.
+#include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -121,13 +122,20 @@ TEST_F(picture_files, a_save_over_an_old_file_replaces_it_and_keeps_its_permissi
     EXPECT_EQ(listing(dir), std::set<std::string>{"old.pic"});
 }
 
-TEST_F(picture_files, a_save_through_a_link_replaces_the_file_it_names) {
-    write_bytes(dir + "/real.pic", std::vector<uint8_t>(30, 7));
-    fs::create_symlink("real.pic", dir + "/link.pic");
-    session_screen(two_pixels + save_as(dir + "/link.pic"));
-    EXPECT_TRUE(fs::is_symlink(dir + "/link.pic"));
-    EXPECT_EQ(testsupport::read_file(dir + "/real.pic"), two_pixels_file);
-    EXPECT_EQ(listing(dir), (std::set<std::string>{"real.pic", "link.pic"}));
+// The link survives: the file it names is replaced, or created when there is none yet, as a
+// write in place would.
+TEST_F(picture_files, a_save_through_a_link_writes_the_file_it_names) {
+    for (const bool exists : {true, false}) {
+        const std::string folder = dir + (exists ? "/old" : "/new");
+        fs::create_directories(folder + "/sprites");
+        if (exists) write_bytes(folder + "/sprites/real.pic", std::vector<uint8_t>(30, 7));
+        fs::create_symlink("sprites/real.pic", folder + "/link.pic");
+        session_screen(two_pixels + save_as(folder + "/link.pic"));
+        EXPECT_TRUE(fs::is_symlink(folder + "/link.pic")) << folder;
+        EXPECT_EQ(testsupport::read_file(folder + "/sprites/real.pic"), two_pixels_file) << folder;
+        EXPECT_EQ(listing(folder), (std::set<std::string>{"sprites", "link.pic"})) << folder;
+        EXPECT_EQ(listing(folder + "/sprites"), std::set<std::string>{"real.pic"}) << folder;
+    }
 }
 
 TEST_F(picture_files, a_long_name_is_kept_whole) {
@@ -153,7 +161,7 @@ class load_larger : public picture_files, public ::testing::WithParamInterface<r
 TEST_P(load_larger, asks_to_resize_and_puts_the_whole_picture) {
     const resize_answer& p = GetParam();
     const std::vector<uint8_t> file =
-        picture_file(p.width, p.height, [](int i, int j) { return 1 + (i * 7 + j * 3) % 200; });
+        picture_of(p.width, p.height, [](int i, int j) { return 1 + (i * 7 + j * 3) % 200; });
     write_bytes(dir + "/big.pic", file);
     const std::vector<uint8_t> end = session_screen(load(dir + "/big.pic") + "key " + p.key + "\n");
     EXPECT_EQ(muralo::xgridsize, p.grid.xsize);
@@ -172,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(answers, load_larger,
                                            resize_answer{100, 100, "enter", {100, 100, 1}}));
 
 TEST_F(picture_files, a_smaller_picture_loads_without_a_question) {
-    const std::vector<uint8_t> file = picture_file(10, 10, [](int i, int j) { return i + j * 10; });
+    const std::vector<uint8_t> file = picture_of(10, 10, [](int i, int j) { return i + j * 10; });
     write_bytes(dir + "/small.pic", file);
     // Something drawn first: the load clears the whole picture area.
     const std::vector<uint8_t> end = session_screen(two_pixels + load(dir + "/small.pic"));
@@ -185,7 +193,7 @@ class load_out_of_range : public picture_files, public ::testing::WithParamInter
 
 TEST_P(load_out_of_range, says_so_on_yes_keeps_the_grid_and_puts_the_picture) {
     const int width = GetParam();
-    const std::vector<uint8_t> file = picture_file(width, 5, [](int i, int) { return 1 + i; });
+    const std::vector<uint8_t> file = picture_of(width, 5, [](int i, int) { return 1 + i; });
     write_bytes(dir + "/wide.pic", file);
     const std::vector<uint8_t> start = session_screen("");
     const std::vector<uint8_t> end = session_screen(load(dir + "/wide.pic") + "key enter\n" +
@@ -210,13 +218,40 @@ TEST_F(picture_files, a_missing_file_changes_nothing_but_the_name) {
 }
 
 TEST_F(picture_files, cancel_loads_nothing_and_keeps_the_typed_name) {
-    write_bytes(dir + "/small.pic", picture_file(3, 3, [](int, int) { return 4; }));
+    write_bytes(dir + "/small.pic", picture_of(3, 3, [](int, int) { return 4; }));
     const std::vector<uint8_t> before = session_screen(two_pixels);
     const std::vector<uint8_t> end =
         session_screen(two_pixels + choose_item("Load") + answer(dir + "/small.pic", "esc"));
     EXPECT_EQ(differences(end, before), "");
     EXPECT_STREQ(muralo::picname, (dir + "/small.pic").c_str());
 }
+
+// Only a regular file is read: a pipe holding a picture and a device without end are left
+// alone as a missing file is, without waiting for them and without a message.
+class load_special : public picture_files, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(load_special, is_not_read_and_changes_nothing_but_the_name) {
+    std::string name = GetParam();
+    int writer = -1;
+    if (name == "fifo") {
+        name = dir + "/fifo";
+        ASSERT_EQ(mkfifo(name.c_str(), 0644), 0);
+        // Held open both ways, the pipe neither blocks an open nor runs dry: an editor that
+        // read it would load the 1 x 1 picture waiting in it.
+        writer = open(name.c_str(), O_RDWR | O_NONBLOCK);
+        ASSERT_GE(writer, 0);
+        const uint8_t one_pixel[] = {1, 1, 7};
+        ASSERT_EQ(write(writer, one_pixel, sizeof one_pixel), 3);
+    }
+    const std::vector<uint8_t> before = session_screen(two_pixels);
+    const std::vector<uint8_t> end = session_screen(two_pixels + load(name));
+    if (writer >= 0) close(writer);
+    EXPECT_EQ(differences(end, before), "");
+    EXPECT_STREQ(muralo::picname, name.c_str());
+}
+
+// /dev/zero would read as a 0 x 0 picture and clear the screen.
+INSTANTIATE_TEST_SUITE_P(names, load_special, ::testing::Values("fifo", "/dev/zero"));
 
 class damaged_file : public picture_files,
                      public ::testing::WithParamInterface<std::vector<uint8_t>> {};
@@ -242,8 +277,8 @@ INSTANTIATE_TEST_SUITE_P(files, damaged_file,
                                            std::vector<uint8_t>(250, 30)));
 
 TEST_F(picture_files, a_load_keeps_the_grid_colour_unless_it_resizes_the_grid) {
-    write_bytes(dir + "/small.pic", picture_file(10, 10, [](int, int) { return 3; }));
-    write_bytes(dir + "/wide.pic", picture_file(30, 10, [](int, int) { return 3; }));
+    write_bytes(dir + "/small.pic", picture_of(10, 10, [](int, int) { return 3; }));
+    write_bytes(dir + "/wide.pic", picture_of(30, 10, [](int, int) { return 3; }));
     // One step up from the pointer's travel to the menu (the value box reads it), four by keys.
     const std::string colour =
         choose_item("Grid Colour") + "key up\nkey up\nkey up\nkey up\n" + "key enter\n";
@@ -319,6 +354,28 @@ TEST_F(failed_save, into_a_folder_that_cannot_be_written) {
         if (status < 0) {
             GTEST_SKIP() << "no read-only bind mount (" << why << ") and no unprivileged user";
         }
+        EXPECT_EQ(status, 0);
+    }
+    expect_told();
+    EXPECT_EQ(testsupport::read_file(folder + "/old.pic"), old_bytes);
+    EXPECT_EQ(listing(folder), std::set<std::string>{"old.pic"});
+}
+
+TEST_F(failed_save, onto_a_file_the_user_may_not_write) {
+    // The folder is open to everyone, so only the file's own permissions protect it.
+    const std::string folder = dir + "/shared";
+    fs::create_directory(folder);
+    ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
+    write_bytes(folder + "/old.pic", old_bytes);
+    ASSERT_EQ(chmod((folder + "/old.pic").c_str(), 0444), 0);
+    const std::string run = script(folder + "/old.pic");
+    if (geteuid() != 0) {
+        EXPECT_EQ(testsupport::run_session(run), 0) << testsupport::last_failure();
+    } else {
+        // Root may write any file; the user who may not is an unprivileged one.
+        ASSERT_EQ(chmod(dumps.c_str(), 0777), 0);
+        const int status = session_as_nobody(run, dir);
+        if (status < 0) GTEST_SKIP() << "no unprivileged user";
         EXPECT_EQ(status, 0);
     }
     expect_told();

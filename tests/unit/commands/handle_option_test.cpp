@@ -9,6 +9,7 @@
 #include "graphics/graphics.h"
 #include "menus/menus.h"
 #include "pc/pc.h"
+#include "support/screen_support.h"
 
 namespace {
 
@@ -33,10 +34,7 @@ struct editor_snapshot {
 class unmatched_item : public ::testing::TestWithParam<const char*> {
   protected:
     void SetUp() override {
-        pc::set_host(nullptr);
-        pc::reset();
-        muralo::reset_editor_state();
-        muralo::initscrn(19);
+        testsupport::fresh_editor();
         std::memset(muralo::menu, 0, sizeof muralo::menu);
         // A picture pixel and a non-default tool, so that any command would leave a mark.
         pc::linear(0xA000, 0)[95 * 320 + 221] = 7;

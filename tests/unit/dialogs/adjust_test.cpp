@@ -24,7 +24,7 @@ screen colour_box(const screen& before, const std::string& shown) {
 }
 
 TEST_F(adjust_test, WorkedLayoutsPointerHiddenAndScreenRestored) {
-    const screen before = screen::pattern();
+    const screen before = background();
     before.show();
     muralo::showmouse(1);
     stepping_host host;
@@ -37,11 +37,11 @@ TEST_F(adjust_test, WorkedLayoutsPointerHiddenAndScreenRestored) {
     muralo::adjust_value("Colour:", &value, 0, 255);
     EXPECT_EQ(37, value);
 
-    EXPECT_SCREEN(colour_box(before, "37"), opened.frame);
+    EXPECT_SCREEN_EQ(colour_box(before, "37"), opened.frame);
     EXPECT_FALSE(opened.pointer_shown);
-    EXPECT_SCREEN(colour_box(before, "38"), stepped.frame);
+    EXPECT_SCREEN_EQ(colour_box(before, "38"), stepped.frame);
     EXPECT_FALSE(stepped.pointer_shown);
-    EXPECT_SCREEN(before, screen::current());
+    EXPECT_SCREEN_EQ(before, screen::current());
     EXPECT_TRUE(pc::mouse_visible());
 
     // A shorter title gives a narrower box; the number stays where it was.
@@ -54,8 +54,8 @@ TEST_F(adjust_test, WorkedLayoutsPointerHiddenAndScreenRestored) {
     want.text(142, 88, "Speed:", 15, false);
     want.sunken(146, 96, 174, 106);
     want.text(148, 98, "37", 15, true);
-    EXPECT_SCREEN(want, speed.frame);
-    EXPECT_SCREEN(before, screen::current());
+    EXPECT_SCREEN_EQ(want, speed.frame);
+    EXPECT_SCREEN_EQ(before, screen::current());
 }
 
 TEST_F(adjust_test, StepsByKeysAndMotionWrappingAtBothEnds) {
@@ -101,7 +101,7 @@ TEST_F(adjust_test, StepsByKeysAndMotionWrappingAtBothEnds) {
 }
 
 TEST_F(adjust_test, MotionAccumulatesUntilItPassesTen) {
-    const screen before = screen::pattern();
+    const screen before = background();
     before.show();
     stepping_host host;
     snapshot after_six, after_eleven;
@@ -115,13 +115,13 @@ TEST_F(adjust_test, MotionAccumulatesUntilItPassesTen) {
     int16_t value = 9;
     muralo::adjust_value("Colour:", &value, 0, 255);
     EXPECT_EQ(10, value);
-    EXPECT_SCREEN(colour_box(before, "9"), after_six.frame);
+    EXPECT_SCREEN_EQ(colour_box(before, "9"), after_six.frame);
     // The well is cleared before the new number goes in, so no digit of 9 is left over.
-    EXPECT_SCREEN(colour_box(before, "10"), after_eleven.frame);
+    EXPECT_SCREEN_EQ(colour_box(before, "10"), after_eleven.frame);
 }
 
 TEST_F(adjust_test, ValueFollowsTheMouseWhileAButtonIsHeld) {
-    const screen before = screen::pattern();
+    const screen before = background();
     before.show();
     muralo::showmouse(1);
     // The button that chose the command is still held when the box opens.
@@ -148,9 +148,9 @@ TEST_F(adjust_test, ValueFollowsTheMouseWhileAButtonIsHeld) {
 
     EXPECT_EQ(6, while_held);
     EXPECT_EQ(7, value);
-    EXPECT_SCREEN(colour_box(before, "7"), held.frame);
+    EXPECT_SCREEN_EQ(colour_box(before, "7"), held.frame);
     EXPECT_FALSE(held.pointer_shown);
-    EXPECT_SCREEN(before, screen::current());
+    EXPECT_SCREEN_EQ(before, screen::current());
     EXPECT_TRUE(pc::mouse_visible());
 }
 

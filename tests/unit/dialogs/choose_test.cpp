@@ -30,7 +30,7 @@ void expect_buttons(const std::vector<rect>& want, const std::vector<int>& keys)
 }
 
 TEST_F(choose_test, WorkedExampleDrawsBoxButtonsAndTitleAndRestoresEveryPixel) {
-    const screen before = screen::pattern();
+    const screen before = background();
     before.show();
     stepping_host host;
     snapshot waiting;
@@ -48,10 +48,10 @@ TEST_F(choose_test, WorkedExampleDrawsBoxButtonsAndTitleAndRestoresEveryPixel) {
     want.raised(164, 101, 180, 109);
     want.text(166, 102, "No", 15, false);
     want.text(79, 91, "Resize grid to fit picture?", 15, false);
-    EXPECT_SCREEN(want, waiting.frame);
+    EXPECT_SCREEN_EQ(want, waiting.frame);
     EXPECT_TRUE(waiting.pointer_shown);
 
-    EXPECT_SCREEN(before, screen::current());
+    EXPECT_SCREEN_EQ(before, screen::current());
     EXPECT_FALSE(pc::mouse_visible());
 }
 
@@ -74,7 +74,7 @@ TEST_F(choose_test, BoxIsAsWideAsTheWiderOfTitleAndButtonRow) {
     };
     for (const layout& c : cases) {
         SCOPED_TRACE(c.title);
-        const screen before = screen::pattern();
+        const screen before = background();
         before.show();
         stepping_host host;
         snapshot waiting;
@@ -98,8 +98,8 @@ TEST_F(choose_test, BoxIsAsWideAsTheWiderOfTitleAndButtonRow) {
         }
         const int titlewidth = (static_cast<int>(std::string(c.title).size()) + 2) * 6;
         want.text(160 - titlewidth / 2 + 6, 91, c.title, 15, false);
-        EXPECT_SCREEN(want, waiting.frame);
-        EXPECT_SCREEN(before, screen::current());
+        EXPECT_SCREEN_EQ(want, waiting.frame);
+        EXPECT_SCREEN_EQ(before, screen::current());
     }
 }
 
@@ -174,10 +174,10 @@ TEST_F(choose_test, PressOnAButtonOverridesAKeyInTheSamePass) {
 }
 
 TEST_F(choose_test, BoxWithoutButtonsIsNotShown) {
-    const screen before = screen::pattern();
+    const screen before = background();
     before.show();
     EXPECT_EQ(0, muralo::choose("Nothing to press", 0));
-    EXPECT_SCREEN(before, screen::current());
+    EXPECT_SCREEN_EQ(before, screen::current());
     EXPECT_FALSE(pc::mouse_visible());
 }
 

@@ -1,5 +1,5 @@
 // Helpers for the dialog box tests: a host that plays a list of steps while a box waits (keys,
-// buttons, motion, pictures of the screen), and a screen model to build expected frames from.
+// buttons, motion, pictures of the screen), and the background the boxes open over.
 #pragma once
 
 #include <cstdint>
@@ -15,88 +15,18 @@
 
 #include <gtest/gtest.h>
 
-#include "graphics/graphics.h"
 #include "pc/pc.h"
-#include "text/text.h"
+#include "support/screen_support.h"
 
 namespace dialogtest {
 
-struct screen {
-    std::vector<uint8_t> px = std::vector<uint8_t>(64000, 0);
+using testsupport::point_at;
+using testsupport::screen;
 
-    uint8_t& at(int x, int y) { return px[static_cast<size_t>(y * 320 + x)]; }
-
-    static screen current() {
-        screen s;
-        std::memcpy(s.px.data(), pc::framebuffer(), 64000);
-        return s;
-    }
-    // A background that none of the dialog colours could be mistaken for.
-    static screen pattern() {
-        screen s;
-        for (int y = 0; y < 200; ++y)
-            for (int x = 0; x < 320; ++x)
-                s.at(x, y) = static_cast<uint8_t>(40 + (x * 7 + y) % 200);
-        return s;
-    }
-    void show() const { std::memcpy(muralo::vmem, px.data(), 64000); }
-
-    void fill(int x1, int y1, int x2, int y2, uint8_t c) {
-        for (int y = y1; y <= y2; ++y)
-            for (int x = x1; x <= x2; ++x)
-                at(x, y) = c;
-    }
-    // Glyphs one cell apart; opaque cells paint their clear pixels 0, others leave them.
-    void text(int x, int y, const std::string& s, uint8_t colour, bool opaque) {
-        for (unsigned char c : s) {
-            const uint8_t* g = muralo::font[c];
-            for (int j = 0; j < g[1]; ++j)
-                for (int i = 0; i < g[0]; ++i) {
-                    if (g[2 + j * g[0] + i])
-                        at(x + i, y + j) = colour;
-                    else if (opaque)
-                        at(x + i, y + j) = 0;
-                }
-            x += muralo::xfontsize;
-        }
-    }
-    // Light top and left edges, dark bottom and right ones, face 20, the two odd corners kept.
-    void raised(int x1, int y1, int x2, int y2) {
-        fill(x1, y1, x2 - 1, y1, 22);
-        fill(x1, y1, x1, y2 - 1, 22);
-        fill(x1 + 1, y2, x2, y2, 18);
-        fill(x2, y1 + 1, x2, y2, 18);
-        fill(x1 + 1, y1 + 1, x2 - 1, y2 - 1, 20);
-    }
-    // Dark above and left, light below and right, around the black inside (a, b)-(c, d).
-    void sunken(int a, int b, int c, int d) {
-        fill(a - 1, b - 1, c, b - 1, 18);
-        fill(a - 1, b - 1, a - 1, d, 18);
-        fill(a, d + 1, c + 1, d + 1, 22);
-        fill(c + 1, b, c + 1, d + 1, 22);
-        fill(a, b, c, d, 0);
-    }
-    void xor_fill(int x1, int y1, int x2, int y2, uint8_t c) {
-        for (int y = y1; y <= y2; ++y)
-            for (int x = x1; x <= x2; ++x)
-                at(x, y) ^= c;
-    }
-};
-
-// Where the two frames first differ, for a readable failure.
-inline std::string first_difference(const screen& want, const screen& got) {
-    for (int i = 0; i < 64000; ++i) {
-        if (want.px[i] != got.px[i]) {
-            char buf[96];
-            std::snprintf(buf, sizeof buf, "first difference at (%d, %d): want %d, got %d", i % 320,
-                          i / 320, want.px[i], got.px[i]);
-            return buf;
-        }
-    }
-    return "";
+// The dialog tests' background.
+inline screen background() {
+    return screen::pattern(7, 1);
 }
-
-#define EXPECT_SCREEN(want, got) EXPECT_EQ("", dialogtest::first_difference((want), (got)))
 
 struct key {
     uint8_t scan, ascii;
@@ -204,28 +134,19 @@ class stepping_host : public pc::host {
 
 // Mode 19, a clear screen and the editor's font; keys and presses set up before a call need
 // no steps, and the watchdog's empty list of steps only guards against a box that never ends.
-class dialog_test : public ::testing::Test {
+class dialog_test : public testsupport::font_screen_test {
   protected:
     void SetUp() override {
-        pc::reset();
-        pc::set_host(nullptr);
-        muralo::initscrn(19);
-        ASSERT_EQ(1, muralo::load_font(MURALO_BUILD_DIR "/6X6.BLF"));
+        font_screen_test::SetUp();
         watchdog_ = std::make_unique<stepping_host>();
     }
     void TearDown() override {
         watchdog_.reset();
-        pc::set_host(nullptr);
-        muralo::unload_font();
+        font_screen_test::TearDown();
     }
 
   private:
     std::unique_ptr<stepping_host> watchdog_;
 };
-
-// The driver counts x in units of half a pixel in mode 19.
-inline void point_at(int x, int y) {
-    pc::mouse_position(2 * x, y);
-}
 
 } // namespace dialogtest

@@ -1,5 +1,7 @@
 // The text entry box: layout, editing keys, the sideways scrolling of the field, the caret,
 // the 1,023-character limit and the buttons that end the entry.
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -83,7 +85,7 @@ TEST_F(taketext_test, LayoutsOfTheWorkedExamplesAndRestoredScreen) {
     };
     for (const boxlayout& l : layouts) {
         SCOPED_TRACE(l.title);
-        const screen before = screen::pattern();
+        const screen before = background();
         before.show();
         stepping_host host;
         snapshot empty, typed;
@@ -106,12 +108,12 @@ TEST_F(taketext_test, LayoutsOfTheWorkedExamplesAndRestoredScreen) {
         }
         // Before the first key the field is black and shows no caret.
         screen want = expected_box(before, l);
-        EXPECT_SCREEN(want, empty.frame);
+        EXPECT_SCREEN_EQ(want, empty.frame);
         EXPECT_TRUE(empty.pointer_shown);
         expect_field(want, l, "12", 0, 2, true);
-        EXPECT_SCREEN(want, typed.frame);
+        EXPECT_SCREEN_EQ(want, typed.frame);
 
-        EXPECT_SCREEN(before, screen::current());
+        EXPECT_SCREEN_EQ(before, screen::current());
         EXPECT_FALSE(pc::mouse_visible());
     }
 }
@@ -230,7 +232,7 @@ TEST_F(taketext_test, FieldScrollsToKeepTheCursorInView) {
     };
     for (const scrollcase& c : cases) {
         SCOPED_TRACE(c.name);
-        const screen before = screen::pattern();
+        const screen before = background();
         before.show();
         stepping_host host;
         snapshot shot;
@@ -245,7 +247,7 @@ TEST_F(taketext_test, FieldScrollsToKeepTheCursorInView) {
 
         screen want = expected_box(before, call_it);
         expect_field(want, call_it, c.typed, c.doffset, c.cell, c.insertmode);
-        EXPECT_SCREEN(want, shot.frame);
+        EXPECT_SCREEN_EQ(want, shot.frame);
     }
 }
 
@@ -279,6 +281,27 @@ TEST_F(taketext_test, TextStopsAt1023Characters) {
     press(enter);
     int8_t used = 99;
     EXPECT_EQ(std::string(""), muralo::taketext("Again", &used, 1, "Okay", 13));
+}
+
+// With a one-pixel font, an empty title and no buttons the box is two pixels wide and its field
+// has no cells at all (its well then spills past the saved area); typing still edits the text.
+TEST_F(taketext_test, FieldWithNoCellsStillTakesText) {
+    const std::string path =
+        (std::filesystem::temp_directory_path() / "muralo-taketext-1x1.blf").string();
+    std::vector<uint8_t> bytes(35, 0xFF);
+    bytes[0] = 1;
+    bytes[1] = 1;
+    bytes[34] = 0;
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(nullptr, f);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    ASSERT_EQ(1, muralo::load_font(path.c_str()));
+
+    press({ch('a'), insert, ch('b'), home, ch('c'), enter});
+    int8_t used = 99;
+    EXPECT_EQ(std::string("cb"), muralo::taketext("", &used, 0));
+    EXPECT_EQ(0, used);
 }
 
 } // namespace

@@ -3,71 +3,41 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 #include <gtest/gtest.h>
 #include <string>
-#include <vector>
 
 #include "editor/editor.h"
-#include "graphics/graphics.h"
 #include "pc/pc.h"
+#include "support/screen_support.h"
 
 namespace edtest {
 
 class screen : public ::testing::Test {
   protected:
     void SetUp() override {
-        pc::set_host(nullptr);
-        pc::reset();
-        muralo::reset_editor_state();
-        muralo::initscrn(19);
-        expected.assign(pc::framebuffer(), pc::framebuffer() + pc::framebuffer_size);
+        testsupport::fresh_editor();
+        expected = testsupport::screen::current();
     }
 
-    void set(int x, int y, uint8_t c) {
-        if (x >= 0 && x < 320 && y >= 0 && y < 200) expected[y * 320 + x] = c;
-    }
+    void set(int x, int y, uint8_t c) { expected.set(x, y, c); }
     // Both corners included, in any order.
-    void fill(int x1, int y1, int x2, int y2, uint8_t c) {
-        if (x1 > x2) std::swap(x1, x2);
-        if (y1 > y2) std::swap(y1, y2);
-        for (int y = y1; y <= y2; ++y)
-            for (int x = x1; x <= x2; ++x)
-                set(x, y, c);
-    }
-    void outline(int x1, int y1, int x2, int y2, uint8_t c) {
-        fill(x1, y1, x2, y1, c);
-        fill(x1, y2, x2, y2, c);
-        fill(x1, y1, x1, y2, c);
-        fill(x2, y1, x2, y2, c);
-    }
+    void fill(int x1, int y1, int x2, int y2, uint8_t c) { expected.fill(x1, y1, x2, y2, c); }
+    void outline(int x1, int y1, int x2, int y2, uint8_t c) { expected.outline(x1, y1, x2, y2, c); }
     // Puts a pixel on the real screen and in the expected copy alike.
     void both(int x, int y, uint8_t c) {
         pc::linear(0xA000, 0)[y * 320 + x] = c;
         set(x, y, c);
     }
-    // The pointer at screen pixel (x, y): the driver counts x in half pixels.
-    static void pointer(int x, int y) { pc::mouse_position(2 * x, y); }
+    // The pointer at screen pixel (x, y).
+    static void pointer(int x, int y) { testsupport::point_at(x, y); }
 
     uint8_t px(int x, int y) const { return pc::framebuffer()[y * 320 + x]; }
 
-    // Every pixel that differs, as "(x,y) got G want W", the first few only.
     std::string differences() const {
-        std::string out;
-        int count = 0;
-        for (int i = 0; i < 64000; ++i) {
-            if (pc::framebuffer()[i] == expected[i]) continue;
-            if (++count <= 12) {
-                out += "(" + std::to_string(i % 320) + "," + std::to_string(i / 320) + ") got " +
-                       std::to_string(pc::framebuffer()[i]) + " want " +
-                       std::to_string(expected[i]) + "\n";
-            }
-        }
-        if (count > 12) out += "... " + std::to_string(count) + " pixels differ\n";
-        return out;
+        return testsupport::differences(pc::framebuffer(), expected.px.data());
     }
 
-    std::vector<uint8_t> expected;
+    testsupport::screen expected;
 };
 
 } // namespace edtest

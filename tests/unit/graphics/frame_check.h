@@ -1,24 +1,24 @@
 // Whole-frame pixel checks shared by the drawing and picture tests: a fresh mode-19 screen,
-// a deterministic background, and a comparison that names the first pixels that differ.
+// a deterministic background, a comparison that names the first pixels that differ, and the
+// pixels of picture buffers.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <sstream>
+#include <string>
 #include <vector>
 
 #include "graphics/graphics.h"
 #include "pc/pc.h"
+#include "support/screen_support.h"
 
 namespace frame {
 
 using buffer = std::vector<uint8_t>;
 
 inline void fresh_screen() {
-    pc::set_host(nullptr);
-    pc::reset();
-    muralo::initscrn(19);
+    testsupport::fresh_mode19();
 }
 
 inline buffer snapshot() {
@@ -77,17 +77,15 @@ inline testing::AssertionResult guard_zones_clear() {
 }
 
 inline testing::AssertionResult matches(const buffer& expected) {
-    const uint8_t* fb = pc::framebuffer();
-    int differences = 0;
-    std::ostringstream out;
-    for (int i = 0; i < 64000; ++i) {
-        if (fb[i] == expected[static_cast<size_t>(i)]) continue;
-        if (++differences <= 8)
-            out << " (" << i % 320 << ", " << i / 320 << ") is " << int(fb[i]) << " not "
-                << int(expected[static_cast<size_t>(i)]) << ";";
-    }
-    if (differences == 0) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << differences << " pixels differ:" << out.str();
+    const std::string differences = testsupport::differences(pc::framebuffer(), expected.data());
+    if (differences.empty()) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "pixels differ:\n" << differences;
+}
+
+using testsupport::picture_of;
+
+inline uint8_t pixel_of(const buffer& p, int i, int j) {
+    return p[static_cast<size_t>(2 + j * p[0] + i)];
 }
 
 } // namespace frame

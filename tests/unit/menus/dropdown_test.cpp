@@ -11,6 +11,15 @@ namespace {
 
 using namespace menutest;
 
+// A drop-down's box: face 22, light top and left edges, dark bottom and right ones.
+void box(screen& s, int x1, int y1, int x2, int y2) {
+    s.fill(x1, y1, x2, y2, 22);
+    s.fill(x1, y1, x1, y2, 28);
+    s.fill(x1, y1, x2, y1, 28);
+    s.fill(x2, y1, x2, y2, 18);
+    s.fill(x1, y2, x2, y2, 18);
+}
+
 // Menu 0 has items of 4, 10 and 7 characters; menu 1, after a title of 5 with its newline, none.
 class dropdown_test : public menu_test {
   protected:
@@ -27,7 +36,7 @@ class dropdown_test : public menu_test {
 };
 
 TEST_F(dropdown_test, OpenDrawsTheBoxAndCloseRestoresEveryPixel) {
-    const screen before = screen::pattern();
+    const screen before = background();
     before.show();
     muralo::showmouse(1);
 
@@ -40,44 +49,36 @@ TEST_F(dropdown_test, OpenDrawsTheBoxAndCloseRestoresEveryPixel) {
     EXPECT_EQ(24, undermenu[1]);
 
     screen want = before;
-    want.fill(3, 6, 68, 29, 22);
-    want.fill(3, 6, 3, 29, 28);
-    want.fill(3, 6, 68, 6, 28);
-    want.fill(68, 6, 68, 29, 18);
-    want.fill(3, 29, 68, 29, 18);
+    box(want, 3, 6, 68, 29);
     want.text(6, 9, "Open", 65);
     want.text(6, 15, "Something1", 65);
     want.text(6, 21, "SaveAll", 65);
-    EXPECT_SCREEN(want, screen::current());
+    EXPECT_SCREEN_EQ(want, screen::current());
     muralo::showmouse(1);
 
     int16_t menu_open = 0;
     muralo::close_menu(undermenu, x, y, &menu_open);
     EXPECT_EQ(-1, menu_open);
-    EXPECT_SCREEN(before, screen::current());
+    EXPECT_SCREEN_EQ(before, screen::current());
     EXPECT_TRUE(pc::mouse_visible());
 }
 
 TEST_F(dropdown_test, MenuWithoutItemsIsAnEmptyFrameUnderItsTitle) {
-    const screen before = screen::pattern();
+    const screen before = background();
     before.show();
     int16_t x = -1, y = -1;
     muralo::open_menu(1, lengths, undermenu, &x, &y);
     EXPECT_EQ(33, x);
     EXPECT_EQ(6, y);
     screen want = before;
-    want.fill(33, 6, 38, 11, 22);
-    want.fill(33, 6, 33, 11, 28);
-    want.fill(33, 6, 38, 6, 28);
-    want.fill(38, 6, 38, 11, 18);
-    want.fill(33, 11, 38, 11, 18);
-    EXPECT_SCREEN(want, screen::current());
+    box(want, 33, 6, 38, 11);
+    EXPECT_SCREEN_EQ(want, screen::current());
     for (int row = 0; row < 20; ++row)
         EXPECT_EQ(0, muralo::current_option(row, 6, 0));
 
     int16_t menu_open = 1;
     muralo::close_menu(undermenu, x, y, &menu_open);
-    EXPECT_SCREEN(before, screen::current());
+    EXPECT_SCREEN_EQ(before, screen::current());
 }
 
 TEST_F(dropdown_test, ItemUnderARow) {

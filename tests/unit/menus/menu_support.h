@@ -1,5 +1,5 @@
-// Helpers for the menu tests: menu files written to a scratch folder, a screen model to build
-// expected frames from, and mode 19 with the editor's font.
+// Helpers for the menu tests: menu files written to a scratch folder and the background the
+// menus open over; the screen model and mode 19 with the editor's font are the shared ones.
 #pragma once
 
 #include <unistd.h>
@@ -13,60 +13,16 @@
 
 #include <gtest/gtest.h>
 
-#include "graphics/graphics.h"
-#include "pc/pc.h"
-#include "text/text.h"
+#include "support/screen_support.h"
 
 namespace menutest {
 
-struct screen {
-    std::vector<uint8_t> px = std::vector<uint8_t>(64000, 0);
+using testsupport::screen;
 
-    uint8_t& at(int x, int y) { return px[static_cast<size_t>(y * 320 + x)]; }
-    static screen current() {
-        screen s;
-        std::memcpy(s.px.data(), pc::framebuffer(), 64000);
-        return s;
-    }
-    static screen pattern() {
-        screen s;
-        for (int y = 0; y < 200; ++y)
-            for (int x = 0; x < 320; ++x)
-                s.at(x, y) = static_cast<uint8_t>(40 + (x + 3 * y) % 200);
-        return s;
-    }
-    void show() const { std::memcpy(muralo::vmem, px.data(), 64000); }
-    void fill(int x1, int y1, int x2, int y2, uint8_t c) {
-        for (int y = y1; y <= y2; ++y)
-            for (int x = x1; x <= x2; ++x)
-                at(x, y) = c;
-    }
-    // The set pixels of each glyph, one cell apart; a newline only ends the text.
-    void text(int x, int y, const std::string& s, uint8_t colour) {
-        for (unsigned char c : s) {
-            if (c == '\n') break;
-            const uint8_t* g = muralo::font[c];
-            for (int j = 0; j < g[1]; ++j)
-                for (int i = 0; i < g[0]; ++i)
-                    if (g[2 + j * g[0] + i]) at(x + i, y + j) = colour;
-            x += muralo::xfontsize;
-        }
-    }
-};
-
-inline std::string first_difference(const screen& want, const screen& got) {
-    for (int i = 0; i < 64000; ++i) {
-        if (want.px[i] != got.px[i]) {
-            char buf[96];
-            std::snprintf(buf, sizeof buf, "first difference at (%d, %d): want %d, got %d", i % 320,
-                          i / 320, want.px[i], got.px[i]);
-            return buf;
-        }
-    }
-    return "";
+// The menu tests' background.
+inline screen background() {
+    return screen::pattern(1, 3);
 }
-
-#define EXPECT_SCREEN(want, got) EXPECT_EQ("", menutest::first_difference((want), (got)))
 
 // A scratch folder of its own for each test program run.
 inline std::filesystem::path scratch() {
@@ -87,15 +43,6 @@ inline std::string write_file(const std::string& name, const std::string& bytes)
     return path;
 }
 
-class menu_test : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        pc::reset();
-        pc::set_host(nullptr);
-        muralo::initscrn(19);
-        ASSERT_EQ(1, muralo::load_font(MURALO_BUILD_DIR "/6X6.BLF"));
-    }
-    void TearDown() override { muralo::unload_font(); }
-};
+using menu_test = testsupport::font_screen_test;
 
 } // namespace menutest

@@ -93,6 +93,10 @@ TEST_F(menufile_test, BadFilesAreRefusedNamingFileAndLine) {
         {"ends before the items", "2\nFile\n1\nNew\n", "5: file ends early"},
         {"an empty file", "", "1: file ends early"},
         {"the last line read has no newline", "1\nFile\n1\nNew", "4: line has no newline"},
+        // An item that starts with a zero byte has no newline to cut by its string length.
+        {"a zero byte starts an item", std::string("1\nT\n1\n\0X\n", 9),
+         "4: line holds a zero byte"},
+        {"a zero byte inside a title", std::string("1\nT\0X\n0\n", 8), "2: line holds a zero byte"},
         // The fifth menu is refused even when the four before it fill the table.
         {"a full table and one more", "5\n" + full_menu + full_menu + full_menu + full_menu,
          "1: 5 menus, expected 0 to 4"},
@@ -202,7 +206,7 @@ TEST_F(bar_test, BarOfTwoTitles) {
     want.fill(66, 0, 66, 11, 18);
     want.text(3, 3, "File", 65);
     want.text(33, 3, "Tools", 65);
-    EXPECT_SCREEN(want, screen::current());
+    EXPECT_SCREEN_EQ(want, screen::current());
 }
 
 TEST_F(bar_test, TitleUnderThePoint) {

@@ -14,20 +14,15 @@ using namespace muralo;
 
 namespace {
 
-using bytes = std::vector<uint8_t>;
+using bytes = frame::buffer;
 
 // A w x h picture whose pixel (i, j) is distinct and a few pixels are 0 (transparent in mode 4).
 bytes make_picture(int w, int h) {
-    bytes p{static_cast<uint8_t>(w), static_cast<uint8_t>(h)};
-    for (int j = 0; j < h; ++j)
-        for (int i = 0; i < w; ++i)
-            p.push_back((i + j) % 4 == 0 ? 0 : static_cast<uint8_t>(1 + i + 16 * j));
-    return p;
+    return frame::picture_of(w, h,
+                             [](int i, int j) { return (i + j) % 4 == 0 ? 0 : 1 + i + 16 * j; });
 }
 
-uint8_t pixel_of(const bytes& p, int i, int j) {
-    return p[static_cast<size_t>(2 + j * p[0] + i)];
-}
+using frame::pixel_of;
 
 TEST(Get, StoresTheRectangleWhicheverCornerComesFirst) {
     frame::fresh_screen();

@@ -13,20 +13,14 @@ using namespace muralo;
 
 namespace {
 
-using bytes = std::vector<uint8_t>;
+using bytes = frame::buffer;
 
 // Every pixel distinct and none 0, so a wrong source pixel always shows.
 bytes make_picture(int w, int h) {
-    bytes p{static_cast<uint8_t>(w), static_cast<uint8_t>(h)};
-    for (int j = 0; j < h; ++j)
-        for (int i = 0; i < w; ++i)
-            p.push_back(static_cast<uint8_t>(1 + (i + 13 * j) % 255));
-    return p;
+    return frame::picture_of(w, h, [](int i, int j) { return 1 + (i + 13 * j) % 255; });
 }
 
-uint8_t pixel_of(const bytes& p, int i, int j) {
-    return p[static_cast<size_t>(2 + j * p[0] + i)];
-}
+using frame::pixel_of;
 
 // The expected frame: the pattern with picture pixel source(x, y) combined at (x1 + x, y1 + y)
 // for x < w, y < h.
