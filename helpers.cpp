@@ -5,7 +5,9 @@
 
 namespace muralo {
 
-int8_t sgn(int16_t v) { return static_cast<int8_t>(v > 0 ? 1 : (v < 0 ? -1 : 0)); }
+int8_t sgn(int16_t v) {
+    return static_cast<int8_t>(v > 0 ? 1 : (v < 0 ? -1 : 0));
+}
 
 int16_t abs(int16_t v) {
     // Negating -32768 in 16 bits gives -32768 again.
@@ -13,16 +15,20 @@ int16_t abs(int16_t v) {
 }
 
 int16_t atoi(const char* s) {
-    while (*s == ' ' || *s == '\t' || *s == '\n' || *s == '\r' || *s == '\v' || *s == '\f') ++s;
+    while (*s == ' ' || *s == '\t' || *s == '\n' || *s == '\r' || *s == '\v' || *s == '\f')
+        ++s;
     bool negative = false;
     if (*s == '+' || *s == '-') negative = (*s++ == '-');
     // Accumulate in 32 bits (the library's long) and keep the low 16 bits.
     uint32_t value = 0;
-    while (*s >= '0' && *s <= '9') value = value * 10u + static_cast<uint32_t>(*s++ - '0');
+    while (*s >= '0' && *s <= '9')
+        value = value * 10u + static_cast<uint32_t>(*s++ - '0');
     if (negative) value = 0u - value;
     return static_cast<int16_t>(static_cast<uint16_t>(value & 0xFFFFu));
 }
 
-uint16_t peek(uint16_t segment, uint16_t offset) { return pc::peek(segment, offset); }
+uint16_t peek(uint16_t segment, uint16_t offset) {
+    return pc::peek(segment, offset);
+}
 
 } // namespace muralo

@@ -13,28 +13,48 @@ extern uint8_t* vmem;
 
 // One write mode applied to one byte, for loops that pick the mode once outside the loop.
 template <int M> inline void combine_as(uint8_t& d, uint8_t s) {
-    if constexpr (M == 0) d = s;
-    else if constexpr (M == 1) d = static_cast<uint8_t>(d ^ s);
-    else if constexpr (M == 2) d = static_cast<uint8_t>(d | s);
-    else if constexpr (M == 3) d = static_cast<uint8_t>(d & s);
+    if constexpr (M == 0)
+        d = s;
+    else if constexpr (M == 1)
+        d = static_cast<uint8_t>(d ^ s);
+    else if constexpr (M == 2)
+        d = static_cast<uint8_t>(d | s);
+    else if constexpr (M == 3)
+        d = static_cast<uint8_t>(d & s);
     else if constexpr (M == 4) {
         if (s != 0) d = s;
     } else if constexpr (M == 5) {
         if (d == 0) d = s;
-    } else if constexpr (M == 6) d = static_cast<uint8_t>(d + s);
+    } else if constexpr (M == 6)
+        d = static_cast<uint8_t>(d + s);
 }
 
 // The same with the mode decided per call; codes outside 0..6 leave d alone.
 inline void combine(uint8_t& d, uint8_t s, int8_t mode) {
     switch (mode) {
-    case 0: combine_as<0>(d, s); break;
-    case 1: combine_as<1>(d, s); break;
-    case 2: combine_as<2>(d, s); break;
-    case 3: combine_as<3>(d, s); break;
-    case 4: combine_as<4>(d, s); break;
-    case 5: combine_as<5>(d, s); break;
-    case 6: combine_as<6>(d, s); break;
-    default: break;
+    case 0:
+        combine_as<0>(d, s);
+        break;
+    case 1:
+        combine_as<1>(d, s);
+        break;
+    case 2:
+        combine_as<2>(d, s);
+        break;
+    case 3:
+        combine_as<3>(d, s);
+        break;
+    case 4:
+        combine_as<4>(d, s);
+        break;
+    case 5:
+        combine_as<5>(d, s);
+        break;
+    case 6:
+        combine_as<6>(d, s);
+        break;
+    default:
+        break;
     }
 }
 

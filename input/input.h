@@ -12,8 +12,8 @@ namespace muralo {
 // The last mouse motion read by readmousediff (only deltax and deltay are used).
 extern vectortype<int16_t> mousediff;
 
-uint8_t getch();  // waits; an extended key gives 0, then its scan code
-uint8_t kbhit();  // 1 when a key byte waits
+uint8_t getch(); // waits; an extended key gives 0, then its scan code
+uint8_t kbhit(); // 1 when a key byte waits
 uint8_t readkbd();
 int8_t blackcharstatus();
 int8_t kbscan();

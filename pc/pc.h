@@ -18,9 +18,15 @@ struct regs {
     uint16_t ax = 0, bx = 0, cx = 0, dx = 0, si = 0, di = 0;
     uint16_t cflag = 0;
 };
-inline uint8_t hi(uint16_t r) { return static_cast<uint8_t>(r >> 8); }
-inline uint8_t lo(uint16_t r) { return static_cast<uint8_t>(r & 0xFF); }
-inline uint16_t word(uint8_t h, uint8_t l) { return static_cast<uint16_t>((h << 8) | l); }
+inline uint8_t hi(uint16_t r) {
+    return static_cast<uint8_t>(r >> 8);
+}
+inline uint8_t lo(uint16_t r) {
+    return static_cast<uint8_t>(r & 0xFF);
+}
+inline uint16_t word(uint8_t h, uint8_t l) {
+    return static_cast<uint16_t>((h << 8) | l);
+}
 
 // Software interrupt: 09h (keyboard handler), 10h (video BIOS), 16h (keyboard BIOS),
 // 21h (DOS), 33h (mouse driver). Other numbers do nothing.
@@ -67,16 +73,16 @@ struct machine_state {
     uint8_t pit0_latch_low = 0, pit2_latch_low = 0;
     bool pit0_expect_high = false, pit2_expect_high = false;
     uint8_t pit0_access = 3, pit2_access = 3; // bits 5-4 of the last command: 3 = low then high
-    uint8_t port61 = 0; // bits 0 and 1 both set: the speaker sounds
+    uint8_t port61 = 0;                       // bits 0 and 1 both set: the speaker sounds
     bool interrupts_enabled = true;
 
     // Keyboard: BIOS buffer of (scan << 8 | ascii) words, port 60h, shift flags, typematic.
     std::deque<uint16_t> keybuffer;
     bool dos_pending_scan = false; // int 21h/08h returned the 0 of an extended key
     uint8_t dos_pending_value = 0;
-    uint8_t port60 = 0;              // last make or break code from the keyboard
-    uint16_t held_key = 0;           // scan<<8|ascii of the key last pressed and still held, or 0
-    uint8_t shift_flags = 0;         // BIOS 0040:0017
+    uint8_t port60 = 0;      // last make or break code from the keyboard
+    uint16_t held_key = 0;   // scan<<8|ascii of the key last pressed and still held, or 0
+    uint8_t shift_flags = 0; // BIOS 0040:0017
     uint8_t typematic_rate = 0, typematic_delay = 0;
 
     // Mouse driver (int 33h). Positions in the driver's units: x 0..639, y 0..199 in mode 19.
@@ -143,11 +149,13 @@ uint32_t ticks();
 
 // ---- Host-side output -----------------------------------------------------------------------
 
-inline const uint8_t* framebuffer() { return linear(0xA000, 0); }
-bool mouse_visible();          // hide count at 0 and the driver enabled
-int mouse_screen_x();          // the pointer in mode-19 screen pixels (driver x / 2)
+inline const uint8_t* framebuffer() {
+    return linear(0xA000, 0);
+}
+bool mouse_visible(); // hide count at 0 and the driver enabled
+int mouse_screen_x(); // the pointer in mode-19 screen pixels (driver x / 2)
 int mouse_screen_y();
-bool speaker_on();             // gate and data bits of port 61h both set
-uint32_t speaker_frequency();  // Hz from channel 2's divisor (0 when silent)
+bool speaker_on();            // gate and data bits of port 61h both set
+uint32_t speaker_frequency(); // Hz from channel 2's divisor (0 when silent)
 
 } // namespace pc

@@ -9,8 +9,8 @@
 namespace host_sdl {
 
 struct options {
-    int scale = 0;          // whole-pixel scale; 0 picks the largest that fits the desktop
-    bool aspect = false;    // show 320 x 200 at the 4:3 shape of a monitor
+    int scale = 0;       // whole-pixel scale; 0 picks the largest that fits the desktop
+    bool aspect = false; // show 320 x 200 at the 4:3 shape of a monitor
     bool fullscreen = false;
 };
 
