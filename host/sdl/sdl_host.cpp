@@ -26,7 +26,7 @@ struct host_state {
     options opts;
     bool sdl_up = false;
     clock_type::time_point start; // of the current timer rate
-    uint64_t base_ticks = 0;       // ticks given before it
+    uint64_t base_ticks = 0;      // ticks given before it
     uint64_t divisor = 65536;
     uint64_t ticks_given = 0;
     clock_type::time_point last_present, last_check;
