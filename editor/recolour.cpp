@@ -22,7 +22,7 @@ struct keyed_colours {
 keyed_colours start_recolouring() {
     const uint8_t c = drawing_colour();
     showmouse(0);
-    // Two separate readings of the driver, x first, as the original's argument order had it.
+    // Two separate readings of the driver, x first, so a replay sees them in a fixed order.
     const int16_t x = static_cast<int16_t>(220 + picx(mousex()));
     const int16_t y = static_cast<int16_t>(95 + picy(mousey()));
     return {c, pixel(x, y)};
