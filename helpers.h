@@ -1,5 +1,5 @@
 // Small helpers shared by every subsystem: the 16-bit sign, magnitude and decimal conversion of
-// the original compiler's library, and the 16-bit memory read used for the BIOS tick count.
+// a 16-bit C library, and the 16-bit memory read used for the BIOS tick count.
 #pragma once
 
 #include <cstdint>

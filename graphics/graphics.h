@@ -64,7 +64,7 @@ uint8_t csmode();
 void cls();
 
 void putpixel(int16_t x, int16_t y, uint8_t colour, int8_t mode);
-// Signed, as the original returned a char: colours 128..255 come back negative. 0 off screen.
+// A signed char: colours 128..255 come back negative. 0 off screen.
 int8_t getpixel(int16_t x, int16_t y);
 // Mode 0 is an unclipped block fill: the caller keeps the run on the screen.
 void hline(int16_t x1, int16_t x2, int16_t y, uint8_t colour, int8_t mode);

@@ -92,7 +92,7 @@ void erase(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t xoffset, int1
     const int32_t left = clamp32(x1, 0, 319), right = clamp32(x2, 0, 319);
     const int32_t top = clamp32(y1, 0, 199), bottom = clamp32(y2, 0, 199);
     for (int32_t y = top; y <= bottom; ++y) {
-        // The sums are the original's 16-bit ints; floor modulo keeps a negative one inside
+        // The sums are 16-bit ints; floor modulo keeps a negative one inside
         // the tile instead of reading before it.
         const int32_t cy = wrap(static_cast<int16_t>(y + yoffset), h);
         const uint8_t* tile_row = pic + 2 + w * cy;

@@ -1,6 +1,6 @@
 // Scaled and rotated blits: every screen pixel is mapped back to a source pixel with
 // fixed-point factors formed once per call. The float expressions keep C's own evaluation
-// (float with float stays float; sin and cos bring in double), as the original wrote them.
+// (float with float stays float; sin and cos bring in double).
 #include <algorithm>
 #include <cmath>
 
@@ -11,8 +11,8 @@ namespace muralo {
 
 namespace {
 
-// Float to 16 bits, truncating toward zero. Out-of-range values had no defined result in the
-// original; here they saturate, and NaN gives 0.
+// Float to 16 bits, truncating toward zero. Out-of-range values have no defined result in C;
+// here they saturate, and NaN gives 0.
 int16_t trunc16(double v) {
     if (std::isnan(v)) return 0;
     return static_cast<int16_t>(std::clamp(std::trunc(v), -32768.0, 32767.0));
@@ -69,7 +69,7 @@ struct rotframe {
     const uint8_t* pic;
 };
 
-// The 16-bit products wrap as in the original; the bounds test keeps every read inside the
+// The 16-bit products wrap; the bounds test keeps every read inside the
 // picture whatever they give.
 template <int M> void rot_rows(const rotframe& f) {
     const int32_t w = f.pic[0], h = f.pic[1];
