@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 namespace muralo {
 
@@ -49,12 +50,12 @@ template <typename vectorvaltype> class vectortype {
         return r;
     }
     vectortype& operator*=(float f) {
-        x1 = static_cast<vectorvaltype>(x1 * f);
-        y1 = static_cast<vectorvaltype>(y1 * f);
-        x2 = static_cast<vectorvaltype>(x2 * f);
-        y2 = static_cast<vectorvaltype>(y2 * f);
-        deltax = static_cast<vectorvaltype>(deltax * f);
-        deltay = static_cast<vectorvaltype>(deltay * f);
+        x1 = scaled(x1, f);
+        y1 = scaled(y1, f);
+        x2 = scaled(x2, f);
+        y2 = scaled(y2, f);
+        deltax = scaled(deltax, f);
+        deltay = scaled(deltay, f);
         return *this;
     }
     vectortype operator*(float f) const {
@@ -74,6 +75,18 @@ template <typename vectorvaltype> class vectortype {
         vectorvaltype t = y1;
         y1 = y2;
         y2 = t;
+    }
+
+  private:
+    // The float product truncated toward zero. A product the component cannot hold (or NaN)
+    // gives the smallest value, as the x87's integer store does; a plain cast would be undefined.
+    static vectorvaltype scaled(vectorvaltype v, float f) {
+        using limits = std::numeric_limits<vectorvaltype>;
+        const float p = static_cast<float>(v) * f;
+        if (!(p > static_cast<float>(limits::min()) - 1.0f &&
+              p < static_cast<float>(limits::max()) + 1.0f))
+            return limits::min();
+        return static_cast<vectorvaltype>(p);
     }
 };
 

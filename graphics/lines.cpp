@@ -9,9 +9,8 @@ namespace muralo {
 
 namespace {
 
-// The circle drawer of the original squares the radius in 16 bits, so radii up to 181 are
-// exact there. Here r*r and the column heights are formed in 32 bits, which gives the same
-// columns for those radii and sensible ones beyond.
+// A 16-bit r*r holds radii up to 181 only. Here r*r and the column heights are formed in 32
+// bits, which gives the same columns for those radii and sensible ones beyond.
 constexpr int32_t exact_radius = 181;
 
 int16_t sat16(int32_t v) {
@@ -50,9 +49,13 @@ void outline_span(const limits& l, int32_t x, int32_t dx2, int32_t cy, int32_t f
     }
 }
 
-void fill_column(const limits& l, int32_t x, int32_t cy, int32_t h, uint8_t colour, int8_t mode) {
-    limbox(sat16(x), sat16(cy + h), sat16(x), sat16(cy - h), colour, mode,
-           static_cast<int16_t>(l.minx), static_cast<int16_t>(l.miny), static_cast<int16_t>(l.maxx),
+// Within the exact radii the column's ends are 16-bit sums and wrap: a centre near the 16-bit
+// edge throws an end to the far side, where limbox clamps it. Beyond them they saturate.
+void fill_column(const limits& l, int32_t x, int32_t cy, int32_t h, uint8_t colour, int8_t mode,
+                 bool wrap) {
+    const auto end = [wrap](int32_t v) { return wrap ? static_cast<int16_t>(v) : sat16(v); };
+    limbox(end(x), end(cy + h), end(x), end(cy - h), colour, mode, static_cast<int16_t>(l.minx),
+           static_cast<int16_t>(l.miny), static_cast<int16_t>(l.maxx),
            static_cast<int16_t>(l.maxy));
 }
 
@@ -75,9 +78,9 @@ void disc(int16_t cx, int16_t cy, int16_t radius, uint8_t colour, int8_t mode, c
         int32_t ydist2 = column_height(rr, xdist - 1);
         if (xdist == 0) ydist2 += 1; // the centre column reaches r
         if (mode != 4) {
-            if (clamp_columns || x_in) fill_column(l, x, cy, ydist2, colour, mode);
+            if (clamp_columns || x_in) fill_column(l, x, cy, ydist2, colour, mode, clamp_columns);
             if (xdist > 0 && (clamp_columns || dx2_in))
-                fill_column(l, dx2, cy, ydist2, colour, mode);
+                fill_column(l, dx2, cy, ydist2, colour, mode, clamp_columns);
         } else if (std::abs(ydist2 - ydist) > 1) {
             outline_span(l, x, dx2, cy, ydist, ydist2 - 1, colour);
         } else {

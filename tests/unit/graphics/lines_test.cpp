@@ -186,6 +186,27 @@ TEST(Circle, ColumnsOutsideTheLimitsLandOnTheLimitColumn) {
     EXPECT_TRUE(frame::matches(before));
 }
 
+// A centre at the 16-bit edge: cy + h wraps to the far negative end, so every column's ends
+// clamp to rows 0 and 199 and the whole column is drawn, once.
+TEST(Circle, ColumnEndsWrapInSixteenBits) {
+    struct wrap_case {
+        int16_t cx, cy;
+        int first_column, last_column;
+    };
+    const wrap_case cases[] = {{10, 32767, 8, 12}, {10, -32768, 8, 12}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "centre (" << c.cx << ", " << c.cy << ")");
+        frame::fresh_screen();
+        frame::fill_pattern();
+        frame::buffer expected = frame::snapshot();
+        for (int x = c.first_column; x <= c.last_column; ++x)
+            for (int y = 0; y < 200; ++y)
+                frame::at(expected, x, y) ^= 0x44;
+        circle(c.cx, c.cy, 2, 0x44, 1);
+        EXPECT_TRUE(frame::matches(expected));
+    }
+}
+
 TEST(Circle, HugeRadiiFinishInsideTheLimits) {
     frame::fresh_screen();
     circle(160, 100, 32767, 9, 0);

@@ -1,6 +1,9 @@
 // The 16-bit helpers: sign, magnitude, decimal conversion and the memory read.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "geoclass.h"
 #include "helpers.h"
 #include "pc/pc.h"
 
@@ -44,6 +47,26 @@ TEST(Helpers, PeekReadsSixteenBitsOfTheBiosTickCount) {
     EXPECT_EQ(muralo::peek(0x40, 0x6E), static_cast<uint16_t>(now >> 16));
     // seg:off wraps to 20 bits: 0000:046C is the same byte.
     EXPECT_EQ(muralo::peek(0, 0x46C), static_cast<uint16_t>(now & 0xFFFF));
+}
+
+// The products truncate toward zero in 16 bits; one that 16 bits cannot hold comes out as
+// -32768 instead of being undefined.
+TEST(Vector, StartsAtZeroAndScalesWithTruncation) {
+    muralo::vectortype<int16_t> v;
+    EXPECT_EQ(v.x1 | v.y1 | v.x2 | v.y2 | v.deltax | v.deltay, 0);
+    v.init(3, -7, 10, 20);
+    EXPECT_EQ(v.deltax, 7);
+    EXPECT_EQ(v.deltay, 27);
+    const muralo::vectortype<int16_t> half = v * 1.5f;
+    EXPECT_EQ(half.x1, 4);
+    EXPECT_EQ(half.y1, -10);
+    EXPECT_EQ(half.deltay, 40);
+    EXPECT_EQ(v.x1, 3) << "operator* leaves its operand alone";
+    for (float f : {3000.0f, -3000.0f, NAN, INFINITY}) {
+        const muralo::vectortype<int16_t> big = v * f;
+        EXPECT_EQ(big.deltay, -32768) << f;
+    }
+    EXPECT_EQ((v * 1000.0f).x1, 3000);
 }
 
 } // namespace
