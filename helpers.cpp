@@ -1,6 +1,10 @@
 // The shared 16-bit helpers.
 #include "helpers.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "pc/pc.h"
 
 namespace muralo {
@@ -25,6 +29,19 @@ int16_t atoi(const char* s) {
         value = value * 10u + static_cast<uint32_t>(*s++ - '0');
     if (negative) value = 0u - value;
     return static_cast<int16_t>(static_cast<uint16_t>(value & 0xFFFFu));
+}
+
+std::FILE* open_regular_file(const char* name) {
+    const int fd = open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return nullptr;
+    }
+    std::FILE* f = fdopen(fd, "rb");
+    if (f == nullptr) close(fd);
+    return f;
 }
 
 uint16_t peek(uint16_t segment, uint16_t offset) {

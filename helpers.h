@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 namespace muralo {
 
@@ -13,6 +14,10 @@ int16_t abs(int16_t v);
 // Leading blanks, an optional sign and decimal digits; the rest is ignored; the result is cut to
 // 16 bits. Text that does not start with a number gives 0.
 int16_t atoi(const char* s);
+// Opens a file the user named for reading ("rb"), or gives null unless it is a regular file:
+// a folder holds no data, and a pipe or a device would block the editor or stream into it
+// without end. The open does not wait for a pipe's writer.
+std::FILE* open_regular_file(const char* name);
 // A 16-bit read of real-mode memory.
 uint16_t peek(uint16_t segment, uint16_t offset);
 

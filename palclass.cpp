@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "helpers.h"
 #include "pc/pc.h"
 
 namespace muralo {
@@ -50,7 +51,7 @@ palettetype palettetype::operator*(float ratio) const {
 }
 
 int8_t palettetype::load(const char* filename) {
-    std::FILE* fin = std::fopen(filename, "rb");
+    std::FILE* fin = open_regular_file(filename);
     if (fin == nullptr) return 0;
     // Read into a temporary first: a short file must leave the palette as it was.
     uint8_t bytes[256 * 3];

@@ -15,6 +15,7 @@
 #include "dialogs/dialogs.h"
 #include "editor/editor.h"
 #include "graphics/graphics.h"
+#include "helpers.h"
 #include "input/input.h"
 #include "menus/menus.h"
 #include "pictures/pictures.h"
@@ -77,22 +78,6 @@ void read_picture(std::FILE* fin) {
         show_damaged();
     }
     std::free(picture);
-}
-
-// Only a regular file can be a picture file. A folder opens for reading but holds none, and a
-// pipe or a device would block the editor or stream into it without end, so neither is opened
-// for good: the open does not wait for a pipe's writer, and the test comes before any read.
-std::FILE* open_picture(const char* name) {
-    const int fd = open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return nullptr;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        return nullptr;
-    }
-    std::FILE* f = fdopen(fd, "rb");
-    if (f == nullptr) close(fd);
-    return f;
 }
 
 mode_t new_file_mode() {
@@ -223,7 +208,7 @@ void load_picture() {
     showmouse(0);
     copy_name(picname,
               taketext("What picture do you want to load?", &c, 2, "Okay", 13, "Cancel", 27));
-    std::FILE* fin = open_picture(picname);
+    std::FILE* fin = open_regular_file(picname);
     if (fin != nullptr && c == 0) read_picture(fin);
     if (fin != nullptr) std::fclose(fin);
     showmouse(1);

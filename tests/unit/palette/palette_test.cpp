@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 
 #include "palclass.h"
 #include "pc/pc.h"
@@ -114,6 +115,21 @@ TEST(Palette, ShortOrMissingFilesAreRefusedAndChangeNothing) {
     palettetype p = ramp();
     EXPECT_EQ(p.load(temp_path("no such palette").c_str()), 0);
     EXPECT_EQ(rgb(p.colour[9]), rgb(ramp().colour[9]));
+}
+
+// A pipe with no writer would block a plain open for good, and a device never ends; a folder
+// holds no palette. Each is refused at once with the palette unchanged.
+TEST(Palette, NamesThatAreNoRegularFileAreRefusedWithoutWaiting) {
+    const std::string fifo = temp_path("palette.fifo");
+    std::filesystem::remove(fifo);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& name : {fifo, std::string("/dev/zero"), temp_path("")}) {
+        palettetype p = ramp();
+        EXPECT_EQ(p.load(name.c_str()), 0) << name;
+        for (int n = 0; n < 256; n++)
+            ASSERT_EQ(rgb(p.colour[n]), rgb(ramp().colour[n])) << name;
+    }
+    std::filesystem::remove(fifo);
 }
 
 TEST(Palette, SetColourReducesEachComponentModuloSixtyFour) {
