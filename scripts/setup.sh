@@ -9,7 +9,7 @@ want_tests=0
 
 packages=(build-essential cmake libsdl2-dev)
 if [ "$want_tests" = 1 ]; then
-  packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth x11-utils x11-apps xdotool imagemagick)
+  packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth x11-utils x11-apps xdotool imagemagick fluxbox)
 fi
 
 missing=()
