@@ -66,7 +66,7 @@ void cls();
 void putpixel(int16_t x, int16_t y, uint8_t colour, int8_t mode);
 // A signed char: colours 128..255 come back negative. 0 off screen.
 int8_t getpixel(int16_t x, int16_t y);
-// Mode 0 is an unclipped block fill: the caller keeps the run on the screen.
+// Mode 0 is one block fill. Callers keep runs on the screen; the run is clipped all the same.
 void hline(int16_t x1, int16_t x2, int16_t y, uint8_t colour, int8_t mode);
 // Corners clamped one by one, then ordered; mode 4 draws the outline in copy.
 void box(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour, int8_t mode);

@@ -13,34 +13,15 @@ namespace {
 constexpr int16_t screenwidth = 320;
 constexpr int16_t screenheight = 200;
 
-// One glyph pixel onto the frame buffer byte p in the reduced mode r (0..6).
-void combine(uint8_t& p, bool set, uint8_t colour, int r) {
-    switch (r) {
-    case 0:
-        p = set ? colour : 0;
-        break;
-    case 1:
-        if (set) p = static_cast<uint8_t>(p ^ colour);
-        break;
-    case 2:
-        if (set) p = static_cast<uint8_t>(p | colour);
-        break;
-    case 3:
-        p = set ? static_cast<uint8_t>(p & colour) : 0;
-        break;
-    // Tests the glyph pixel, not the colour, so a set pixel in colour 0 is still written.
-    case 4:
+// One glyph pixel onto the frame buffer byte p in the reduced mode r: the pixel stands for
+// colour when set and 0 when clear, combined as any write mode combines a colour, except that
+// mode 4 tests the glyph pixel, not the colour, so a set pixel in colour 0 is still written.
+void combine_glyph_pixel(uint8_t& p, bool set, uint8_t colour, int8_t r) {
+    if (r == 4) {
         if (set) p = colour;
-        break;
-    case 5:
-        if (set && p == 0) p = colour;
-        break;
-    case 6:
-        if (set) p = static_cast<uint8_t>(p + colour);
-        break;
-    default:
-        break;
+        return;
     }
+    combine(p, set ? colour : 0, r);
 }
 
 } // namespace
@@ -51,7 +32,7 @@ void putfont(int16_t x1, int16_t y1, const uint8_t* picture, uint8_t colour, int
     int16_t x2 = static_cast<int16_t>(x1 + w - 1);
     int16_t y2 = static_cast<int16_t>(y1 + h - 1);
     // A truncating remainder keeps the sign of mode; negative results draw nothing.
-    int r = mode % 7;
+    const int8_t r = static_cast<int8_t>(mode % 7);
     if (r < 0) return;
     const uint8_t* pixel = picture + 2;
     for (int y = y1; y <= y2; y++) {
@@ -59,7 +40,8 @@ void putfont(int16_t x1, int16_t y1, const uint8_t* picture, uint8_t colour, int
         uint8_t* row = vmem + (rowon ? y * screenwidth : 0);
         // Off-screen pixels still use up their glyph bytes, so what shows is the glyph's own part.
         for (int x = x1; x <= x2; x++, pixel++)
-            if (rowon && x >= 0 && x < screenwidth) combine(row[x], *pixel != 0, colour, r);
+            if (rowon && x >= 0 && x < screenwidth)
+                combine_glyph_pixel(row[x], *pixel != 0, colour, r);
     }
 }
 
