@@ -25,6 +25,9 @@ fi
 rm "$WORK/6X6.BLF"
 start_muralo
 wait_until 10 grep -q CreateNotify "$WORK/xev.log" || fail "the watcher saw no window at all"
+# As in every other window test, Esc waits for the first picture: the program is then in its
+# main loop, not still setting up its window.
+wait_pixel "$WORK/start.png" 5 15 "$(rgb6 21 21 21)" "grid line"
 key Escape
 wait_exit
 [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS after Esc"
