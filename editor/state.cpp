@@ -24,6 +24,7 @@ char picname[name_capacity] = "";
 int8_t highlight_direction = 0;
 drawmodetype drawmode = PENCIL;
 palettetype palette = {};
+bool classic_mode = false;
 
 void reset_editor_state() {
     gridx = 5;
@@ -42,6 +43,7 @@ void reset_editor_state() {
     highlight_direction = 0;
     drawmode = PENCIL;
     palette = palettetype{};
+    classic_mode = false;
     // The editor never seeds rand; restarting it keeps the airbrush's dots repeatable.
     std::srand(1);
 }
