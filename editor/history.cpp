@@ -17,9 +17,8 @@ namespace muralo {
 namespace {
 
 // The whole area a picture can reach: a load that does not resize puts up to 255 x 255 pixels
-// at (220, 95), and what lies beyond the grid shows again when the grid grows.
-constexpr int16_t area_x = 220, area_y = 95;
-constexpr int16_t area_w = 320 - area_x, area_h = 200 - area_y;
+// at the picture's corner, and what lies beyond the grid shows again when the grid grows.
+constexpr int16_t area_w = 320 - picture_x, area_h = 200 - picture_y;
 
 struct picturestate {
     int16_t xsize = 0, ysize = 0, scale = 0;
@@ -45,7 +44,7 @@ struct historytype {
 historytype history;
 
 uint8_t* area_row(int16_t y) {
-    return vmem + (area_y + y) * 320 + area_x;
+    return vmem + (picture_y + y) * 320 + picture_x;
 }
 
 picturestate capture() {
