@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "pc/pc.h"
+#include "support/files.h"
 
 namespace testsupport {
 
@@ -28,9 +29,5 @@ const std::string& last_failure();
 std::vector<uint8_t> framebuffer_copy();
 std::vector<uint8_t> dac_copy();
 const pc::machine_state& state_copy();
-
-// A fresh empty directory for files written by a session; removed when the test program ends.
-std::string temp_dir();
-std::vector<uint8_t> read_file(const std::string& path);
 
 } // namespace testsupport
