@@ -9,6 +9,7 @@
 
 #include "pc/pc.h"
 #include "support/files.h"
+#include "pc/pc_test_access.h"
 
 namespace testsupport {
 
@@ -17,8 +18,8 @@ namespace testsupport {
 // MURALO.MNU are). Returns the exit status: the editor's, or the script's failure status (3 for
 // an expect-pixel mismatch or a program left waiting; its message is in last_failure()), or 2
 // for a script that does not parse. setup runs after the resets, in the build directory, just
-// before the editor starts. The machine state (pc::state, frame buffer) is left as the program
-// left it.
+// before the editor starts. The machine state (pc::testing::state(), frame buffer) is left as
+// the program left it.
 int run_session(const std::string& script, const std::function<void()>& setup = {});
 // The message of the last session's script failure, empty when it had none.
 const std::string& last_failure();
@@ -29,5 +30,7 @@ const std::string& last_failure();
 std::vector<uint8_t> framebuffer_copy();
 std::vector<uint8_t> dac_copy();
 const pc::machine_state& state_copy();
+// Makes script snapshots keep the machine state for state_copy (run_session does it itself).
+void keep_snapshot_states();
 
 } // namespace testsupport

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "input/input.h"
+#include "pc/pc_test_access.h"
 #include "screen_fixture.h"
 #include "support/case_names.h"
 
@@ -55,7 +56,7 @@ TEST_P(AirbrushWithRangeOne, SpraysOnThePointersCell) {
     long ticks = 0;
     play(
         [&](long n) {
-            if (pc::state.mouse_buttons != 0 && n > 2 && pc::mouse_visible())
+            if (pc::testing::state().mouse_buttons != 0 && n > 2 && pc::mouse_visible())
                 shown_while_held = true;
             if (n % 40 == 0 && ticks < a.ticks) {
                 pc::advance_ticks(1);
@@ -68,7 +69,7 @@ TEST_P(AirbrushWithRangeOne, SpraysOnThePointersCell) {
     want(a.i, a.j, 15);
     EXPECT_SCREEN();
     EXPECT_FALSE(shown_while_held);
-    EXPECT_EQ(pc::state.mouse_hide_count, -1);
+    EXPECT_EQ(pc::testing::state().mouse.hide_count, -1);
 }
 
 // Left of the grid, (0 - 5 - 1) / 8 truncates towards zero and still sprays column 0. The
@@ -119,22 +120,22 @@ class DragOfTool : public HeldTools, public ::testing::WithParamInterface<tool_c
 TEST_P(DragOfTool, ConfinesThePointerToTheGrid) {
     const tool_case& t = GetParam();
     setmouselimits(100, 100, 150, 150);
-    pc::state.mouse_min_x = 0; // the driver's own limits: a pointer anywhere
-    pc::state.mouse_max_x = 639;
-    pc::state.mouse_min_y = 0;
-    pc::state.mouse_max_y = 199;
+    pc::testing::state().mouse.min_x = 0; // the driver's own limits: a pointer anywhere
+    pc::testing::state().mouse.max_x = 639;
+    pc::testing::state().mouse.min_y = 0;
+    pc::testing::state().mouse.max_y = 199;
     pointer(5 + 20 * 8 + 4, 15 + 17 * 8 + 4);
     pc::mouse_buttons(1);
-    pc::state.mouse_hide_count = 0;
+    pc::testing::state().mouse.hide_count = 0;
     int16_t during[4] = {};
     play(
         [&](long n) {
             if (n == 20) pc::mouse_position(639, 199);
             if (n == 60) {
-                during[0] = pc::state.mouse_min_x;
-                during[1] = pc::state.mouse_max_x;
-                during[2] = pc::state.mouse_min_y;
-                during[3] = pc::state.mouse_max_y;
+                during[0] = pc::testing::state().mouse.min_x;
+                during[1] = pc::testing::state().mouse.max_x;
+                during[2] = pc::testing::state().mouse.min_y;
+                during[3] = pc::testing::state().mouse.max_y;
                 pc::mouse_buttons(0);
             }
         },
@@ -143,14 +144,14 @@ TEST_P(DragOfTool, ConfinesThePointerToTheGrid) {
     EXPECT_EQ(during[1], 392); // (5 + 24 * 8 - 1) * 2
     EXPECT_EQ(during[2], 15);
     EXPECT_EQ(during[3], 174);
-    EXPECT_EQ(pc::state.mouse_min_x, 0);
-    EXPECT_EQ(pc::state.mouse_max_x, 638);
-    EXPECT_EQ(pc::state.mouse_min_y, 0);
-    EXPECT_EQ(pc::state.mouse_max_y, 199);
+    EXPECT_EQ(pc::testing::state().mouse.min_x, 0);
+    EXPECT_EQ(pc::testing::state().mouse.max_x, 638);
+    EXPECT_EQ(pc::testing::state().mouse.min_y, 0);
+    EXPECT_EQ(pc::testing::state().mouse.max_y, 199);
     // The pointer stopped on the grid's last pixel, over the last cell.
     EXPECT_EQ(pc::mouse_screen_x(), 196);
     EXPECT_EQ(pc::mouse_screen_y(), 174);
-    EXPECT_EQ(pc::state.mouse_hide_count, 0);
+    EXPECT_EQ(pc::testing::state().mouse.hide_count, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(

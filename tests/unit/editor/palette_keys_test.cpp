@@ -1,5 +1,6 @@
 // The palette panel, the selection marker and the keys that move it.
 #include "input/input.h"
+#include "pc/pc_test_access.h"
 #include "screen_fixture.h"
 #include "support/case_names.h"
 
@@ -69,7 +70,7 @@ TEST_P(PanelKey, MovesTheSelectionAndTheMarker) {
     expect_panel(a.want);
     EXPECT_SCREEN();
     // Hidden for the drawing and shown again: the driver's count is back where it was.
-    EXPECT_EQ(pc::state.mouse_hide_count, -1);
+    EXPECT_EQ(pc::testing::state().mouse.hide_count, -1);
 }
 
 // The arrows step by one colour or one row of 16, wrapping as the 8-bit colour does; Home is

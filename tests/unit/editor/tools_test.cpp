@@ -1,4 +1,5 @@
 // The tools that return at once (pencil, spill) and the dispatch, called directly.
+#include "pc/pc_test_access.h"
 #include "screen_fixture.h"
 #include "support/case_names.h"
 
@@ -22,7 +23,7 @@ TEST_P(PencilButtons, PaintTheCellAndThePixel) {
     handle_pencil(3, 2);
     want(3, 2, GetParam().want);
     EXPECT_SCREEN();
-    EXPECT_EQ(pc::state.mouse_hide_count, -1);
+    EXPECT_EQ(pc::testing::state().mouse.hide_count, -1);
 }
 
 // Right alone paints colour 0; with the left button, or the middle one alone, the colour.
