@@ -76,6 +76,16 @@ void palettetype::apply() const {
     }
 }
 
+void read_colour_registers(palettetype& palette) {
+    // As for writing: one index, then the DAC advances after every third byte read.
+    pc::outportb(0x3C7, 0);
+    for (colourtype& c : palette.colour) {
+        c.red = pc::inportb(0x3C9);
+        c.green = pc::inportb(0x3C9);
+        c.blue = pc::inportb(0x3C9);
+    }
+}
+
 void set_colour(int16_t c, int8_t r, int8_t g, int8_t b) {
     // A truncating signed remainder keeps each byte's low 6 bits, which is all the register holds.
     r = static_cast<int8_t>(r % 64);

@@ -9,8 +9,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "host/script/png.h"
 #include "host/script/script.h"
+#include "palclass.h"
+#include "pictures/png.h"
 
 namespace host_script {
 
@@ -44,12 +45,10 @@ std::vector<uint8_t> screenshot_png() {
     std::vector<uint8_t> rgb(pc::framebuffer_size * 3);
     const uint8_t* fb = pc::framebuffer();
     for (uint32_t i = 0; i < pc::framebuffer_size; ++i) {
-        for (int c = 0; c < 3; ++c) {
-            uint8_t v = pc::state.dac[fb[i]][c];
-            rgb[i * 3 + c] = static_cast<uint8_t>((v << 2) | (v >> 4));
-        }
+        for (int c = 0; c < 3; ++c)
+            rgb[i * 3 + c] = muralo::to_8bit(pc::state.dac[fb[i]][c]);
     }
-    return encode_png(rgb.data(), 320, 200);
+    return muralo::rgb_to_png(rgb.data(), 320, 200);
 }
 
 bool keys_waiting() {
