@@ -9,6 +9,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+
+#include <gtest/gtest.h>
 
 #include "editor/editor.h"
 #include "host/script/script_host.h"
@@ -51,6 +54,24 @@ class working_directory {
     char saved_[PATH_MAX];
 };
 
+// With MURALO_DUMP_FRAMES=DIR, each session's screen and colour registers (as framebuffer_copy
+// and dac_copy give them) go to DIR/<suite>.<test>.<n>, n counting the test's sessions from 1:
+// whole runs compared file by file show that a change left every screen as it was.
+void dump_frame() {
+    const char* dir = std::getenv("MURALO_DUMP_FRAMES");
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    if (dir == nullptr || *dir == '\0' || test == nullptr) return;
+    static std::map<std::string, int> sessions;
+    std::string name = std::string(test->test_suite_name()) + "." + test->name();
+    for (char& c : name)
+        if (c == '/') c = '_';
+    name += "." + std::to_string(++sessions[name]);
+    std::ofstream out(std::filesystem::path(dir) / name, std::ios::binary | std::ios::trunc);
+    const std::vector<uint8_t> frame = framebuffer_copy(), dac = dac_copy();
+    out.write(reinterpret_cast<const char*>(frame.data()), static_cast<std::streamsize>(frame.size()));
+    out.write(reinterpret_cast<const char*>(dac.data()), static_cast<std::streamsize>(dac.size()));
+}
+
 } // namespace
 
 int run_session(const std::string& script, const std::function<void()>& setup) {
@@ -85,6 +106,7 @@ int run_session(const std::string& script, const std::function<void()>& setup) {
     }
     pc::set_host(nullptr);
     host_script::set_failure_handler({});
+    dump_frame();
     return status;
 }
 
