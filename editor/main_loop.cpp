@@ -149,8 +149,8 @@ void handle_keypress() {
         showmouse(0);
         draw_marker(colour, 8);
         if (picx(x) != -1 && picy(y) != -1) {
-            colour = static_cast<uint8_t>(
-                getpixel(static_cast<int16_t>(picx(x) + 220), static_cast<int16_t>(picy(y) + 95)));
+            colour = static_cast<uint8_t>(getpixel(static_cast<int16_t>(picture_x + picx(x)),
+                                                   static_cast<int16_t>(picture_y + picy(y))));
         }
         draw_marker(colour, 15);
         showmouse(1);
@@ -163,7 +163,7 @@ int editor_main() {
     // A test that ended a session from inside the loop left its buffer behind.
     std::free(ls.undermenu);
     ls = loopstate{};
-    scale = static_cast<int16_t>((218 - gridx) / xgridsize);
+    scale = scale_across(xgridsize);
     picname[0] = '\0';
 
     load_font(data_path("6X6.BLF"));

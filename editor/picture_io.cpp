@@ -18,9 +18,6 @@ namespace muralo {
 
 namespace {
 
-constexpr int16_t picture_x = 220;
-constexpr int16_t picture_y = 95;
-
 void copy_name(char* name, const char* text) {
     std::strncpy(name, text, name_capacity - 1);
     name[name_capacity - 1] = '\0';
@@ -75,21 +72,13 @@ void read_picture(std::FILE* fin) {
 }
 
 void save_cropped(const char* filename) {
-    int16_t x1 = 1000, y1 = 1000, x2 = 0, y2 = 0;
-    for (int16_t x = picture_x; x < picture_x + xgridsize; ++x) {
-        for (int16_t y = picture_y; y < picture_y + ygridsize; ++y) {
-            if (vmem[y * 320 + x] == 0) continue;
-            if (x < x1) x1 = x;
-            if (y < y1) y1 = y;
-            if (x > x2) x2 = x;
-            if (y > y2) y2 = y;
-        }
-    }
-    if (x1 > x2 || y1 > y2) {
+    const boundstype b = picture_bounds();
+    if (b.left > b.right || b.top > b.bottom) {
         choose("Picture is empty: nothing saved.", 1, "Okay", 13);
         return;
     }
-    const auto arraysize = static_cast<int16_t>((x2 - x1 + 1) * (y2 - y1 + 1) + 2);
+    const auto arraysize =
+        static_cast<int16_t>((b.right - b.left + 1) * (b.bottom - b.top + 1) + 2);
     auto* picture = static_cast<uint8_t*>(std::malloc(static_cast<std::size_t>(arraysize)));
     if (picture == nullptr) {
         // No memory even for the crop: a low tone until a key is pressed.
@@ -98,7 +87,7 @@ void save_cropped(const char* filename) {
         nosound();
         return;
     }
-    get(x1, y1, x2, y2, picture);
+    get(b.left, b.top, b.right, b.bottom, picture);
     // The buffer holds the header and width x height pixels: all of it is the file.
     const std::span<const uint8_t> file(picture, static_cast<std::size_t>(arraysize));
     if (!safe_save(filename, file)) {
