@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "palclass.h"
 
@@ -50,6 +51,11 @@ int editor_main();
 // installed data directory. Returns the first that exists, else the bare name; the text stays
 // valid until the next call.
 const char* data_path(const char* name);
+// The start-up message for data file NAME of KIND ("font", "menu") that failed to load from
+// PATH (what data_path gave): the places looked in when it is nowhere, else the path tried and
+// REASON (or why it cannot be opened).
+std::string data_file_error(const char* kind, const char* name, const char* path,
+                            const char* reason);
 // An empty or null argv0 turns the look-up beside the executable off.
 void set_program_path(const char* argv0);
 
