@@ -76,6 +76,10 @@ void palettetype::apply() const {
     }
 }
 
+uint8_t to_8bit(uint8_t v) {
+    return pc::widen_colour(v);
+}
+
 void read_colour_registers(palettetype& palette) {
     // As for writing: one index, then the DAC advances after every third byte read.
     pc::outportb(0x3C7, 0);

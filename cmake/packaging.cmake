@@ -77,6 +77,25 @@ install(FILES ${muralo_manpages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPON
 install(FILES data/muralo.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
   COMPONENT editor)
 
+# The icon is a 16 x 16 sprite drawn in the editor (data/icon.script replays the drawing); the
+# converter enlarges it by whole pixels for each size of the icon theme.
+if(TARGET muralo-convert)
+  set(muralo_icons)
+  foreach(factor 1 2 3 4)
+    math(EXPR size "16 * ${factor}")
+    set(icon ${CMAKE_BINARY_DIR}/icons/${size}x${size}/muralo.png)
+    add_custom_command(OUTPUT ${icon}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/icons/${size}x${size}
+      COMMAND muralo-convert pic2png ${CMAKE_SOURCE_DIR}/data/muralo-icon.pic ${icon}
+        --scale ${factor} --transparent
+      DEPENDS muralo-convert ${CMAKE_SOURCE_DIR}/data/muralo-icon.pic)
+    list(APPEND muralo_icons ${icon})
+    install(FILES ${icon} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+      COMPONENT editor)
+  endforeach()
+  add_custom_target(muralo_icons ALL DEPENDS ${muralo_icons})
+endif()
+
 # What Debian wants beside the programs: the copyright and a changelog in the package's doc folder.
 set(muralo_docdir ${CMAKE_INSTALL_DATADIR}/doc)
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/changelog.gz

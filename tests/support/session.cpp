@@ -15,6 +15,7 @@
 
 #include "editor/editor.h"
 #include "host/script/script_host.h"
+#include "pc/pc_test_access.h"
 #include "text/text.h"
 
 namespace testsupport {
@@ -30,6 +31,7 @@ struct script_failure {
 
 std::string failure_message;
 std::vector<std::string> made_dirs;
+pc::machine_state snapshot_state;
 
 void remove_temp_dirs() {
     std::error_code ignored;
@@ -79,6 +81,7 @@ int run_session(const std::string& script, const std::function<void()>& setup) {
     muralo::reset_editor_state();
     muralo::unload_font();
     host_script::clear_snapshot();
+    keep_snapshot_states();
     failure_message.clear();
 
     std::string error;
@@ -122,13 +125,17 @@ std::vector<uint8_t> framebuffer_copy() {
 
 std::vector<uint8_t> dac_copy() {
     const std::vector<uint8_t>& shot = host_script::last_snapshot();
-    if (shot.empty()) return {&pc::state.dac[0][0], &pc::state.dac[0][0] + 768};
+    if (shot.empty()) return {pc::colour_registers(), pc::colour_registers() + 768};
     return {shot.begin() + pc::framebuffer_size, shot.end()};
 }
 
 const pc::machine_state& state_copy() {
-    if (host_script::last_snapshot().empty()) return pc::state;
-    return host_script::last_snapshot_state();
+    if (host_script::last_snapshot().empty()) return pc::testing::state();
+    return snapshot_state;
+}
+
+void keep_snapshot_states() {
+    host_script::set_snapshot_listener([] { snapshot_state = pc::testing::state(); });
 }
 
 std::string temp_dir() {
