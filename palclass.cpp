@@ -80,10 +80,9 @@ uint8_t to_8bit(uint8_t v) {
     return pc::widen_colour(v);
 }
 
-void read_colour_registers(palettetype& palette) {
-    // As for writing: one index, then the DAC advances after every third byte read.
+void palettetype::read() {
     pc::outportb(0x3C7, 0);
-    for (colourtype& c : palette.colour) {
+    for (colourtype& c : colour) {
         c.red = pc::inportb(0x3C9);
         c.green = pc::inportb(0x3C9);
         c.blue = pc::inportb(0x3C9);

@@ -25,12 +25,12 @@ class palettetype {
     int8_t load(const char* filename);
     // All 256 entries to the colour registers through ports 3C8h and 3C9h.
     void apply() const;
+    // All 256 entries from the colour registers through ports 3C7h and 3C9h.
+    void read();
 };
 
 // One colour register through the video BIOS; each component reduced modulo 64.
 void set_colour(int16_t c, int8_t r, int8_t g, int8_t b);
-// All 256 colour registers, read back through ports 3C7h and 3C9h.
-void read_colour_registers(palettetype& palette);
 
 // A register's 6 bits as an 8-bit intensity, as the display shows it (63 gives 255); bits above
 // the sixth are dropped, as the register drops them.

@@ -106,7 +106,7 @@ TEST(Palette, LoadTakesTheFirst768BytesInFileOrderAndApplySendsThem) {
     // Read back through the read-index port, from register 0 whatever index was used before.
     pc::inportb(0x3C9);
     palettetype back = ramp();
-    muralo::read_colour_registers(back);
+    back.read();
     for (int n = 0; n < 256; n++)
         ASSERT_EQ(rgb(back.colour[n]), (std::vector<uint8_t>{pc::testing::state().dac[n][0],
                                                              pc::testing::state().dac[n][1],
