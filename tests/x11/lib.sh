@@ -15,6 +15,7 @@ MURALO=${1:?usage: test_X.sh PATH-TO-MURALO BUILD-DIR}
 BUILD_DIR=${2:?usage: test_X.sh PATH-TO-MURALO BUILD-DIR}
 SCALE=2
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/muralo-x11.XXXXXX")
+STATE_HOME=$WORK/state
 XVFB_PID=
 MURALO_PID=
 WIN=
@@ -88,11 +89,12 @@ start_x() {
 
 find_window() { WIN=$(xdotool search --onlyvisible --name '^muralo$' 2>/dev/null | head -1) && [ -n "$WIN" ]; }
 
-# Starts muralo in $WORK (so files it writes land there; it finds its data files beside the
+# Starts muralo in $WORK (so files it writes land there, and a picture kept on quitting in
+# $STATE_HOME/muralo, never the user's own state folder; it finds its data files beside the
 # executable) with exactly ARGS, waits for its window, and gives that window the pointer and
 # the keyboard.
 start_muralo_raw() {
-    (cd "$WORK" && exec "$MURALO" "$@" >"$WORK/stdout.log" 2>"$WORK/stderr.log") &
+    (cd "$WORK" && XDG_STATE_HOME=$STATE_HOME exec "$MURALO" "$@" >"$WORK/stdout.log" 2>"$WORK/stderr.log") &
     MURALO_PID=$!
     wait_until 20 find_window || fail "no window titled muralo appeared"
     # No window manager: focus follows the pointer unless set; set both.
