@@ -81,7 +81,7 @@ class quitting : public ::testing::TestWithParam<quit_case> {};
 
 TEST_P(quitting, keeps_a_changed_picture_only) {
     const std::string dir = testsupport::temp_dir();
-    cmdtest::write_bytes(dir + "/drawn.pic", drawn_file);
+    cmdtest::write_file(dir + "/drawn.pic", drawn_file);
     std::string script = GetParam().script;
     for (std::size_t at = script.find("{DIR}"); at != std::string::npos; at = script.find("{DIR}"))
         script.replace(at, 5, dir);
@@ -152,7 +152,7 @@ TEST(recovery, relative_state_home_means_the_one_under_home) {
 // A regular file where a folder should be stops even a user who may write anywhere.
 TEST(recovery, unwritable_state_folder_is_reported_and_the_exit_kept) {
     const std::string dir = testsupport::temp_dir();
-    cmdtest::write_bytes(dir + "/not-a-folder", {1});
+    cmdtest::write_file(dir + "/not-a-folder", {1});
     const session_result r = run(drawn, dir + "/not-a-folder");
     EXPECT_EQ(r.status, 0) << testsupport::last_failure();
     EXPECT_EQ(r.said, "muralo: the unsaved picture could not be kept in " + dir +
@@ -174,7 +174,7 @@ TEST(recovery, a_taken_name_is_never_overwritten) {
         char stamp[32];
         std::strftime(stamp, sizeof stamp, "%Y-%m-%d-%H%M%S", &local);
         taken.push_back(dir + "/muralo/unsaved-" + stamp + ".pic");
-        cmdtest::write_bytes(taken.back(), {9});
+        cmdtest::write_file(taken.back(), {9});
     }
     ASSERT_EQ(run(drawn, dir).status, 0) << testsupport::last_failure();
     const std::vector<std::string> kept = files_in(dir + "/muralo");
