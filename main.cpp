@@ -36,17 +36,11 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "muralo: --scale wants a whole number from 1 to 64\n");
                 return 2;
             }
-#ifdef MURALO_HAVE_SDL
             opts.scale = n;
-#endif
         } else if (std::strcmp(a, "--aspect") == 0) {
-#ifdef MURALO_HAVE_SDL
             opts.aspect = true;
-#endif
         } else if (std::strcmp(a, "--fullscreen") == 0) {
-#ifdef MURALO_HAVE_SDL
             opts.fullscreen = true;
-#endif
         } else if (std::strcmp(a, "--help") == 0 || std::strcmp(a, "-h") == 0) {
             usage(stdout);
             return 0;

@@ -5,10 +5,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <thread>
 
 #include "host/sdl/sdl_internal.h"
+#include "host/sdl/startup_probe.h"
 
 namespace host_sdl {
 
@@ -38,7 +38,6 @@ struct host_state {
     int idle_polls = 0;
     bool quitting = false;
     clock_type::time_point quit_deadline;
-    bool first_frame_marked = false;
 };
 
 host_state window_host;
@@ -70,17 +69,6 @@ void update_ticks(clock_type::time_point now) {
     }
 }
 
-// Under the start-up benchmark, report how long after exec each step finished.
-void mark(const char* label) {
-    const char* t0 = std::getenv("PROBE_T0_NS");
-    if (!t0) return;
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    long long now = static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
-    std::fprintf(stderr, "muralo: %s %.1f ms after exec\n", label,
-                 static_cast<double>(now - std::atoll(t0)) / 1e6);
-}
-
 void shut_sdl() {
     close_window();
     close_speaker();
@@ -103,13 +91,13 @@ void open_screen() {
             std::exit(1);
         }
         window_host.sdl_up = true;
-        mark("SDL_Init");
+        probe::startup_mark("SDL_Init");
     }
     if (!open_window(window_host.opts)) {
         shut_sdl();
         std::exit(1);
     }
-    mark("window");
+    probe::startup_mark("window");
     clear_input();
     auto now = clock_type::now();
     window_host.last_present = now - frame_interval;
@@ -158,8 +146,7 @@ bool show_frame_if_due(clock_type::time_point now) {
     }
     window_host.settling = false;
     window_host.last_present = now;
-    if (!window_host.first_frame_marked) mark("first frame");
-    window_host.first_frame_marked = true;
+    probe::startup_mark("first frame");
     return true;
 }
 
