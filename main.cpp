@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<pc::host> host = host_pick::make_host("muralo", script, opts);
     if (!host) return 2;
     pc::set_host(host.get());
-    int status = muralo::editor_main();
+    int status = pc::run_program(muralo::editor_main);
     pc::set_host(nullptr);
     host.reset();
     return status;

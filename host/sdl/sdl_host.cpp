@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <thread>
 
 #include "host/sdl/sdl_internal.h"
@@ -88,14 +87,14 @@ void open_screen() {
         SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
         if (SDL_Init(SDL_INIT_VIDEO) != 0) {
             std::fprintf(stderr, "muralo: cannot start the display: %s\n", SDL_GetError());
-            std::exit(1);
+            pc::end_program(1);
         }
         window_host.sdl_up = true;
         probe::startup_mark("SDL_Init");
     }
     if (!open_window(window_host.opts)) {
         shut_sdl();
-        std::exit(1);
+        pc::end_program(1);
     }
     probe::startup_mark("window");
     clear_input();
@@ -106,24 +105,20 @@ void open_screen() {
 }
 
 // Closing the window or Ctrl+C ends the program as Esc does; a second request, or a program
-// that is still running a second later (a box without an Esc button), ends it outright.
+// that is still running a second later (a box without an Esc button), ends it outright: the
+// machine unwinds the program and puts the text mode back, which closes the window.
 void handle_quit(clock_type::time_point now) {
     if (!quit_requested()) return;
     clear_quit();
-    if (window_host.quitting) {
-        shut_sdl();
-        std::exit(0);
-    }
+    if (window_host.quitting) pc::end_program(0);
     window_host.quitting = true;
     window_host.quit_deadline = now + quit_grace;
-    pc::key_down(0x01, 27);
-    pc::key_up(0x01);
+    pc::key_down(pc::key::esc);
+    pc::key_up(pc::key::esc);
 }
 
 void check_quit_deadline(clock_type::time_point now) {
-    if (!window_host.quitting || now < window_host.quit_deadline) return;
-    shut_sdl();
-    std::exit(0);
+    if (window_host.quitting && now >= window_host.quit_deadline) pc::end_program(0);
 }
 
 // A change waits for the screen to hold still between two looks, but never longer than a
