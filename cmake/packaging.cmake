@@ -49,11 +49,11 @@ install(FILES ${CMAKE_BINARY_DIR}/muralo-config.cmake
   COMPONENT dev)
 
 set(MURALO_PC_HOST_LIBS "-lmuralo_script_host")
-set(MURALO_PC_REQUIRES "")
+set(MURALO_PC_REQUIRES "libpng")
 set(MURALO_PC_CFLAGS "")
 if(TARGET muralo_sdl_host)
   set(MURALO_PC_HOST_LIBS "-lmuralo_sdl_host ${MURALO_PC_HOST_LIBS}")
-  set(MURALO_PC_REQUIRES "sdl2")
+  set(MURALO_PC_REQUIRES "sdl2 libpng")
   set(MURALO_PC_CFLAGS "-DMURALO_HAVE_SDL=1")
 endif()
 # The prefix is found from where the file lies, so an install tree can be moved.
@@ -76,6 +76,25 @@ install(FILES ${muralo_manpages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPON
 
 install(FILES data/muralo.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
   COMPONENT editor)
+
+# The icon is a 16 x 16 sprite drawn in the editor (data/icon.script replays the drawing); the
+# converter enlarges it by whole pixels for each size of the icon theme.
+if(TARGET muralo-convert)
+  set(muralo_icons)
+  foreach(factor 1 2 3 4)
+    math(EXPR size "16 * ${factor}")
+    set(icon ${CMAKE_BINARY_DIR}/icons/${size}x${size}/muralo.png)
+    add_custom_command(OUTPUT ${icon}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/icons/${size}x${size}
+      COMMAND muralo-convert pic2png ${CMAKE_SOURCE_DIR}/data/muralo-icon.pic ${icon}
+        --scale ${factor} --transparent
+      DEPENDS muralo-convert ${CMAKE_SOURCE_DIR}/data/muralo-icon.pic)
+    list(APPEND muralo_icons ${icon})
+    install(FILES ${icon} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+      COMPONENT editor)
+  endforeach()
+  add_custom_target(muralo_icons ALL DEPENDS ${muralo_icons})
+endif()
 
 # What Debian wants beside the programs: the copyright and a changelog in the package's doc folder.
 set(muralo_docdir ${CMAKE_INSTALL_DATADIR}/doc)
@@ -108,7 +127,7 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "")
 set(CPACK_DEBIAN_EDITOR_PACKAGE_NAME muralo)
 set(CPACK_DEBIAN_DEV_PACKAGE_NAME muralo-dev)
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
-set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "libsdl2-dev")
+set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "libsdl2-dev, libpng-dev")
 set(CPACK_COMPONENT_EDITOR_DESCRIPTION "256-colour sprite editor in the style of DOS mode 19
 muralo edits small palette-indexed pictures (1 to 100 by 1 to 100 pixels)
 on a 320 by 200 screen of the VGA's 256-colour mode, shown in a window: a
