@@ -1,8 +1,7 @@
 // The editor's "Load" command on the file, answering "Yes" to the resize question and, when the
 // question is asked, "No" too, each from the editor's starting state; after the "Yes" the
 // picture is saved again, through the safe save, beside the input.
-#include <unistd.h>
-
+#include <cstdio>
 #include <cstdlib>
 
 #include "editor/editor.h"
@@ -19,10 +18,7 @@ constexpr uint8_t enter_scan = 0x1C, esc_scan = 0x01;
 
 fuzz::key_host keys;
 
-char start_dir[4096];
-
 void start() {
-    if (getcwd(start_dir, sizeof start_dir) == nullptr) std::abort();
     fuzz::fresh_screen();
     if (muralo::load_font(fuzz::data_file("6X6.BLF").c_str()) == 0) std::abort();
     int16_t lengths[4] = {};
@@ -32,16 +28,17 @@ void start() {
     pc::set_host(&keys);
 }
 
-// Every box the command may show gets a key: the name and Enter, the answer to the resize
-// question, Enter for a message. Keys no box asked for are dropped.
+// Every box the command may show gets a key: the answer to the resize question, Enter for a
+// message. Keys no box asked for are dropped. The box that asks for the name is the same for
+// every input and is left out: the name is given.
 void load(uint8_t answer_scan, uint8_t answer) {
     muralo::test_access::reset_editor_state();
     keys.clear();
-    keys.type("i");
-    keys.press(enter_scan, 13);
     keys.press(answer_scan, answer);
     keys.press(enter_scan, 13);
-    muralo::load_picture();
+    muralo::showmouse(0);
+    muralo::load_picture_file(fuzz::input_file_name().c_str());
+    muralo::showmouse(1);
     keys.clear();
     while (muralo::kbhit() != 0)
         muralo::getch();
@@ -53,10 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     static const bool ready = (start(), true);
     static_cast<void>(ready);
     fuzz::input_file(data, size);
-    // Short names, typed in the scratch folder: every key typed redraws the text field. The
-    // folder is left again before libFuzzer reads its corpus by relative names.
-    if (chdir(fuzz::scratch_dir().c_str()) != 0) std::abort();
-    char name[muralo::name_capacity] = "saved";
+    char name[muralo::name_capacity];
+    std::snprintf(name, sizeof name, "%s/saved", fuzz::scratch_dir().c_str());
     load(enter_scan, 13);
     keys.press(enter_scan, 13); // for "Picture is empty" or "Unable to save file."
     muralo::save_picture(name);
@@ -66,6 +61,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     // The answer "No" differs from "Yes" only when the question is asked: a picture larger
     // than the starting 24 x 20 grid.
     if (size >= 2 && (data[0] > 24 || data[1] > 20)) load(esc_scan, 27);
-    if (chdir(start_dir) != 0) std::abort();
     return 0;
 }

@@ -47,7 +47,7 @@ const std::string& scratch_dir() {
 }
 
 const std::string& input_file_name() {
-    static const std::string path = scratch_dir() + "/i";
+    static const std::string path = scratch_dir() + "/input";
     return path;
 }
 
