@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building (and, with --test, testing) muralo needs on Debian 12, then configures
-# and builds it in build/. Safe to run again: it installs only what is missing.
+# and builds it in build/ (and, with --test, a sanitizer build in build-asan/). Safe to run
+# again: it installs only what is missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -42,3 +43,8 @@ else
 fi
 cmake -S . -B build "${flags[@]}" >/dev/null
 cmake --build build -j"$(nproc)"
+if [ "$want_tests" = 1 ]; then
+  # The same tests again under AddressSanitizer and UBSan, faults ending the run.
+  cmake -S . -B build-asan "${flags[@]}" -DMURALO_SANITIZE=ON >/dev/null
+  cmake --build build-asan -j"$(nproc)"
+fi
