@@ -33,10 +33,6 @@ bool in_range(int16_t v) {
     return v >= 1 && v <= 100;
 }
 
-struct boundstype {
-    int16_t left, top, right, bottom;
-};
-
 // Bounding box of the non-zero pixels of the picture area; right < left when there is none.
 boundstype picture_bounds() {
     boundstype b{static_cast<int16_t>(picture_x + xgridsize),
