@@ -7,7 +7,8 @@
 #
 # Default: one build, now=build/muralo_bench; 5 repetitions of at least 0.1 s each, medians;
 # docs/bench-tools.png.
-# Needs gnuplot (Debian: gnuplot-nox). The CSV files stay beside the picture as OUT.LABEL.csv.
+# Needs gnuplot (Debian: gnuplot-nox). The figures stay beside the picture, as OUT-LABEL.csv
+# (OUT without .png): tool, size, median CPU time in µs.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -32,7 +33,7 @@ for pair in "$@"; do
     label=${pair%%=*}
     bench=${pair#*=}
     [ -x "$bench" ] || { echo "no benchmark program at $bench" >&2; exit 2; }
-    csv=$out.$label.csv
+    csv=${out%.png}-$label.csv
     # Google Benchmark's CSV: name,iterations,real_time,cpu_time,time_unit,... The median rows
     # are named BM_tool/size_median.
     "$bench" --benchmark_filter="^BM_($(IFS='|'; echo "${tools[*]}"))/" \
@@ -53,7 +54,7 @@ script+=" set xlabel 'picture size n'; set ylabel 'µs'; set key top left; set g
 for tool in "${tools[@]}"; do
     plots=()
     for label in "${labels[@]}"; do
-        plots+=("'< awk \"\\\$1 == \\\"$tool\\\"\" $out.$label.csv' using 2:3 with linespoints title '$label'")
+        plots+=("'< awk \"\\\$1 == \\\"$tool\\\"\" ${out%.png}-$label.csv' using 2:3 with linespoints title '$label'")
     done
     script+=" set title '$tool'; plot $(IFS=,; echo "${plots[*]}");"
 done
