@@ -1,5 +1,5 @@
 // The zoomed grid view: screen positions to cells, the grid lines and frame, and repainting the
-// cells from the picture area at (220, 95), which is the only copy of the picture.
+// cells from the picture area, which is the only copy of the picture.
 #include <cstring>
 
 #include "editor/editor.h"
@@ -19,8 +19,8 @@ int16_t grid_cell(int16_t pos, int16_t origin, int16_t cells) {
 
 void repaint_cell(int16_t i, int16_t j) {
     paint_cell(i, j,
-               static_cast<uint8_t>(
-                   getpixel(static_cast<int16_t>(220 + i), static_cast<int16_t>(95 + j))));
+               static_cast<uint8_t>(getpixel(static_cast<int16_t>(picture_x + i),
+                                             static_cast<int16_t>(picture_y + j))));
 }
 
 // The screen pixels a cell's painted square covers along one axis: from first, width pixels.
@@ -40,10 +40,10 @@ cellspan span_of(int32_t origin, int32_t k) {
 // pixels and squares lie on the screen, so box would clamp nothing, and the squares lie left of
 // the picture area, so no square covers a pixel still to be read.
 bool paints_directly(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
-    if (scale < 1 || x1 < 0 || y1 < 0 || 220 + x2 > 319 || 95 + y2 > 199) return false;
+    if (scale < 1 || x1 < 0 || y1 < 0 || picture_x + x2 > 319 || picture_y + y2 > 199) return false;
     const cellspan left = span_of(gridx, x1), right = span_of(gridx, x2);
     const cellspan top = span_of(gridy, y1), bottom = span_of(gridy, y2);
-    return left.first >= 0 && right.first + right.width <= 220 && top.first >= 0 &&
+    return left.first >= 0 && right.first + right.width <= picture_x && top.first >= 0 &&
            bottom.first + bottom.width <= 200;
 }
 
@@ -60,7 +60,7 @@ void paint_rows(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     const int32_t span_width = (x2 - x1) * step + width;
     for (int32_t j = y1; j <= y2; ++j) {
         const cellspan rows = span_of(gridy, j);
-        const uint8_t* src = vmem + (95 + j) * 320 + 220;
+        const uint8_t* src = vmem + (picture_y + j) * 320 + picture_x;
         uint8_t* const top = vmem + rows.first * 320 + first_col.first;
         uint8_t* dst = top;
         // The squares of the largest pictures are one or two pixels wide: stored directly, not
@@ -139,8 +139,8 @@ void update_changed_cells(const boundstype& b) {
         update_grid();
         return;
     }
-    update_grid_area(static_cast<int16_t>(b.left - 220), static_cast<int16_t>(b.top - 95),
-                     static_cast<int16_t>(b.right - 220), static_cast<int16_t>(b.bottom - 95));
+    update_grid_area(static_cast<int16_t>(b.left - picture_x), static_cast<int16_t>(b.top - picture_y),
+                     static_cast<int16_t>(b.right - picture_x), static_cast<int16_t>(b.bottom - picture_y));
 }
 
 void draw_grid() {
