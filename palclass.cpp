@@ -76,6 +76,15 @@ void palettetype::apply() const {
     }
 }
 
+void palettetype::read() {
+    pc::outportb(0x3C7, 0);
+    for (colourtype& c : colour) {
+        c.red = pc::inportb(0x3C9);
+        c.green = pc::inportb(0x3C9);
+        c.blue = pc::inportb(0x3C9);
+    }
+}
+
 void set_colour(int16_t c, int8_t r, int8_t g, int8_t b) {
     // A truncating signed remainder keeps each byte's low 6 bits, which is all the register holds.
     r = static_cast<int8_t>(r % 64);

@@ -25,6 +25,8 @@ class palettetype {
     int8_t load(const char* filename);
     // All 256 entries to the colour registers through ports 3C8h and 3C9h.
     void apply() const;
+    // All 256 entries from the colour registers through ports 3C7h and 3C9h.
+    void read();
 };
 
 // One colour register through the video BIOS; each component reduced modulo 64.

@@ -42,6 +42,9 @@ extern char picname[name_capacity];
 extern int8_t highlight_direction;
 extern drawmodetype drawmode;
 extern palettetype palette;
+// Set by `--classic`: the program behaves exactly as the original did. Every addition beyond it
+// (undo and redo, recovery files, PNG by name, the extra palette formats) stays off while set.
+extern bool classic_mode;
 
 // Puts every global above back to its starting value (for tests that run the editor twice).
 void reset_editor_state();

@@ -139,8 +139,9 @@ void update_changed_cells(const boundstype& b) {
         update_grid();
         return;
     }
-    update_grid_area(static_cast<int16_t>(b.left - picture_x), static_cast<int16_t>(b.top - picture_y),
-                     static_cast<int16_t>(b.right - picture_x), static_cast<int16_t>(b.bottom - picture_y));
+    update_grid_area(
+        static_cast<int16_t>(b.left - picture_x), static_cast<int16_t>(b.top - picture_y),
+        static_cast<int16_t>(b.right - picture_x), static_cast<int16_t>(b.bottom - picture_y));
 }
 
 void draw_grid() {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "editor/editor.h"
+#include "editor/history.h"
 #include "graphics/graphics.h"
 #include "input/input.h"
 #include "menus/menus.h"
@@ -33,6 +34,8 @@ void wait_for_release() {
 }
 
 void press_on_title() {
+    // A change still pending is taken now, before a menu covers part of the screen.
+    end_action();
     if (ls.menu_open != -1) close_menu(ls.undermenu, ls.menux, ls.menuy, &ls.menu_open);
     showmouse(0);
     open_menu(ls.cm, ls.menulength, ls.undermenu, &ls.menux, &ls.menuy);
@@ -46,6 +49,7 @@ void press_elsewhere(int16_t mx, int16_t my) {
     const int16_t px = picx(mx);
     const int16_t py = picy(my);
     if (px != -1 && py != -1) {
+        begin_action();
         handle_drawing(px, py);
         // A drag applies the tool once per cell entered: wait for the pointer to leave this one.
         while (buttonpressed() != 0) {
@@ -64,13 +68,18 @@ void main_loop_pass() {
     const int16_t mx = mousex();
     const int16_t my = mousey();
     if (kbhit() != 0) handle_keypress();
-    if (buttonpressed() == 0) return;
+    if (buttonpressed() == 0) {
+        // A stroke lasts from press to release, over as many passes as the drag takes.
+        end_action();
+        return;
+    }
     if (ls.menu_open != -1 &&
         on_open_menu(mx, my, ls.menux, ls.menuy, ls.undermenu[0], ls.undermenu[1]) != 0) {
         // The item is chosen by the position read at the top of the pass.
         const int16_t mop = ls.menu_open;
         const int16_t copt = current_option(my, ls.menuy, ls.menulength[ls.menu_open]);
         close_menu(ls.undermenu, ls.menux, ls.menuy, &ls.menu_open);
+        begin_action();
         handle_option(mop, copt);
         wait_for_release();
         return;
@@ -159,6 +168,13 @@ void handle_keypress() {
         showmouse(1);
     } else if (c == 27) {
         done = 1;
+    } else if ((c == 26 || c == 25) && !classic_mode) {
+        // Ctrl+Z and Ctrl+Y. An open menu goes first, so that nothing is redrawn under it.
+        if (ls.menu_open != -1) close_menu(ls.undermenu, ls.menux, ls.menuy, &ls.menu_open);
+        if (c == 26)
+            undo_change();
+        else
+            redo_change();
     }
 }
 
@@ -201,6 +217,7 @@ int editor_main() {
     drawmenus(nummenus);
     draw_grid();
     draw_palette();
+    reset_history();
     showmouse(1);
     while (done == 0)
         main_loop_pass();

@@ -16,6 +16,7 @@ char picname[name_capacity];
 int8_t highlight_direction;
 drawmodetype drawmode;
 palettetype palette;
+bool classic_mode;
 
 void reset_editor_state() {
     gridx = 5;
@@ -34,6 +35,7 @@ void reset_editor_state() {
     highlight_direction = 0;
     drawmode = PENCIL;
     palette = palettetype{};
+    classic_mode = false;
     // The editor never seeds rand; restarting it keeps the airbrush's dots repeatable.
     std::srand(1);
 }

@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 
 #include <gtest/gtest.h>
@@ -30,14 +29,7 @@ struct script_failure {
 };
 
 std::string failure_message;
-std::vector<std::string> made_dirs;
 pc::machine_state snapshot_state;
-
-void remove_temp_dirs() {
-    std::error_code ignored;
-    for (const std::string& d : made_dirs)
-        std::filesystem::remove_all(d, ignored);
-}
 
 // Keeps the test program's working directory for the session's length.
 class working_directory {
@@ -136,23 +128,6 @@ const pc::machine_state& state_copy() {
 
 void keep_snapshot_states() {
     host_script::set_snapshot_listener([] { snapshot_state = pc::testing::state(); });
-}
-
-std::string temp_dir() {
-    std::filesystem::path base = std::filesystem::temp_directory_path() / "muralo-test-XXXXXX";
-    std::string pattern = base.string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-        std::perror("mkdtemp");
-        std::abort();
-    }
-    if (made_dirs.empty()) std::atexit(remove_temp_dirs);
-    made_dirs.push_back(pattern);
-    return pattern;
-}
-
-std::vector<uint8_t> read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 } // namespace testsupport

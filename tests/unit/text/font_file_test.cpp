@@ -1,6 +1,8 @@
 // The font file: bit writer and reader, save and load, refusals and the shipped font.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <algorithm>
 #include <set>
 
