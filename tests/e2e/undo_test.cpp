@@ -64,14 +64,14 @@ class each_change : public ::testing::TestWithParam<change_case> {};
 
 TEST_P(each_change, undo_gives_the_screen_before_and_redo_the_screen_after) {
     const std::string dir = testsupport::temp_dir();
-    cmdtest::write_bytes(dir + "/small.pic", testsupport::picture_of(
+    cmdtest::write_file(dir + "/small.pic", testsupport::picture_of(
                                                  5, 4, [](int i, int j) { return 1 + i + 5 * j; }));
-    cmdtest::write_bytes(dir + "/big.pic", testsupport::picture_of(
+    cmdtest::write_file(dir + "/big.pic", testsupport::picture_of(
                                                40, 30, [](int i, int j) { return 100 + i - j; }));
     std::vector<uint8_t> grey;
     for (int n = 0; n < 768; ++n)
         grey.push_back(static_cast<uint8_t>(n / 3 % 64));
-    cmdtest::write_bytes(dir + "/grey.pal", grey);
+    cmdtest::write_file(dir + "/grey.pal", grey);
 
     std::string change = GetParam().change;
     for (std::size_t at = change.find("DIR"); at != std::string::npos; at = change.find("DIR"))
@@ -123,7 +123,7 @@ TEST(history, mixed_chain_undone_to_the_start_up_screen) {
     std::vector<uint8_t> red(768, 0);
     for (int n = 0; n < 256; ++n)
         red[3 * n] = 63;
-    cmdtest::write_bytes(dir + "/red.pal", red);
+    cmdtest::write_file(dir + "/red.pal", red);
     std::string script = e2e::paced(base + menu("Line") + drag(0, 0, 20, 15) + menu("Resize Grid") +
                                     answer("30") + answer("25") + menu("Spill") + pick(77) +
                                     cell_click(1, 20) + menu("Load Palette") +

@@ -76,7 +76,9 @@ start_x() {
     for tries in 1 2 3 4 5 6 7 8 9 10; do
         n=$((n + 1))
         [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-        Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+        # -noreset: a test that starts the program again must not meet a server resetting
+        # itself after the last client left.
+        Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp -noreset >"$WORK/xvfb.log" 2>&1 &
         XVFB_PID=$!
         if wait_until 10 x_is_up ":$n"; then
             export DISPLAY=":$n"

@@ -1,6 +1,8 @@
 // The script host: its format, its key table, its pacing against a small polling program, its
 // failures, and the files it writes.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -152,8 +154,34 @@ TEST(script_parse, BadLinesAreNamedWithTheirNumber) {
         "screenshot a.png\nexpect-pixel 0 0 0\n   # indented comment\n",
         "s", &error))
         << error;
-    EXPECT_FALSE(host_script::make_script_host("/nonexistent/script.txt", &error));
-    EXPECT_EQ(error.rfind("/nonexistent/script.txt:0: cannot read the script", 0), 0u) << error;
+}
+
+// Only a regular file of at most 8 MiB is read: a folder would run as an empty script, a pipe
+// without a writer would block for ever and /dev/zero would fill memory.
+TEST_F(script_host, ScriptsThatAreNoBoundedRegularFileAreRefused) {
+    const std::string dir = testsupport::temp_dir();
+    ASSERT_EQ(mkfifo((dir + "/fifo").c_str(), 0600), 0);
+    const std::string big = dir + "/big.txt";
+    std::FILE* f = std::fopen(big.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(ftruncate(fileno(f), (8 << 20) + 1), 0);
+    std::fclose(f);
+    const struct {
+        std::string path, reason;
+    } rows[] = {{"/nonexistent/script.txt", "cannot read it: No such file or directory"},
+                {dir, "not a regular file"},
+                {dir + "/fifo", "not a regular file"},
+                {"/dev/zero", "not a regular file"},
+                {big, "larger than the 8 MiB a script may hold"}};
+    for (const auto& r : rows) {
+        std::string error;
+        EXPECT_FALSE(host_script::make_script_host(r.path, &error)) << r.path;
+        EXPECT_EQ(error, "script " + r.path + ": " + r.reason);
+    }
+    // Exactly 8 MiB of blank lines is a script.
+    std::ofstream(big, std::ios::binary | std::ios::trunc) << std::string(8 << 20, '\n');
+    std::string error;
+    EXPECT_TRUE(host_script::make_script_host(big, &error)) << error;
 }
 
 TEST_F(script_host, KeysArriveOneAtATimeAndTheScriptEndsWithEsc) {
