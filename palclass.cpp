@@ -76,6 +76,10 @@ void palettetype::apply() const {
     }
 }
 
+uint8_t to_8bit(uint8_t v) {
+    return pc::widen_colour(v);
+}
+
 void palettetype::read() {
     pc::outportb(0x3C7, 0);
     for (colourtype& c : colour) {

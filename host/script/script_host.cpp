@@ -13,8 +13,8 @@
 #include <cstring>
 #include <fstream>
 
-#include "host/script/png.h"
 #include "host/script/script.h"
+#include "pictures/png.h"
 
 namespace host_script {
 
@@ -55,7 +55,7 @@ std::vector<uint8_t> screenshot_png() {
     for (uint32_t i = 0; i < pc::framebuffer_size; ++i)
         for (int c = 0; c < 3; ++c)
             rgb[i * 3 + c] = colours[fb[i] * 3 + c];
-    return encode_png(rgb.data(), 320, 200);
+    return muralo::rgb_to_png(rgb.data(), 320, 200);
 }
 
 void take_snapshot() {

@@ -94,6 +94,15 @@ TEST(Palette, LoadTakesTheFirst768BytesInFileOrderAndApplySendsThem) {
     for (int n = 0; n < 256; n++) // the registers keep the low six bits
         for (int k = 0; k < 3; k++)
             ASSERT_EQ(pc::testing::state().dac[n][k], bytes[size_t(3 * n + k)] & 63);
+
+    // Read back through the read-index port, from register 0 whatever index was used before.
+    pc::inportb(0x3C9);
+    palettetype back = ramp();
+    back.read();
+    for (int n = 0; n < 256; n++)
+        ASSERT_EQ(rgb(back.colour[n]), (std::vector<uint8_t>{pc::testing::state().dac[n][0],
+                                                             pc::testing::state().dac[n][1],
+                                                             pc::testing::state().dac[n][2]}));
 }
 
 TEST(Palette, ShortOrMissingFilesAreRefusedAndChangeNothing) {
