@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "editor/editor.h"
+#include "editor/editor_test_access.h"
 #include "graphics/graphics.h"
 #include "pc/pc.h"
 
@@ -15,7 +16,7 @@ void setup_tool(benchmark::State& st) {
     const auto n = static_cast<int16_t>(st.range(0));
     pc::set_host(nullptr);
     pc::reset();
-    muralo::reset_editor_state();
+    muralo::test_access::reset_editor_state();
     muralo::initscrn(19);
     for (int16_t j = 0; j < n; ++j)
         for (int16_t i = 0; i < n; ++i)
