@@ -44,9 +44,6 @@ extern palettetype palette;
 // (undo and redo, recovery files, PNG by name, the extra palette formats) stays off while set.
 extern bool classic_mode;
 
-// Puts every global above back to its starting value (for tests that run the editor twice).
-void reset_editor_state();
-
 // The program: start-up, main loop, shutdown. Returns the exit status (0 after Esc or Exit,
 // non-zero when a data file is missing or bad, after printing one line on standard error).
 int editor_main();

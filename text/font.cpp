@@ -1,6 +1,7 @@
 // The font: 256 glyphs of one size in a table, and the bit-packed font file, with the bit reader
 // and writer that pack and unpack its pixels most significant bit first.
 #include "text/text.h"
+#include "text/text_test_access.h"
 
 #include <cstdlib>
 
@@ -143,7 +144,7 @@ void unload_font() {
     font = nullptr;
 }
 
-void reset_bit_streams() {
+void test_access::reset_bit_streams() {
     writernumbits = 0;
     readerbyte = 0;
     readerbitsleft = 0;

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/editor.h"
+#include "editor/editor_test_access.h"
 #include "host/script/script_host.h"
 #include "pc/pc_test_access.h"
 #include "text/text.h"
@@ -70,7 +71,7 @@ void dump_frame() {
 
 int run_session(const std::string& script, const std::function<void()>& setup) {
     pc::reset();
-    muralo::reset_editor_state();
+    muralo::test_access::reset_editor_state();
     muralo::unload_font();
     host_script::clear_snapshot();
     keep_snapshot_states();

@@ -6,6 +6,7 @@
 
 #include "dialog_support.h"
 #include "dialogs/dialogs.h"
+#include "dialogs/dialogs_test_access.h"
 #include "support/files.h"
 #include "input/input.h"
 #include "pc/pc_test_access.h"
@@ -99,7 +100,7 @@ TEST_F(taketext_test, LayoutsOfTheWorkedExamplesAndRestoredScreen) {
         EXPECT_EQ(0, used);
 
         int n = -1;
-        const muralo::buttontype* b = muralo::last_buttons(&n);
+        const muralo::buttontype* b = muralo::test_access::last_buttons(&n);
         ASSERT_EQ(static_cast<int>(l.button_rects.size()), n);
         for (int i = 0; i < n; ++i) {
             EXPECT_EQ(l.button_rects[i].x1, b[i].x1);

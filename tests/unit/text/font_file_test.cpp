@@ -8,6 +8,7 @@
 
 #include "font_fixture.h"
 #include "pc/pc.h"
+#include "text/text_test_access.h"
 
 using namespace fonttest;
 
@@ -18,7 +19,7 @@ class FontFile : public ::testing::Test {
     void SetUp() override {
         pc::reset();
         muralo::unload_font();
-        muralo::reset_bit_streams();
+        muralo::test_access::reset_bit_streams();
     }
     void TearDown() override { muralo::unload_font(); }
 };
@@ -63,7 +64,7 @@ TEST_F(FontFile, ReaderGivesEightOnesAfterTheEndThenMinusOneForever) {
     write_file(next, {0x40});
     EXPECT_EQ(read_bits(first, 3), (std::vector<int8_t>{1, 0, 1}));
     EXPECT_EQ(read_bits(next, 7), (std::vector<int8_t>{0, 0, 1, 0, 1, 0, 1}));
-    muralo::reset_bit_streams();
+    muralo::test_access::reset_bit_streams();
 
     std::string empty = temp_path("empty.bin");
     write_file(empty, {});
