@@ -45,8 +45,7 @@ TEST(startup, ClickOnThePanelPicksAColour) {
 
 TEST(startup, DragOverThePanelFollowsThePointer) {
     // Held over the panel the colour follows the pointer in every pass; the grid is untouched.
-    ASSERT_EQ(
-        run("move 222 7\ndown\nmove 232 7\nmove 232 12\nup\n"), 0)
+    ASSERT_EQ(run("move 222 7\ndown\nmove 232 7\nmove 232 12\nup\n"), 0)
         << testsupport::last_failure();
     EXPECT_EQ(muralo::colour, 18);
     EXPECT_EQ(screen::startup(18).differences(testsupport::framebuffer_copy()), "");
@@ -78,7 +77,7 @@ TEST(startup, ArrowsMoveTheSelection) {
 
 TEST(startup, TabPicksThePictureColour) {
     // Paint cell (3, 2) in colour 40 with the pencil, then pick it back from elsewhere.
-    const std::string script = click(230, 15) + // colour 34: column 2, row 2
+    const std::string script = click(230, 15) +   // colour 34: column 2, row 2
                                click_cell(3, 2) + // pencil
                                click(295, 50) +   // colour 159
                                "move " + at_cell(3, 2) + "\nkey tab\n";
@@ -90,28 +89,24 @@ TEST(startup, TabPicksThePictureColour) {
 }
 
 TEST(startup, TabOutsideTheGridKeepsTheColour) {
-    ASSERT_EQ(run("move 250 150\nkey tab\n"), 0)
-        << testsupport::last_failure();
+    ASSERT_EQ(run("move 250 150\nkey tab\n"), 0) << testsupport::last_failure();
     EXPECT_EQ(muralo::colour, 15);
 }
 
 TEST(startup, PressInTheGridClosesTheOpenMenuAndDraws) {
     // "click 5 5" opens the first menu; the press on cell (20, 10), clear of it, closes it
     // (the screen beneath comes back) and the pencil paints the cell in the same press.
-    ASSERT_EQ(run(click(5, 5) + click_cell(20, 10)), 0)
-        << testsupport::last_failure();
+    ASSERT_EQ(run(click(5, 5) + click_cell(20, 10)), 0) << testsupport::last_failure();
     screen want = screen::startup();
     want.pic(20, 10, 15);
     EXPECT_EQ(want.differences(testsupport::framebuffer_copy()), "");
 }
 
 TEST(startup, PressOnTheOpenMenusTitleLeavesItOpen) {
-    ASSERT_EQ(run(click(5, 5)), 0)
-        << testsupport::last_failure();
+    ASSERT_EQ(run(click(5, 5)), 0) << testsupport::last_failure();
     const std::vector<uint8_t> once = testsupport::framebuffer_copy();
     EXPECT_NE(screen::startup().differences(once), "") << "the menu is drawn";
-    ASSERT_EQ(run(click(5, 5) + click(7, 5)), 0)
-        << testsupport::last_failure();
+    ASSERT_EQ(run(click(5, 5) + click(7, 5)), 0) << testsupport::last_failure();
     EXPECT_TRUE(once == testsupport::framebuffer_copy());
 }
 
@@ -121,8 +116,8 @@ TEST(startup, MissingDataFilesEndAtOnceWithoutChangingTheMode) {
         // Only the other file is there; the setup runs in the build directory, so the session
         // is moved into the bare directory first.
         const std::string other = std::string(missing) == "6X6.BLF" ? "MURALO.MNU" : "6X6.BLF";
-        testsupport::write_file(dir + "/" + other,
-                                testsupport::read_file(std::string(MURALO_BUILD_DIR) + "/" + other));
+        testsupport::write_file(
+            dir + "/" + other, testsupport::read_file(std::string(MURALO_BUILD_DIR) + "/" + other));
         int status = run("", [&] {
             ASSERT_EQ(chdir(dir.c_str()), 0);
             muralo::set_program_path("");

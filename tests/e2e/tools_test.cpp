@@ -140,7 +140,8 @@ TEST(tools, LineLeavesOnlyTheFinalLine) {
 TEST(tools, LineIsConfinedToTheGridAndFreeAfter) {
     // Dragged to the bottom-right corner of the screen, the line ends on the last cell; the
     // click on the panel afterwards reaches it.
-    const std::string script = "move " + at_cell(20, 19) + "\ndown\nmove 319 199\nup\n" + click(220, 5);
+    const std::string script =
+        "move " + at_cell(20, 19) + "\ndown\nmove 319 199\nup\n" + click(220, 5);
     ASSERT_EQ(run(script, LINE), 0) << testsupport::last_failure();
     screen want = screen::startup(0);
     for (int i = 20; i <= 23; ++i)
