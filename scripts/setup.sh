@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what building (and, with --test, testing) muralo needs on Debian 12, then configures
-# and builds it in build/ (and, with --test, a sanitizer build in build-asan/). Safe to run
-# again: it installs only what is missing.
+# and builds it: the program alone in build-run/, with --test everything in build/ and again
+# under the sanitizers in build-asan/. Each folder keeps its own settings, so no build starts
+# over after another. Safe to run again: it installs only what is missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -37,12 +38,14 @@ fi
 
 flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
 if [ "$want_tests" = 1 ]; then
+  dir=build
   flags+=(-DMURALO_WERROR=ON -DMURALO_TESTS=ON)
 else
+  dir=build-run
   flags+=(-DMURALO_TESTS=OFF)
 fi
-cmake -S . -B build "${flags[@]}" >/dev/null
-cmake --build build -j"$(nproc)"
+cmake -S . -B "$dir" "${flags[@]}" >/dev/null
+cmake --build "$dir" -j"$(nproc)"
 if [ "$want_tests" = 1 ]; then
   # The same tests again under AddressSanitizer and UBSan, faults ending the run.
   cmake -S . -B build-asan "${flags[@]}" -DMURALO_SANITIZE=ON >/dev/null
