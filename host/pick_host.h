@@ -1,5 +1,6 @@
 // The host a program runs on: the script host with virtual time when a script file is named,
-// otherwise a window where the program was built with one.
+// otherwise a window where the program was built with one. The one place that knows which
+// hosts were built.
 #pragma once
 
 #include <cstdio>
@@ -7,18 +8,13 @@
 #include <string>
 
 #include "host/script/script_host.h"
+#include "host/window_options.h"
 #include "pc/pc.h"
 #ifdef MURALO_HAVE_SDL
 #include "host/sdl/sdl_host.h"
 #endif
 
 namespace host_pick {
-
-#ifdef MURALO_HAVE_SDL
-using window_options = host_sdl::options;
-#else
-struct window_options {}; // built without a window: nothing to choose
-#endif
 
 // Null when there is no host to run on; the reason is then on stderr after "program: ".
 inline std::unique_ptr<pc::host> make_host(const char* program, const std::string& script,
