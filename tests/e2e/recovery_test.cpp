@@ -9,17 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "command_script.h"
 #include "editor/editor.h"
-#include "editor_screens.h"
+#include "session_script.h"
+#include "support/files.h"
 #include "support/session.h"
 
 namespace {
 
-using e2e::at_cell;
-
 std::string cell_click(int i, int j) {
-    return "click " + at_cell(i, j) + "\n";
+    return e2e::click_cell(i, j);
 }
 
 std::string answer(const std::string& text) {
@@ -27,7 +25,7 @@ std::string answer(const std::string& text) {
 }
 
 // Colour 15 at (1, 1) and colour 40 at (3, 2): as a file, 3 x 2 pixels.
-const std::string drawn = cell_click(1, 1) + "click 262 17\n" + cell_click(3, 2);
+const std::string drawn = cell_click(1, 1) + e2e::click(262, 17) + cell_click(3, 2);
 const std::vector<uint8_t> drawn_file{3, 2, 15, 0, 0, 0, 0, 40};
 
 std::vector<std::string> files_in(const std::string& folder) {
@@ -59,7 +57,7 @@ std::string unsaved_lines(const std::string& text) {
 session_result run(const std::string& script, const std::string& state_home,
                    bool classic = false) {
     ::testing::internal::CaptureStderr();
-    const int status = testsupport::run_session(e2e::paced(script) + cmdtest::settle, [&] {
+    const int status = e2e::run(script, [&] {
         setenv("XDG_STATE_HOME", state_home.c_str(), 1);
         muralo::classic_mode = classic;
     });
@@ -81,7 +79,7 @@ class quitting : public ::testing::TestWithParam<quit_case> {};
 
 TEST_P(quitting, keeps_a_changed_picture_only) {
     const std::string dir = testsupport::temp_dir();
-    cmdtest::write_file(dir + "/drawn.pic", drawn_file);
+    testsupport::write_file(dir + "/drawn.pic", drawn_file);
     std::string script = GetParam().script;
     for (std::size_t at = script.find("{DIR}"); at != std::string::npos; at = script.find("{DIR}"))
         script.replace(at, 5, dir);
@@ -107,27 +105,27 @@ INSTANTIATE_TEST_SUITE_P(
     recovery, quitting,
     ::testing::Values(
         quit_case{"changed_esc", drawn, true, false},
-        quit_case{"changed_exit", drawn + cmdtest::choose_item("Exit"), true, false},
+        quit_case{"changed_exit", drawn + e2e::choose_item("Exit"), true, false},
         // Half of it saved, then the rest drawn: the whole picture is kept.
         quit_case{"changed_after_a_save",
-                  cell_click(1, 1) + cmdtest::choose_item("Save as...") + answer("{DIR}/a.pic") +
-                      "click 262 17\n" + cell_click(3, 2),
+                  cell_click(1, 1) + e2e::choose_item("Save as...") + answer("{DIR}/a.pic") +
+                      e2e::click(262, 17) + cell_click(3, 2),
                   true, false},
         quit_case{"never_drawn", "", false, false},
-        quit_case{"saved", drawn + cmdtest::choose_item("Save as...") + answer("{DIR}/b.pic"),
+        quit_case{"saved", drawn + e2e::choose_item("Save as...") + answer("{DIR}/b.pic"),
                   false, false},
         quit_case{"saved_then_exit",
-                  drawn + cmdtest::choose_item("Save as...") + answer("{DIR}/b.pic") +
-                      cmdtest::choose_item("Exit"),
+                  drawn + e2e::choose_item("Save as...") + answer("{DIR}/b.pic") +
+                      e2e::choose_item("Exit"),
                   false, false},
-        quit_case{"loaded", cmdtest::choose_item("Load") + answer("{DIR}/drawn.pic"), false, false},
+        quit_case{"loaded", e2e::choose_item("Load") + answer("{DIR}/drawn.pic"), false, false},
         // Drawn and saved, then changed and changed back: the same picture as saved.
         quit_case{"changed_back_to_the_saved_one",
-                  drawn + cmdtest::choose_item("Save as...") + answer("{DIR}/b.pic") +
+                  drawn + e2e::choose_item("Save as...") + answer("{DIR}/b.pic") +
                       cell_click(5, 5) + "key 26\n",
                   false, false},
         quit_case{"drawn_then_undone", drawn + "key 26\nkey 26\n", false, false},
-        quit_case{"drawn_then_new", drawn + cmdtest::choose_item("New"), false, false},
+        quit_case{"drawn_then_new", drawn + e2e::choose_item("New"), false, false},
         quit_case{"classic", drawn, false, true}),
     [](const ::testing::TestParamInfo<quit_case>& p) { return p.param.name; });
 
@@ -136,7 +134,7 @@ TEST(recovery, relative_state_home_means_the_one_under_home) {
     const std::string dir = testsupport::temp_dir();
     const std::string home = getenv("HOME") != nullptr ? getenv("HOME") : "";
     ::testing::internal::CaptureStderr();
-    const int status = testsupport::run_session(e2e::paced(drawn) + cmdtest::settle, [&] {
+    const int status = e2e::run(drawn, [&] {
         setenv("XDG_STATE_HOME", "state", 1);
         setenv("HOME", dir.c_str(), 1);
     });
@@ -152,7 +150,7 @@ TEST(recovery, relative_state_home_means_the_one_under_home) {
 // A regular file where a folder should be stops even a user who may write anywhere.
 TEST(recovery, unwritable_state_folder_is_reported_and_the_exit_kept) {
     const std::string dir = testsupport::temp_dir();
-    cmdtest::write_file(dir + "/not-a-folder", {1});
+    testsupport::write_file(dir + "/not-a-folder", {1});
     const session_result r = run(drawn, dir + "/not-a-folder");
     EXPECT_EQ(r.status, 0) << testsupport::last_failure();
     EXPECT_EQ(r.said, "muralo: the unsaved picture could not be kept in " + dir +
@@ -174,7 +172,7 @@ TEST(recovery, a_taken_name_is_never_overwritten) {
         char stamp[32];
         std::strftime(stamp, sizeof stamp, "%Y-%m-%d-%H%M%S", &local);
         taken.push_back(dir + "/muralo/unsaved-" + stamp + ".pic");
-        cmdtest::write_file(taken.back(), {9});
+        testsupport::write_file(taken.back(), {9});
     }
     ASSERT_EQ(run(drawn, dir).status, 0) << testsupport::last_failure();
     const std::vector<std::string> kept = files_in(dir + "/muralo");
