@@ -65,6 +65,16 @@ bool read_rest(std::FILE* f, std::size_t limit, std::vector<uint8_t>& bytes) {
     return std::ferror(f) == 0;
 }
 
+bool next_line(std::string_view text, std::size_t& at, std::string_view& line) {
+    if (at >= text.size()) return false;
+    std::size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) end = text.size();
+    line = text.substr(at, end - at);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    at = end + 1;
+    return true;
+}
+
 bool has_extension(const char* name, const char* extension) {
     const std::size_t n = std::strlen(name);
     const std::size_t e = std::strlen(extension);

@@ -15,7 +15,7 @@ namespace {
 
 constexpr std::size_t raw_size = 768;
 
-// One line of a text file at a time, its end (LF, CR LF) taken off, counted from 1.
+// One line of a text file at a time, counted from 1.
 class line_reader {
   public:
     explicit line_reader(std::span<const uint8_t> bytes)
@@ -23,12 +23,7 @@ class line_reader {
         if (text_.substr(0, 3) == "\xEF\xBB\xBF") text_.remove_prefix(3); // a UTF-8 mark
     }
     bool next(std::string_view& line) {
-        if (at_ >= text_.size()) return false;
-        std::size_t end = text_.find('\n', at_);
-        if (end == std::string_view::npos) end = text_.size();
-        line = text_.substr(at_, end - at_);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        at_ = end + 1;
+        if (!next_line(text_, at_, line)) return false;
         ++number_;
         return true;
     }

@@ -7,22 +7,18 @@
 #include <string>
 #include <vector>
 
-#include "command_script.h"
 #include "editor/editor.h"
+#include "expected_screen.h"
 #include "palclass.h"
 #include "pictures/png.h"
+#include "session_script.h"
 #include "support/png_fixture.h"
 #include "support/session.h"
 
 namespace {
 
-using namespace cmdtest;
-
-std::vector<uint8_t> session_screen(const std::string& script,
-                                    const std::function<void()>& setup = {}) {
-    EXPECT_EQ(testsupport::run_session(script + settle, setup), 0) << testsupport::last_failure();
-    return testsupport::framebuffer_copy();
-}
+using namespace e2e;
+using testsupport::write_file;
 
 std::string answer(const std::string& name) {
     return "type " + name + "\nkey enter\n";
