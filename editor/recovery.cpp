@@ -84,8 +84,8 @@ std::string free_name(const std::string& folder) {
 }
 
 void say_not_kept(const std::string& where, int error) {
-    std::fprintf(stderr, "muralo: the unsaved picture could not be kept in %s: %s\n",
-                 where.c_str(), error != 0 ? std::strerror(error) : "the save failed");
+    std::fprintf(stderr, "muralo: the unsaved picture could not be kept in %s: %s\n", where.c_str(),
+                 error != 0 ? std::strerror(error) : "the save failed");
 }
 
 void keep_at_exit() {

@@ -54,8 +54,7 @@ std::string unsaved_lines(const std::string& text) {
     return out;
 }
 
-session_result run(const std::string& script, const std::string& state_home,
-                   bool classic = false) {
+session_result run(const std::string& script, const std::string& state_home, bool classic = false) {
     ::testing::internal::CaptureStderr();
     const int status = testsupport::run_session(script + settle, [&] {
         setenv("XDG_STATE_HOME", state_home.c_str(), 1);
@@ -112,17 +111,15 @@ INSTANTIATE_TEST_SUITE_P(
                       pick_colour(40) + click_cell(3, 2),
                   true, false},
         quit_case{"never_drawn", "", false, false},
-        quit_case{"saved", drawn + choose_item("Save as...") + answer("{DIR}/b.pic"),
-                  false, false},
+        quit_case{"saved", drawn + choose_item("Save as...") + answer("{DIR}/b.pic"), false, false},
         quit_case{"saved_then_exit",
-                  drawn + choose_item("Save as...") + answer("{DIR}/b.pic") +
-                      choose_item("Exit"),
+                  drawn + choose_item("Save as...") + answer("{DIR}/b.pic") + choose_item("Exit"),
                   false, false},
         quit_case{"loaded", choose_item("Load") + answer("{DIR}/drawn.pic"), false, false},
         // Drawn and saved, then changed and changed back: the same picture as saved.
         quit_case{"changed_back_to_the_saved_one",
-                  drawn + choose_item("Save as...") + answer("{DIR}/b.pic") +
-                      click_cell(5, 5) + "key 26\n",
+                  drawn + choose_item("Save as...") + answer("{DIR}/b.pic") + click_cell(5, 5) +
+                      "key 26\n",
                   false, false},
         quit_case{"drawn_then_undone", drawn + "key 26\nkey 26\n", false, false},
         quit_case{"drawn_then_new", drawn + choose_item("New"), false, false},
@@ -154,7 +151,7 @@ TEST(recovery, unwritable_state_folder_is_reported_and_the_exit_kept) {
     const session_result r = run(drawn, dir + "/not-a-folder");
     EXPECT_EQ(r.status, 0) << testsupport::last_failure();
     EXPECT_EQ(r.said, "muralo: the unsaved picture could not be kept in " + dir +
-                                 "/not-a-folder/muralo: Not a directory\n");
+                          "/not-a-folder/muralo: Not a directory\n");
 }
 
 // A file already under this second's name (an end a moment ago) is left alone: the picture
@@ -179,8 +176,7 @@ TEST(recovery, a_taken_name_is_never_overwritten) {
     ASSERT_EQ(kept.size(), 4u);
     for (const std::string& name : kept) {
         const bool old = std::find(taken.begin(), taken.end(), name) != taken.end();
-        EXPECT_EQ(read_file(name), old ? std::vector<uint8_t>{9} : drawn_file)
-            << name;
+        EXPECT_EQ(read_file(name), old ? std::vector<uint8_t>{9} : drawn_file) << name;
     }
 }
 

@@ -55,7 +55,7 @@ TEST_P(history_bound, keeps_at_least_256_changes_within_the_bytes) {
     // stay on the screen, the ones after it are gone.
     const int oldest = GetParam().changes - kept;
     for (int n = 0; n < GetParam().changes; ++n) {
-        const uint8_t want = n < oldest ? static_cast<uint8_t>(1 + n % 200)
+        const uint8_t want = n < oldest             ? static_cast<uint8_t>(1 + n % 200)
                              : GetParam().full_area ? 250
                                                     : 0;
         ASSERT_EQ(area(n % 100, n / 100), want) << "change " << n;
@@ -69,7 +69,9 @@ TEST_P(history_bound, keeps_at_least_256_changes_within_the_bytes) {
 INSTANTIATE_TEST_SUITE_P(history, history_bound,
                          ::testing::Values(bound_case{"one_pixel_pictures", false, 300},
                                            bound_case{"whole_area_pictures", true, 600}),
-                         [](const ::testing::TestParamInfo<bound_case>& p) { return p.param.name; });
+                         [](const ::testing::TestParamInfo<bound_case>& p) {
+                             return p.param.name;
+                         });
 
 TEST(history, an_action_that_changes_nothing_is_no_change) {
     testsupport::fresh_editor();
