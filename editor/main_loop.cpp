@@ -18,6 +18,20 @@ namespace muralo {
 
 namespace {
 
+// The palette panel: 16 x 16 cells of 5 pixels, colour n in column n % 16 of row n / 16.
+constexpr int16_t palette_x = 220;
+constexpr int16_t palette_y = 5;
+constexpr int16_t palette_cell = 5;
+constexpr int16_t palette_right = palette_x + 16 * palette_cell;
+constexpr int16_t palette_bottom = palette_y + 16 * palette_cell;
+
+int16_t cell_left(int c) {
+    return static_cast<int16_t>(palette_x + palette_cell * (c % 16));
+}
+int16_t cell_top(int c) {
+    return static_cast<int16_t>(palette_y + palette_cell * (c / 16));
+}
+
 // The main loop's own state, kept from start-up to shutdown.
 struct loopstate {
     int16_t menu_open = -1;
@@ -28,6 +42,11 @@ struct loopstate {
 };
 
 loopstate loop;
+
+// The shape tools show their shape in XOR over the picture until the button is let go.
+bool draws_preview(drawmodetype mode) {
+    return mode == LINE || mode == BOX_FULL || mode == BOX_EMPTY || mode == CIRCLE_FULL;
+}
 
 void wait_for_release() {
     while (buttonpressed() != 0) {
@@ -50,8 +69,9 @@ void press_elsewhere(int16_t mx, int16_t my) {
     const int16_t px = picx(mx);
     const int16_t py = picy(my);
     if (px != -1 && py != -1) {
-        begin_action();
+        begin_action(!draws_preview(drawmode));
         handle_drawing(px, py);
+        action_drawn();
         // A drag applies the tool once per cell entered: wait for the pointer to leave this one.
         while (buttonpressed() != 0) {
             if (picx(mousex()) != px || picy(mousey()) != py) break;
@@ -59,7 +79,8 @@ void press_elsewhere(int16_t mx, int16_t my) {
     } else if (on_palette(mx, my) != 0) {
         showmouse(0);
         draw_marker(colour, 8);
-        colour = static_cast<uint8_t>((mx - 220) / 5 + 16 * ((my - 5) / 5));
+        colour = static_cast<uint8_t>((mx - palette_x) / palette_cell +
+                                      16 * ((my - palette_y) / palette_cell));
         draw_marker(colour, 15);
         showmouse(1);
     }
@@ -80,8 +101,9 @@ void main_loop_pass() {
         const int16_t mop = loop.menu_open;
         const int16_t copt = current_option(my, loop.menuy, loop.menulength[loop.menu_open]);
         close_menu(loop.undermenu, loop.menux, loop.menuy, &loop.menu_open);
-        begin_action();
+        begin_action(false);
         handle_option(mop, copt);
+        action_drawn();
         wait_for_release();
         return;
     }
@@ -103,26 +125,28 @@ void release_startup(const char* message) {
 } // namespace
 
 int16_t on_palette(int16_t x, int16_t y) {
-    return x >= 220 && x < 300 && y >= 5 && y < 85;
+    return x >= palette_x && x < palette_right && y >= palette_y && y < palette_bottom;
 }
 
 void draw_marker(uint8_t c, uint8_t markercolour) {
-    const int16_t x = static_cast<int16_t>(220 + 5 * (c % 16));
-    const int16_t y = static_cast<int16_t>(5 + 5 * (c / 16));
-    box(x, y, static_cast<int16_t>(x + 5), static_cast<int16_t>(y + 5), markercolour, 4);
+    const int16_t x = cell_left(c), y = cell_top(c);
+    box(x, y, static_cast<int16_t>(x + palette_cell), static_cast<int16_t>(y + palette_cell),
+        markercolour, 4);
 }
 
 void draw_palette() {
     for (int16_t n = 0; n < 256; ++n) {
-        const int16_t x = static_cast<int16_t>(220 + 5 * (n % 16));
-        const int16_t y = static_cast<int16_t>(5 + 5 * (n / 16));
-        box(x, y, static_cast<int16_t>(x + 5), static_cast<int16_t>(y + 5), n, 0);
+        const int16_t x = cell_left(n), y = cell_top(n);
+        box(x, y, static_cast<int16_t>(x + palette_cell), static_cast<int16_t>(y + palette_cell), n,
+            0);
     }
     for (int16_t k = 0; k < 16; ++k) {
-        box(static_cast<int16_t>(220 + 5 * k), 5, static_cast<int16_t>(220 + 5 * k), 85, 8, 0);
-        box(220, static_cast<int16_t>(5 + 5 * k), 300, static_cast<int16_t>(5 + 5 * k), 8, 0);
+        const auto across = static_cast<int16_t>(palette_x + palette_cell * k);
+        const auto down = static_cast<int16_t>(palette_y + palette_cell * k);
+        box(across, palette_y, across, palette_bottom, 8, 0);
+        box(palette_x, down, palette_right, down, 8, 0);
     }
-    box(220, 5, 300, 85, 8, 4);
+    box(palette_x, palette_y, palette_right, palette_bottom, 8, 4);
     draw_marker(colour, 15);
 }
 
@@ -221,6 +245,12 @@ int editor_main() {
     draw_palette();
     reset_history();
     start_keeping();
+    // A host that cannot let the program go on (a second request to close the window, a
+    // program that never reads the Esc of the first) ends it from inside a poll, unwinding
+    // past the shutdown below: the picture is kept on the way out all the same.
+    struct keeper {
+        ~keeper() { keep_unsaved_picture(); }
+    } keep_on_any_end;
     showmouse(1);
     while (done == 0)
         main_loop_pass();
