@@ -63,7 +63,8 @@ const char* input_file(const uint8_t* data, std::size_t size) {
 }
 
 std::string data_file(const char* name) {
-    return std::string(MURALO_FUZZ_DATA_DIR) + "/" + name;
+    const char* dir = std::getenv("MURALO_FUZZ_DATA");
+    return std::string(dir != nullptr ? dir : MURALO_FUZZ_DATA_DIR) + "/" + name;
 }
 
 void fresh_screen() {

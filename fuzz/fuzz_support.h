@@ -21,7 +21,7 @@ const char* input_file(const uint8_t* data, std::size_t size);
 const std::string& input_file_name();
 // The scratch folder, made on first use and removed at exit.
 const std::string& scratch_dir();
-// A data file of the build (6X6.BLF, MURALO.MNU).
+// A data file of the build (6X6.BLF, MURALO.MNU), or of the folder MURALO_FUZZ_DATA names.
 std::string data_file(const char* name);
 // Power-on reset, then mode 19 with its standard colours.
 void fresh_screen();
