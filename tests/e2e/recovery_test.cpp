@@ -11,6 +11,7 @@
 
 #include "editor/editor.h"
 #include "session_script.h"
+#include "support/case_names.h"
 #include "support/files.h"
 #include "support/session.h"
 
@@ -54,8 +55,7 @@ std::string unsaved_lines(const std::string& text) {
     return out;
 }
 
-session_result run(const std::string& script, const std::string& state_home,
-                   bool classic = false) {
+session_result run(const std::string& script, const std::string& state_home, bool classic = false) {
     ::testing::internal::CaptureStderr();
     const int status = testsupport::run_session(script + settle, [&] {
         setenv("XDG_STATE_HOME", state_home.c_str(), 1);
@@ -75,9 +75,9 @@ void PrintTo(const quit_case& c, std::ostream* os) {
     *os << c.name;
 }
 
-class quitting : public ::testing::TestWithParam<quit_case> {};
+class Quitting : public ::testing::TestWithParam<quit_case> {};
 
-TEST_P(quitting, keeps_a_changed_picture_only) {
+TEST_P(Quitting, KeepsAChangedPictureOnly) {
     const std::string dir = testsupport::temp_dir();
     write_file(dir + "/drawn.pic", drawn_file);
     std::string script = GetParam().script;
@@ -102,7 +102,7 @@ TEST_P(quitting, keeps_a_changed_picture_only) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    recovery, quitting,
+    Recovery, Quitting,
     ::testing::Values(
         quit_case{"changed_esc", drawn, true, false},
         quit_case{"changed_exit", drawn + choose_item("Exit"), true, false},
@@ -112,25 +112,25 @@ INSTANTIATE_TEST_SUITE_P(
                       pick_colour(40) + click_cell(3, 2),
                   true, false},
         quit_case{"never_drawn", "", false, false},
-        quit_case{"saved", drawn + choose_item("Save as...") + answer("{DIR}/b.pic"),
-                  false, false},
+        quit_case{"saved", drawn + choose_item("Save as...") + answer("{DIR}/b.pic"), false, false},
         quit_case{"saved_then_exit",
-                  drawn + choose_item("Save as...") + answer("{DIR}/b.pic") +
-                      choose_item("Exit"),
+                  drawn + choose_item("Save as...") + answer("{DIR}/b.pic") + choose_item("Exit"),
                   false, false},
         quit_case{"loaded", choose_item("Load") + answer("{DIR}/drawn.pic"), false, false},
         // Drawn and saved, then changed and changed back: the same picture as saved.
         quit_case{"changed_back_to_the_saved_one",
-                  drawn + choose_item("Save as...") + answer("{DIR}/b.pic") +
-                      click_cell(5, 5) + "key 26\n",
+                  drawn + choose_item("Save as...") + answer("{DIR}/b.pic") + click_cell(5, 5) +
+                      "key 26\n",
                   false, false},
         quit_case{"drawn_then_undone", drawn + "key 26\nkey 26\n", false, false},
         quit_case{"drawn_then_new", drawn + choose_item("New"), false, false},
         quit_case{"classic", drawn, false, true}),
-    [](const ::testing::TestParamInfo<quit_case>& p) { return p.param.name; });
+    [](const ::testing::TestParamInfo<quit_case>& p) {
+        return testsupport::camel_case(p.param.name);
+    });
 
 // The file is where the XDG rule puts it: a relative XDG_STATE_HOME counts as unset.
-TEST(recovery, relative_state_home_means_the_one_under_home) {
+TEST(Recovery, RelativeStateHomeMeansTheOneUnderHome) {
     const std::string dir = testsupport::temp_dir();
     const std::string home = getenv("HOME") != nullptr ? getenv("HOME") : "";
     ::testing::internal::CaptureStderr();
@@ -148,19 +148,19 @@ TEST(recovery, relative_state_home_means_the_one_under_home) {
 
 // A state folder that cannot be made: standard error says so, and the program ends as ever.
 // A regular file where a folder should be stops even a user who may write anywhere.
-TEST(recovery, unwritable_state_folder_is_reported_and_the_exit_kept) {
+TEST(Recovery, UnwritableStateFolderIsReportedAndTheExitKept) {
     const std::string dir = testsupport::temp_dir();
     write_file(dir + "/not-a-folder", {1});
     const session_result r = run(drawn, dir + "/not-a-folder");
     EXPECT_EQ(r.status, 0) << testsupport::last_failure();
     EXPECT_EQ(r.said, "muralo: the unsaved picture could not be kept in " + dir +
-                                 "/not-a-folder/muralo: Not a directory\n");
+                          "/not-a-folder/muralo: Not a directory\n");
 }
 
 // A file already under this second's name (an end a moment ago) is left alone: the picture
 // gets a name of its own. The names of the next seconds are taken too, so a slow run still meets
 // a taken name.
-TEST(recovery, a_taken_name_is_never_overwritten) {
+TEST(Recovery, ATakenNameIsNeverOverwritten) {
     const std::string dir = testsupport::temp_dir();
     std::filesystem::create_directories(dir + "/muralo");
     std::vector<std::string> taken;
@@ -179,8 +179,7 @@ TEST(recovery, a_taken_name_is_never_overwritten) {
     ASSERT_EQ(kept.size(), 4u);
     for (const std::string& name : kept) {
         const bool old = std::find(taken.begin(), taken.end(), name) != taken.end();
-        EXPECT_EQ(read_file(name), old ? std::vector<uint8_t>{9} : drawn_file)
-            << name;
+        EXPECT_EQ(read_file(name), old ? std::vector<uint8_t>{9} : drawn_file) << name;
     }
 }
 
