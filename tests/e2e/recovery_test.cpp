@@ -129,6 +129,46 @@ INSTANTIATE_TEST_SUITE_P(
         return testsupport::camel_case(p.param.name);
     });
 
+// A program that never reads the Esc at the end (a press held on the grid) is ended by its host
+// from inside a poll, past the editor's shutdown; the picture is kept all the same: what the
+// screen shows while a tool paints straight into the picture, the last change while a shape's
+// preview lies over it.
+struct held_case {
+    const char* name;
+    std::string held;
+    std::vector<uint8_t> file;
+};
+
+void PrintTo(const held_case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class EndedByTheHost : public ::testing::TestWithParam<held_case> {};
+
+TEST_P(EndedByTheHost, KeepsThePicture) {
+    const std::string dir = testsupport::temp_dir();
+    ::testing::internal::CaptureStderr();
+    const int status = testsupport::run_session(click_cell(1, 1) + GetParam().held,
+                                                [&] { setenv("XDG_STATE_HOME", dir.c_str(), 1); });
+    const std::string said = unsaved_lines(::testing::internal::GetCapturedStderr());
+    EXPECT_EQ(status, 3) << "the script host gave up waiting";
+    const std::vector<std::string> kept = files_in(dir + "/muralo");
+    ASSERT_EQ(kept.size(), 1u) << said;
+    EXPECT_EQ(read_file(kept[0]), GetParam().file);
+    EXPECT_EQ(said, "muralo: the unsaved picture was kept in " + kept[0] + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Recovery, EndedByTheHost,
+                         ::testing::Values(held_case{"pencil_held",
+                                                     settle + "move " + at_cell(2, 1) + "\ndown\n",
+                                                     {2, 1, 15, 15}},
+                                           held_case{"line_preview_held",
+                                                     choose_item("Line") + settle + "move " +
+                                                         at_cell(3, 3) + "\ndown\nmove " +
+                                                         at_cell(9, 6) + "\n",
+                                                     {1, 1, 15}}),
+                         [](const ::testing::TestParamInfo<held_case>& p) { return p.param.name; });
+
 // The file is where the XDG rule puts it: a relative XDG_STATE_HOME counts as unset.
 TEST(Recovery, RelativeStateHomeMeansTheOneUnderHome) {
     const std::string dir = testsupport::temp_dir();

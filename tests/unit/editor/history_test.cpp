@@ -16,7 +16,7 @@ uint8_t& area(int x, int y) {
 
 // Change n writes pixel (n % 100, n / 100) of the area in colour 1 + n % 200.
 void make_change(int n) {
-    muralo::begin_action();
+    muralo::begin_action(true);
     area(n % 100, n / 100) = static_cast<uint8_t>(1 + n % 200);
     muralo::end_action();
 }
@@ -78,9 +78,9 @@ TEST(History, AnActionThatChangesNothingIsNoChange) {
     testsupport::fresh_editor();
     muralo::reset_history();
     make_change(0);
-    muralo::begin_action();
+    muralo::begin_action(true);
     muralo::end_action();
-    muralo::begin_action();
+    muralo::begin_action(true);
     area(0, 0) = 7;
     area(0, 0) = 1; // drawn over in the colour it had
     muralo::end_action();
