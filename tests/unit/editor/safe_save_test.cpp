@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/editor_test_access.h"
 #include "editor/safe_save.h"
 #include "support/case_names.h"
 #include "support/session.h"
@@ -77,7 +78,7 @@ class SafeSaveFaults : public ::testing::TestWithParam<fault> {
         reached = false;
         planned = GetParam();
     }
-    void TearDown() override { muralo::set_save_step_hook(nullptr); }
+    void TearDown() override { muralo::test_access::set_save_step_hook(nullptr); }
 };
 
 // The calls of a save over an old file, in the order it makes them. The temporary is closed
@@ -90,9 +91,9 @@ bool after_rename(const std::string& call) {
 }
 
 TEST_P(SafeSaveFaults, AnErrorFailsTheSaveAndLeavesTheOldFileOrTheNewOne) {
-    muralo::set_save_step_hook(inject);
+    muralo::test_access::set_save_step_hook(inject);
     EXPECT_FALSE(save(target, new_bytes));
-    muralo::set_save_step_hook(nullptr);
+    muralo::test_access::set_save_step_hook(nullptr);
     ASSERT_TRUE(reached) << "the save made no " << planned.call << " call";
     // After the rename the new file is in place, but the save cannot vouch for it.
     EXPECT_EQ(testsupport::read_file(target), after_rename(planned.call) ? new_bytes : old_bytes);
@@ -108,7 +109,7 @@ TEST_P(SafeSaveFaults, AKillLeavesTheOldFileOrTheNewOneAndTheNextSaveCleansUp) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        muralo::set_save_step_hook(inject);
+        muralo::test_access::set_save_step_hook(inject);
         save(target, new_bytes);
         _exit(reached ? 1 : 2);
     }
