@@ -172,8 +172,7 @@ TEST_P(LoadLarger, AsksToResizeAndPutsTheWholePicture) {
 
 // 30 x 10: "Yes" gives scale min(213 / 30, 184 / 10) = 7; "No" keeps 24 x 20, showing the first
 // 24 columns. 10 x 30 is taller than the grid only.
-INSTANTIATE_TEST_SUITE_P(
-    Answers, LoadLarger,
+INSTANTIATE_TEST_SUITE_P(Answers, LoadLarger,
     ::testing::Values(resize_answer{{"wider, yes"}, 30, 10, "enter", {30, 10, 7}},
                       resize_answer{{"wider, no"}, 30, 10, "esc", {24, 20, 8}},
                       resize_answer{{"taller, yes"}, 10, 30, "enter", {10, 30, 6}},
@@ -378,8 +377,7 @@ TEST_P(FailedSaveOnto, ATargetThatIsNotARegularFile) {
     EXPECT_EQ(listing(dir), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Targets, FailedSaveOnto,
+INSTANTIATE_TEST_SUITE_P(Targets, FailedSaveOnto,
     ::testing::Values(target{{"folder"}, "folder"}, target{{"link to a folder"}, "link"},
                       target{{"folder with a slash"}, "folder/"}, target{{"fifo"}, "fifo"},
                       target{{"link to a fifo"}, "fifo-link"}, target{{"socket"}, "socket"},

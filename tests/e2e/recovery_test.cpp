@@ -101,8 +101,7 @@ TEST_P(Quitting, KeepsAChangedPictureOnly) {
     EXPECT_EQ(r.said, "muralo: the unsaved picture was kept in " + kept[0] + "\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Recovery, Quitting,
+INSTANTIATE_TEST_SUITE_P(Recovery, Quitting,
     ::testing::Values(
         quit_case{"changed_esc", drawn, true, false},
         quit_case{"changed_exit", drawn + choose_item("Exit"), true, false},

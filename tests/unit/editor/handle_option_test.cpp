@@ -62,8 +62,7 @@ TEST_P(UnmatchedItem, ChangesNothing) {
 }
 
 // Letter case, a trailing blank, a title's newline, a truncated or extended label, an empty item.
-INSTANTIATE_TEST_SUITE_P(
-    Labels, UnmatchedItem,
+INSTANTIATE_TEST_SUITE_P(Labels, UnmatchedItem,
     ::testing::Values(label{{"lower case"}, "pencil"}, label{{"upper case"}, "PENCIL"},
                       label{{"trailing blank"}, "Pencil "}, label{{"leading blank"}, " Pencil"},
                       label{{"title with its newline"}, "Tools\n"},

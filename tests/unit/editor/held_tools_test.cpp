@@ -188,8 +188,7 @@ TEST_P(ShapeReleasedWithoutMoving, DrawsItsSmallestForm) {
     EXPECT_SCREEN();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    HeldTools, ShapeReleasedWithoutMoving,
+INSTANTIATE_TEST_SUITE_P(HeldTools, ShapeReleasedWithoutMoving,
     ::testing::Values(
         shape_case{{"line"}, [] { handle_line(0, 0); }, 0, 0, 0, 0, 0, 0},
         shape_case{{"full box"}, [] { handle_box(7, 7); }, 7, 7, 7, 7, 7, 7},
