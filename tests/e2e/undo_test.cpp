@@ -67,8 +67,7 @@ TEST_P(EachChange, UndoGivesTheScreenBeforeAndRedoTheScreenAfter) {
     EXPECT_EQ(read_file(dir + "/redone"), after);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    History, EachChange,
+INSTANTIATE_TEST_SUITE_P(History, EachChange,
     ::testing::Values(
         change_case{"pencil_stroke", "",
                     "move " + at_cell(8, 8) + "\ndown\nmove " + at_cell(9, 8) + "\nmove " +
