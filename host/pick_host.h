@@ -1,5 +1,5 @@
 // The host a program runs on: the script host with virtual time when a script file is named,
-// otherwise a window where the program was built with one.
+// otherwise a window (or, built for the browser, the page) where the program was built with one.
 #pragma once
 
 #include <cstdio>
@@ -10,6 +10,9 @@
 #include "pc/pc.h"
 #ifdef MURALO_HAVE_SDL
 #include "host/sdl/sdl_host.h"
+#endif
+#ifdef MURALO_HAVE_WEB
+#include "host/web/web_host.h"
 #endif
 
 namespace host_pick {
@@ -29,8 +32,10 @@ inline std::unique_ptr<pc::host> make_host(const char* program, const std::strin
         if (!host) std::fprintf(stderr, "%s: %s\n", program, error.c_str());
         return host;
     }
-#ifdef MURALO_HAVE_SDL
+#if defined(MURALO_HAVE_SDL)
     return host_sdl::make_sdl_host(window);
+#elif defined(MURALO_HAVE_WEB)
+    return host_web::make_web_host();
 #else
     std::fprintf(stderr, "%s: built without a window; use --script FILE\n", program);
     return nullptr;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "host/pointer.h"
 #include "host/sdl/sdl_internal.h"
 
 namespace host_sdl {
@@ -14,12 +15,6 @@ namespace {
 
 constexpr int screen_w = 320, screen_h = 200;
 constexpr int fb_size = screen_w * screen_h;
-
-// The pointer: 8 x 11, a white wedge with a black rim; its hot spot is the top-left pixel.
-constexpr const char* arrow[] = {
-    "B.......", "BB......", "BWB.....", "BWWB....", "BWWWB...", "BWWWWB..",
-    "BWWWWWB.", "BWWWWWWB", "BWWWBBBB", "BWWB....", "BBB.....",
-};
 
 struct video_state {
     SDL_Window* window = nullptr;
@@ -61,7 +56,8 @@ int window_row(int y) {
     return ceil_div(y * v.lay.image_h, screen_h);
 }
 
-const int arrow_h = static_cast<int>(std::size(arrow));
+using host_pointer::arrow;
+using host_pointer::arrow_h;
 
 void compose_row(int y, const uint32_t* lut, uint32_t black, uint32_t white, bool pointer, int px,
                  int py) {
