@@ -33,3 +33,8 @@ else
 fi
 cmake -S . -B build "${flags[@]}" >/dev/null
 cmake --build build -j"$(nproc)"
+
+# The browser build and its tests' browser.
+if [ "$want_tests" = 1 ]; then
+  scripts/setup_web.sh --test
+fi

@@ -42,7 +42,8 @@ var muraloPage = (function () {
   fitCanvas();
 
   let image = null;
-  function present(pixels) {
+  function present(pixels, pointer) {
+    muraloPage.pointer = pointer;
     if (!image || image.data.buffer !== HEAPU8.buffer || image.ptr !== pixels) {
       image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, screenW * screenH * 4),
                             screenW, screenH);
@@ -153,7 +154,19 @@ var muraloPage = (function () {
     if (w) w();
   };
 
+  // Resolved each time the program, with nothing queued, sleeps until its next tick: it has
+  // answered everything and its frame is on the canvas. For tests and measurements.
+  let idleWaiters = [];
+  function whenIdle() {
+    return new Promise((resolve) => idleWaiters.push(resolve));
+  }
+
   function sleep(ms) {
+    if (ms > 0 && queue.length === 0 && idleWaiters.length > 0) {
+      const waiters = idleWaiters;
+      idleWaiters = [];
+      for (const w of waiters) w();
+    }
     return new Promise((resolve) => {
       if (queue.length > 0 && ms > 0) ms = 0;
       let timer = null;
@@ -339,8 +352,8 @@ var muraloPage = (function () {
   });
 
   return {
-    frames: 0, firstFrame: 0, syncs: 0, framebuffer: 0,
-    present, nextEvent, sleep,
+    frames: 0, firstFrame: 0, syncs: 0, framebuffer: 0, pointer: null,
+    present, nextEvent, sleep, whenIdle,
     eventsWaiting: () => queue.length, speaker, mountFolder, showStatus,
     setKeyNames(names) {
       keyIds = new Map(names.split(' ').map((n, i) => [n, i]));

@@ -62,7 +62,9 @@ void compose(bool pointer, int px, int py) {
 
 } // namespace
 
-EM_JS(void, web_put_image, (const uint32_t* pixels), { muraloPage.present(pixels); });
+EM_JS(void, web_put_image, (const uint32_t* pixels, bool pointer, int x, int y), {
+    muraloPage.present(pixels, {visible : pointer, x : x, y : y});
+});
 
 bool present_if_changed() {
     const uint8_t* fb = pc::framebuffer();
@@ -80,7 +82,7 @@ bool present_if_changed() {
     shown.y = py;
     shown.valid = true;
     compose(pointer, px, py);
-    web_put_image(rgba);
+    web_put_image(rgba, pointer, px, py);
     return true;
 }
 
