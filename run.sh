@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Sets up what is missing, builds, and starts the editor in a window. Extra arguments go to
-# muralo (for example --scale 3 or --aspect).
+# Sets up what is missing, builds, and starts the editor in a window, in the folder this was run
+# from (so its pictures are saved there). Extra arguments go to muralo (for example --scale 3).
 set -euo pipefail
-cd "$(dirname "$0")"
-scripts/setup.sh
-exec build/muralo "$@"
+here=$PWD
+root=$(cd "$(dirname "$0")" && pwd)
+(cd "$root" && scripts/setup.sh)
+cd "$here"
+exec "$root/build/muralo" "$@"

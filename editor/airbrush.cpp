@@ -21,7 +21,8 @@ void spray_burst(uint8_t c) {
         x = static_cast<int16_t>(x + static_cast<int16_t>((mousex() - gridx - 1) / scale));
         y = static_cast<int16_t>(y + static_cast<int16_t>((mousey() - gridy - 1) / scale));
         if (x >= 0 && x < xgridsize && y >= 0 && y < ygridsize) {
-            putpixel(static_cast<int16_t>(220 + x), static_cast<int16_t>(95 + y), c, 0);
+            putpixel(static_cast<int16_t>(picture_x + x), static_cast<int16_t>(picture_y + y), c,
+                     0);
             paint_cell(x, y, c);
         }
     }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "palclass.h"
 
@@ -26,6 +27,11 @@ enum drawmodetype : int16_t {
 // A typed name is kept whole: the text entry box returns at most 1,023 characters.
 inline constexpr int name_capacity = 1024;
 
+// The picture being edited: xgridsize by ygridsize pixels of the frame buffer from here, the
+// only copy of it.
+inline constexpr int16_t picture_x = 220;
+inline constexpr int16_t picture_y = 95;
+
 extern int16_t gridx, gridy, gridcolour, grid_showing, xgridsize, ygridsize, scale;
 extern int16_t airbrush_rate, airbrush_range;
 extern uint8_t colour, textcolour;
@@ -45,6 +51,11 @@ int editor_main();
 // installed data directory. Returns the first that exists, else the bare name; the text stays
 // valid until the next call.
 const char* data_path(const char* name);
+// The start-up message for data file NAME of KIND ("font", "menu") that failed to load from
+// PATH (what data_path gave): the places looked in when it is nowhere, else the path tried and
+// REASON (or why it cannot be opened).
+std::string data_file_error(const char* kind, const char* name, const char* path,
+                            const char* reason);
 // An empty or null argv0 turns the look-up beside the executable off.
 void set_program_path(const char* argv0);
 
@@ -67,6 +78,14 @@ void paint_cell(int16_t i, int16_t j, uint8_t c);
 void set_grid_size(int16_t xsize, int16_t ysize);
 void resize_grid();
 void optimize_grid();
+// The largest cell for a grid xsize cells wide: the scale at start-up, which looks at the width
+// alone.
+int16_t scale_across(int16_t xsize);
+struct boundstype {
+    int16_t left, top, right, bottom;
+};
+// Bounding box of the non-zero pixels of the picture area; right < left when there is none.
+boundstype picture_bounds();
 
 // Tools.
 // The colour a tool draws with, taken once at its start: colour, or 0 for the right button alone.

@@ -1,5 +1,5 @@
 // The zoomed grid view: screen positions to cells, the grid lines and frame, and repainting the
-// cells from the picture area at (220, 95), which is the only copy of the picture.
+// cells from the picture area, which is the only copy of the picture.
 #include "editor/editor.h"
 #include "graphics/graphics.h"
 
@@ -17,8 +17,8 @@ int16_t grid_cell(int16_t pos, int16_t origin, int16_t cells) {
 
 void repaint_cell(int16_t i, int16_t j) {
     paint_cell(i, j,
-               static_cast<uint8_t>(
-                   getpixel(static_cast<int16_t>(220 + i), static_cast<int16_t>(95 + j))));
+               static_cast<uint8_t>(getpixel(static_cast<int16_t>(picture_x + i),
+                                             static_cast<int16_t>(picture_y + j))));
 }
 
 } // namespace

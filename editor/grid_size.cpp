@@ -11,15 +11,16 @@
 
 namespace muralo {
 
+// The grid's right line stays at x <= 218, clear of the palette panel and the picture area.
+int16_t scale_across(int16_t xsize) {
+    return static_cast<int16_t>((218 - gridx) / xsize);
+}
+
 namespace {
 
-constexpr int16_t picture_x = 220;
-constexpr int16_t picture_y = 95;
-
-// The largest cell that keeps the grid's right line at x <= 218 and its bottom line at
-// y <= 199, clear of the palette panel and the picture area.
+// The largest cell that also keeps the grid's bottom line at y <= 199.
 int16_t scale_for(int16_t xsize, int16_t ysize) {
-    const int16_t across = static_cast<int16_t>((218 - gridx) / xsize);
+    const int16_t across = scale_across(xsize);
     const int16_t down = static_cast<int16_t>((199 - gridy) / ysize);
     return across < down ? across : down;
 }
@@ -33,11 +34,8 @@ bool in_range(int16_t v) {
     return v >= 1 && v <= 100;
 }
 
-struct boundstype {
-    int16_t left, top, right, bottom;
-};
+} // namespace
 
-// Bounding box of the non-zero pixels of the picture area; right < left when there is none.
 boundstype picture_bounds() {
     boundstype b{static_cast<int16_t>(picture_x + xgridsize),
                  static_cast<int16_t>(picture_y + ygridsize), picture_x, picture_y};
@@ -52,6 +50,8 @@ boundstype picture_bounds() {
     }
     return b;
 }
+
+namespace {
 
 // Moves the box's contents so its top-left pixel lands on the picture's corner. The box and
 // its destination may overlap, so the pixels travel through a buffer; what the box leaves

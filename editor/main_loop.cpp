@@ -1,7 +1,10 @@
 // The editor's spine: start-up, the main loop that routes every press to the menus, the grid or
 // the palette panel, the keys, the palette panel itself, and the orderly shutdown.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include "editor/editor.h"
 #include "graphics/graphics.h"
@@ -149,8 +152,8 @@ void handle_keypress() {
         showmouse(0);
         draw_marker(colour, 8);
         if (picx(x) != -1 && picy(y) != -1) {
-            colour = static_cast<uint8_t>(
-                getpixel(static_cast<int16_t>(picx(x) + 220), static_cast<int16_t>(picy(y) + 95)));
+            colour = static_cast<uint8_t>(getpixel(static_cast<int16_t>(picture_x + picx(x)),
+                                                   static_cast<int16_t>(picture_y + picy(y))));
         }
         draw_marker(colour, 15);
         showmouse(1);
@@ -163,12 +166,15 @@ int editor_main() {
     // A test that ended a session from inside the loop left its buffer behind.
     std::free(ls.undermenu);
     ls = loopstate{};
-    scale = static_cast<int16_t>((218 - gridx) / xgridsize);
+    scale = scale_across(xgridsize);
     picname[0] = '\0';
 
-    load_font(data_path("6X6.BLF"));
+    const std::string font_path = data_path("6X6.BLF");
+    load_font(font_path.c_str());
     if (font == nullptr) {
-        release_startup("cannot load the font file \"6X6.BLF\"");
+        release_startup(
+            data_file_error("font", "6X6.BLF", font_path.c_str(), "not a complete font file")
+                .c_str());
         return 1;
     }
     // Room for a drop-down of 16 lines of 20 characters with its frame, plus the two size
@@ -179,8 +185,13 @@ int editor_main() {
         release_startup("no memory for the menu buffer");
         return 1;
     }
-    if (load_menus(data_path("MURALO.MNU"), &nummenus, ls.menulength) == 0) {
-        release_startup(menu_error);
+    const std::string menu_path = data_path("MURALO.MNU");
+    if (load_menus(menu_path.c_str(), &nummenus, ls.menulength) == 0) {
+        // The reader's message starts with the path it was given; the line number follows.
+        const char* reason = menu_error + std::min(std::strlen(menu_error), menu_path.size() + 1);
+        const std::string line = std::string("line ") + reason;
+        release_startup(
+            data_file_error("menu", "MURALO.MNU", menu_path.c_str(), line.c_str()).c_str());
         return 1;
     }
 

@@ -29,8 +29,8 @@ void handle_paintbrush() {
         // tool's feet) only moves the stroke's start.
         if (x1 < 0 || y1 < 0 || x2 < 0 || y2 < 0) continue;
         showmouse(0);
-        line(static_cast<int16_t>(220 + x1), static_cast<int16_t>(95 + y1),
-             static_cast<int16_t>(220 + x2), static_cast<int16_t>(95 + y2), c, 0);
+        line(static_cast<int16_t>(picture_x + x1), static_cast<int16_t>(picture_y + y1),
+             static_cast<int16_t>(picture_x + x2), static_cast<int16_t>(picture_y + y2), c, 0);
         update_grid_area(x1, y1, x2, y2);
         showmouse(1);
     }

@@ -9,7 +9,7 @@ void handle_pencil(int16_t px, int16_t py) {
     const uint8_t c = drawing_colour();
     showmouse(0);
     paint_cell(px, py, c);
-    putpixel(static_cast<int16_t>(220 + px), static_cast<int16_t>(95 + py), c, 0);
+    putpixel(static_cast<int16_t>(picture_x + px), static_cast<int16_t>(picture_y + py), c, 0);
     showmouse(1);
 }
 

@@ -23,13 +23,14 @@ keyed_colours start_recolouring() {
     const uint8_t c = drawing_colour();
     showmouse(0);
     // Two separate readings of the driver, x first, so a replay sees them in a fixed order.
-    const int16_t x = static_cast<int16_t>(220 + picx(mousex()));
-    const int16_t y = static_cast<int16_t>(95 + picy(mousey()));
+    const int16_t x = static_cast<int16_t>(picture_x + picx(mousex()));
+    const int16_t y = static_cast<int16_t>(picture_y + picy(mousey()));
     return {c, pixel(x, y)};
 }
 
 bool in_picture(int16_t x, int16_t y) {
-    return x >= 220 && x < 220 + xgridsize && y >= 95 && y < 95 + ygridsize;
+    return x >= picture_x && x < picture_x + xgridsize && y >= picture_y &&
+           y < picture_y + ygridsize;
 }
 
 } // namespace
@@ -38,8 +39,8 @@ void handle_replacement() {
     const auto [c, sample] = start_recolouring();
     for (int16_t y = 0; y < ygridsize; ++y) {
         for (int16_t x = 0; x < xgridsize; ++x) {
-            const int16_t px = static_cast<int16_t>(220 + x);
-            const int16_t py = static_cast<int16_t>(95 + y);
+            const int16_t px = static_cast<int16_t>(picture_x + x);
+            const int16_t py = static_cast<int16_t>(picture_y + y);
             if (pixel(px, py) == sample) putpixel(px, py, c, 0);
         }
     }
@@ -55,8 +56,8 @@ void handle_envelopment() {
     // the outline spreads right and down when the drawing colour is the sample's.
     for (int16_t y = 0; y < ygridsize; ++y) {
         for (int16_t x = 0; x < xgridsize; ++x) {
-            const int16_t px = static_cast<int16_t>(220 + x);
-            const int16_t py = static_cast<int16_t>(95 + y);
+            const int16_t px = static_cast<int16_t>(picture_x + x);
+            const int16_t py = static_cast<int16_t>(picture_y + y);
             if (pixel(px, py) != sample) continue;
             for (int k = 0; k < 4; ++k) {
                 const int16_t nx = static_cast<int16_t>(px + dxs[k]);
@@ -80,7 +81,8 @@ void handle_highlighting(int16_t mx, int16_t my) {
     const int16_t xoffset = xoffsets[dir];
     const int16_t yoffset = yoffsets[dir];
     showmouse(0);
-    const uint8_t sample = pixel(static_cast<int16_t>(220 + mx), static_cast<int16_t>(95 + my));
+    const uint8_t sample =
+        pixel(static_cast<int16_t>(picture_x + mx), static_cast<int16_t>(picture_y + my));
     if (c != sample) {
         // The bounds leave out the edge whose neighbour would lie outside the picture.
         const int16_t xfirst = xoffset == -1 ? 1 : 0;
@@ -89,9 +91,10 @@ void handle_highlighting(int16_t mx, int16_t my) {
         const int16_t ylast = static_cast<int16_t>(ygridsize - 1 - (yoffset == 1 ? 1 : 0));
         for (int16_t x = xfirst; x <= xlast; ++x) {
             for (int16_t y = yfirst; y <= ylast; ++y) {
-                const int16_t drawx = static_cast<int16_t>(220 + x + xoffset);
-                const int16_t drawy = static_cast<int16_t>(95 + y + yoffset);
-                if (pixel(static_cast<int16_t>(220 + x), static_cast<int16_t>(95 + y)) == sample &&
+                const int16_t drawx = static_cast<int16_t>(picture_x + x + xoffset);
+                const int16_t drawy = static_cast<int16_t>(picture_y + y + yoffset);
+                if (pixel(static_cast<int16_t>(picture_x + x),
+                          static_cast<int16_t>(picture_y + y)) == sample &&
                     pixel(drawx, drawy) != sample) {
                     putpixel(drawx, drawy, c, 0);
                 }

@@ -18,16 +18,17 @@ struct shaperun {
 };
 
 int16_t sx(int16_t cell) {
-    return static_cast<int16_t>(220 + cell);
+    return static_cast<int16_t>(picture_x + cell);
 }
 int16_t sy(int16_t cell) {
-    return static_cast<int16_t>(95 + cell);
+    return static_cast<int16_t>(picture_y + cell);
 }
 
 void shape_circle(const shaperun& s, uint8_t c, int8_t mode) {
     const int16_t r = static_cast<int16_t>(hypotenuse(s.x1, s.y1, s.x2, s.y2));
-    limcircle(sx(s.x1), sy(s.y1), r, c, mode, 220, 95, static_cast<int16_t>(219 + xgridsize),
-              static_cast<int16_t>(94 + ygridsize));
+    limcircle(sx(s.x1), sy(s.y1), r, c, mode, picture_x, picture_y,
+              static_cast<int16_t>(picture_x - 1 + xgridsize),
+              static_cast<int16_t>(picture_y - 1 + ygridsize));
 }
 
 // Each edge is its own XOR rectangle: the corners are toggled twice and show unchanged.

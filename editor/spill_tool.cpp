@@ -8,8 +8,8 @@ namespace muralo {
 void handle_spill(int16_t px, int16_t py) {
     const uint8_t c = drawing_colour();
     showmouse(0);
-    const int16_t x = static_cast<int16_t>(220 + px);
-    const int16_t y = static_cast<int16_t>(95 + py);
+    const int16_t x = static_cast<int16_t>(picture_x + px);
+    const int16_t y = static_cast<int16_t>(picture_y + py);
     // A patch that already has the colour costs nothing, so dragging over a fill is cheap.
     if (static_cast<uint8_t>(getpixel(x, y)) != c) {
         spill(x, y, c);

@@ -7,23 +7,15 @@
 
 namespace muralo {
 
-int16_t gridx = 5;
-int16_t gridy = 15;
-int16_t gridcolour = 8;
-int16_t grid_showing = 1;
-int16_t xgridsize = 24;
-int16_t ygridsize = 20;
-// Start-up recomputes it from the width alone; this is the value that gives for the defaults.
-int16_t scale = (218 - 5) / 24;
-int16_t airbrush_rate = 10;
-int16_t airbrush_range = 10;
-uint8_t colour = 15;
-uint8_t textcolour = 65;
-int8_t done = 0;
-char picname[name_capacity] = "";
-int8_t highlight_direction = 0;
-drawmodetype drawmode = PENCIL;
-palettetype palette = {};
+// Each takes its starting value from reset_editor_state, as the program loads.
+int16_t gridx, gridy, gridcolour, grid_showing, xgridsize, ygridsize, scale;
+int16_t airbrush_rate, airbrush_range;
+uint8_t colour, textcolour;
+int8_t done;
+char picname[name_capacity];
+int8_t highlight_direction;
+drawmodetype drawmode;
+palettetype palette;
 
 void reset_editor_state() {
     gridx = 5;
@@ -32,7 +24,7 @@ void reset_editor_state() {
     grid_showing = 1;
     xgridsize = 24;
     ygridsize = 20;
-    scale = static_cast<int16_t>((218 - gridx) / xgridsize);
+    scale = scale_across(xgridsize);
     airbrush_rate = 10;
     airbrush_range = 10;
     colour = 15;
@@ -45,5 +37,11 @@ void reset_editor_state() {
     // The editor never seeds rand; restarting it keeps the airbrush's dots repeatable.
     std::srand(1);
 }
+
+namespace {
+
+[[maybe_unused]] const bool started = (reset_editor_state(), true);
+
+} // namespace
 
 } // namespace muralo

@@ -9,10 +9,6 @@ namespace muralo {
 
 namespace {
 
-// The picture being edited lies at (220, 95) in the frame buffer.
-constexpr int16_t pic_left = 220;
-constexpr int16_t pic_top = 95;
-
 struct seed {
     int16_t x, y;
 };
@@ -43,9 +39,9 @@ void spill(int16_t spillx, int16_t spilly, int16_t spillcolour) {
     const auto fill = static_cast<uint8_t>(spillcolour);
     // The picture area, kept on the screen: rows or columns off it read as 0 and could never
     // be painted, and a fill of colour 0 would keep returning to them.
-    const int16_t right = static_cast<int16_t>(std::min<int32_t>(219 + xgridsize, 319));
-    const int16_t bottom = static_cast<int16_t>(std::min<int32_t>(94 + ygridsize, 199));
-    if (spillx < pic_left || spillx > right || spilly < pic_top || spilly > bottom) return;
+    const int16_t right = static_cast<int16_t>(std::min<int32_t>(picture_x - 1 + xgridsize, 319));
+    const int16_t bottom = static_cast<int16_t>(std::min<int32_t>(picture_y - 1 + ygridsize, 199));
+    if (spillx < picture_x || spillx > right || spilly < picture_y || spilly > bottom) return;
     const uint8_t backgcolour = colour_at(spillx, spilly);
     if (backgcolour == fill) return;
 
@@ -55,7 +51,7 @@ void spill(int16_t spillx, int16_t spilly, int16_t spillcolour) {
         pending.pop_back();
         if (colour_at(s.x, s.y) != backgcolour) continue;
         int16_t minspillx = s.x, maxspillx = s.x;
-        while (minspillx > pic_left &&
+        while (minspillx > picture_x &&
                colour_at(static_cast<int16_t>(minspillx - 1), s.y) == backgcolour)
             --minspillx;
         while (maxspillx < right &&
@@ -65,7 +61,7 @@ void spill(int16_t spillx, int16_t spilly, int16_t spillcolour) {
         const auto below = static_cast<int16_t>(s.y + 1);
         const auto above = static_cast<int16_t>(s.y - 1);
         if (below <= bottom) push_stretches(pending, minspillx, maxspillx, below, backgcolour);
-        if (above >= pic_top) push_stretches(pending, minspillx, maxspillx, above, backgcolour);
+        if (above >= picture_y) push_stretches(pending, minspillx, maxspillx, above, backgcolour);
     }
 }
 

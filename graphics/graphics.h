@@ -29,33 +29,39 @@ template <int M> inline void combine_as(uint8_t& d, uint8_t s) {
         d = static_cast<uint8_t>(d + s);
 }
 
-// The same with the mode decided per call; codes outside 0..6 leave d alone.
-inline void combine(uint8_t& d, uint8_t s, int8_t mode) {
+// Runs body.template operator()<M>() for the write mode M equal to mode, so that a loop over
+// many bytes picks its mode once, outside the loop; codes outside 0..6 run nothing.
+template <class Body> inline void with_write_mode(int8_t mode, Body&& body) {
     switch (mode) {
     case 0:
-        combine_as<0>(d, s);
+        body.template operator()<0>();
         break;
     case 1:
-        combine_as<1>(d, s);
+        body.template operator()<1>();
         break;
     case 2:
-        combine_as<2>(d, s);
+        body.template operator()<2>();
         break;
     case 3:
-        combine_as<3>(d, s);
+        body.template operator()<3>();
         break;
     case 4:
-        combine_as<4>(d, s);
+        body.template operator()<4>();
         break;
     case 5:
-        combine_as<5>(d, s);
+        body.template operator()<5>();
         break;
     case 6:
-        combine_as<6>(d, s);
+        body.template operator()<6>();
         break;
     default:
         break;
     }
+}
+
+// One byte with the mode decided per call; codes outside 0..6 leave d alone.
+inline void combine(uint8_t& d, uint8_t s, int8_t mode) {
+    with_write_mode(mode, [&]<int M>() { combine_as<M>(d, s); });
 }
 
 // Display mode through the video BIOS (int 10h, functions 00h and 0Fh).

@@ -40,28 +40,7 @@ void fill_rect(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t c, int8_t
         }
         return;
     }
-    switch (mode) {
-    case 0:
-        fill_rows<0>(x1, y1, x2, y2, c);
-        break;
-    case 1:
-        fill_rows<1>(x1, y1, x2, y2, c);
-        break;
-    case 2:
-        fill_rows<2>(x1, y1, x2, y2, c);
-        break;
-    case 3:
-        fill_rows<3>(x1, y1, x2, y2, c);
-        break;
-    case 5:
-        fill_rows<5>(x1, y1, x2, y2, c);
-        break;
-    case 6:
-        fill_rows<6>(x1, y1, x2, y2, c);
-        break;
-    default:
-        break;
-    }
+    with_write_mode(mode, [&]<int M>() { fill_rows<M>(x1, y1, x2, y2, c); });
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "pc/machine.h"
 #include "pc/pc.h"
 
 namespace pc::device {

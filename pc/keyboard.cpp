@@ -1,5 +1,6 @@
-// The keyboard of the virtual PC: the BIOS buffer and shift state, port 60h, the keyboard
-// interrupt (int 09h), the keyboard BIOS (int 16h) and DOS console input and output (int 21h).
+// The keyboard of the virtual PC: keys going down and up, the shift state, the BIOS buffer,
+// port 60h, the keyboard interrupt (int 09h), the keyboard BIOS (int 16h) and DOS console input
+// and output (int 21h). What each key types is the table in keys.cpp.
 #include "pc/devices.h"
 #include "pc/pc.h"
 
@@ -86,23 +87,96 @@ uint8_t read_key_byte() {
     return lo(key);
 }
 
+// The keyboard sent a make code and the BIOS stores `typed` (or nothing): the word is what the
+// keyboard interrupt would type again while the key stays down.
+void type_word(uint8_t make, uint16_t typed) {
+    state.held_key = typed;
+    state.held_make = make;
+    buffer_key(typed);
+}
+
+// Left and right Ctrl share a make code and one bit of the shift state, as do left and right
+// Alt: the bit goes only when neither is held.
+bool twin_held(key k, uint8_t make) {
+    constexpr key modifier_keys[] = {key::left_ctrl, key::right_ctrl, key::left_alt,
+                                     key::right_alt};
+    for (key other : modifier_keys)
+        if (other != k && make_code(other) == make && state.keys_down[static_cast<int>(other)])
+            return true;
+    return false;
+}
+
+// A lock key toggles its light on a fresh press only, not on the keyboard's repeats; the
+// keypad's 0 is Insert only while it types no digit.
+void toggle_lock(key k, uint8_t make) {
+    uint8_t bit = toggled_shift_bit(make);
+    if (k == key::keypad_0 && types_character(k, state.shift_flags)) bit = 0;
+    state.shift_flags ^= bit;
+}
+
+void press(key k, bool from_layout, uint8_t layout_character) {
+    const uint8_t make = make_code(k);
+    if (make == 0) return;
+    bool& down = state.keys_down[static_cast<int>(k)];
+    const bool repeat = down;
+    down = true;
+    state.port60 = make;
+    state.held_key = 0;
+    if (uint8_t bit = held_shift_bit(make)) {
+        state.shift_flags |= bit;
+        return;
+    }
+    if (!repeat) toggle_lock(k, make);
+    std::optional<uint16_t> typed = bios_key(k, state.shift_flags);
+    if (!typed) return;
+    if (from_layout && types_character(k, state.shift_flags)) {
+        // The BIOS keeps one byte of ASCII: a character outside it is not typed at all rather
+        // than typed as something else.
+        if (layout_character < 32 || layout_character >= 127) return;
+        *typed = word(hi(*typed), layout_character);
+    }
+    type_word(make, *typed);
+}
+
 } // namespace
 
 void key_down(uint8_t scan, uint8_t ascii) {
-    state.port60 = scan & 0x7F;
-    if (!process_make(state.port60)) {
+    const uint8_t make = scan & 0x7F;
+    state.port60 = make;
+    if (!process_make(make)) {
         state.held_key = 0;
         return;
     }
-    state.held_key = word(state.port60, ascii);
-    buffer_key(state.held_key);
+    type_word(make, word(make, ascii));
 }
 
 void key_up(uint8_t scan) {
-    uint8_t make = scan & 0x7F;
+    const uint8_t make = scan & 0x7F;
     state.port60 = make | 0x80;
     state.shift_flags &= static_cast<uint8_t>(~held_shift_bit(make));
-    if (hi(state.held_key) == make) state.held_key = 0;
+    if (state.held_make == make) state.held_key = 0;
+}
+
+void key_down(key k) {
+    press(k, false, 0);
+}
+
+void key_down(key k, uint8_t layout_character) {
+    press(k, true, layout_character);
+}
+
+void key_up(key k) {
+    const uint8_t make = make_code(k);
+    if (make == 0) return;
+    state.keys_down[static_cast<int>(k)] = false;
+    state.port60 = make | 0x80;
+    if (!twin_held(k, make)) state.shift_flags &= static_cast<uint8_t>(~held_shift_bit(make));
+    if (state.held_make == make) state.held_key = 0;
+}
+
+void set_locks(uint8_t lock_bits) {
+    constexpr uint8_t locks = scroll_lock_on | num_lock_on | caps_lock_on;
+    state.shift_flags = static_cast<uint8_t>((state.shift_flags & ~locks) | (lock_bits & locks));
 }
 
 namespace device {
@@ -110,7 +184,7 @@ namespace device {
 void keyboard_interrupt(regs&) {
     // The handler reads whatever the controller still latches at port 60h: a make code of a key
     // still held is typed again; a break code only touches the shift state, already done.
-    if ((state.port60 & 0x80) == 0 && state.held_key != 0 && hi(state.held_key) == state.port60)
+    if ((state.port60 & 0x80) == 0 && state.held_key != 0 && state.held_make == state.port60)
         buffer_key(state.held_key);
 }
 

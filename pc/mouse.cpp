@@ -14,8 +14,8 @@ int16_t clamp16(int v, int lo_limit, int hi_limit) {
 }
 
 void clamp_position() {
-    state.mouse_x = clamp16(state.mouse_x, state.mouse_min_x, state.mouse_max_x);
-    state.mouse_y = clamp16(state.mouse_y, state.mouse_min_y, state.mouse_max_y);
+    state.mouse.x = clamp16(state.mouse.x, state.mouse.min_x, state.mouse.max_x);
+    state.mouse.y = clamp16(state.mouse.y, state.mouse.min_y, state.mouse.max_y);
 }
 
 int16_t saturating_add(int16_t a, int b) {
@@ -31,13 +31,13 @@ void set_limits(int16_t a, int16_t b, int16_t& min_out, int16_t& max_out) {
 } // namespace
 
 void mouse_position(int x, int y) {
-    state.mouse_x = clamp16(x, state.mouse_min_x, state.mouse_max_x);
-    state.mouse_y = clamp16(y, state.mouse_min_y, state.mouse_max_y);
+    state.mouse.x = clamp16(x, state.mouse.min_x, state.mouse.max_x);
+    state.mouse.y = clamp16(y, state.mouse.min_y, state.mouse.max_y);
 }
 
 void mouse_motion(int dx, int dy) {
-    state.mickeys_x = saturating_add(state.mickeys_x, dx);
-    state.mickeys_y = saturating_add(state.mickeys_y, dy);
+    state.mouse.mickeys_x = saturating_add(state.mouse.mickeys_x, dx);
+    state.mouse.mickeys_y = saturating_add(state.mouse.mickeys_y, dy);
 }
 
 void mouse_buttons(uint8_t buttons) {
@@ -45,28 +45,28 @@ void mouse_buttons(uint8_t buttons) {
 }
 
 bool mouse_visible() {
-    return state.mouse_enabled && state.mouse_hide_count == 0;
+    return state.mouse.enabled && state.mouse.hide_count == 0;
 }
 int mouse_screen_x() {
-    return state.mouse_x >> 1;
+    return state.mouse.x >> 1;
 }
 int mouse_screen_y() {
-    return state.mouse_y;
+    return state.mouse.y;
+}
+int mouse_driver_x() {
+    return state.mouse.x;
+}
+int mouse_driver_y() {
+    return state.mouse.y;
+}
+mouse_limits mouse_range() {
+    return {state.mouse.min_x, state.mouse.max_x, state.mouse.min_y, state.mouse.max_y};
 }
 
 namespace device {
 
 void mouse_reset() {
-    state.mouse_enabled = true;
-    state.mouse_hide_count = -1;
-    state.mouse_min_x = 0;
-    state.mouse_max_x = 639;
-    state.mouse_min_y = 0;
-    state.mouse_max_y = 199;
-    state.mouse_x = 320;
-    state.mouse_y = 100;
-    state.mickeys_x = 0;
-    state.mickeys_y = 0;
+    state.mouse = mouse_driver{};
 }
 
 void mouse_interrupt(regs& r) {
@@ -78,35 +78,35 @@ void mouse_interrupt(regs& r) {
         r.bx = 2;      // two buttons
         break;
     case 0x01:
-        if (state.mouse_hide_count < 0) ++state.mouse_hide_count;
+        if (state.mouse.hide_count < 0) ++state.mouse.hide_count;
         break;
     case 0x02:
-        if (state.mouse_hide_count > INT16_MIN) --state.mouse_hide_count;
+        if (state.mouse.hide_count > INT16_MIN) --state.mouse.hide_count;
         break;
     case 0x03:
         r.bx = state.mouse_buttons;
-        r.cx = static_cast<uint16_t>(state.mouse_x);
-        r.dx = static_cast<uint16_t>(state.mouse_y);
+        r.cx = static_cast<uint16_t>(state.mouse.x);
+        r.dx = static_cast<uint16_t>(state.mouse.y);
         break;
     case 0x04:
         mouse_position(static_cast<int16_t>(r.cx), static_cast<int16_t>(r.dx));
         break;
     case 0x07:
-        set_limits(static_cast<int16_t>(r.cx), static_cast<int16_t>(r.dx), state.mouse_min_x,
-                   state.mouse_max_x);
+        set_limits(static_cast<int16_t>(r.cx), static_cast<int16_t>(r.dx), state.mouse.min_x,
+                   state.mouse.max_x);
         break;
     case 0x08:
-        set_limits(static_cast<int16_t>(r.cx), static_cast<int16_t>(r.dx), state.mouse_min_y,
-                   state.mouse_max_y);
+        set_limits(static_cast<int16_t>(r.cx), static_cast<int16_t>(r.dx), state.mouse.min_y,
+                   state.mouse.max_y);
         break;
     case 0x0B:
-        r.cx = static_cast<uint16_t>(state.mickeys_x);
-        r.dx = static_cast<uint16_t>(state.mickeys_y);
-        state.mickeys_x = 0;
-        state.mickeys_y = 0;
+        r.cx = static_cast<uint16_t>(state.mouse.mickeys_x);
+        r.dx = static_cast<uint16_t>(state.mouse.mickeys_y);
+        state.mouse.mickeys_x = 0;
+        state.mouse.mickeys_y = 0;
         break;
     case 0x1F:
-        state.mouse_enabled = false;
+        state.mouse.enabled = false;
         r.ax = 0x1F;
         break;
     default:

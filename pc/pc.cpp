@@ -4,6 +4,7 @@
 
 #include "pc/devices.h"
 #include "pc/pc.h"
+#include "pc/pc_test_access.h"
 
 namespace pc {
 
@@ -15,6 +16,8 @@ host* the_host = nullptr;
 
 // The logs serve tests; a long session keeps only their recent part instead of growing forever.
 constexpr size_t log_keep = 1 << 16;
+std::vector<testing::port_write> port_writes;
+std::vector<uint16_t> interrupts_made;
 
 template <typename T> void append(std::vector<T>& log, T entry) {
     if (log.size() >= 2 * log_keep)
@@ -34,11 +37,12 @@ host* current_host() {
 void reset() {
     device::clear_memory();
     state = machine_state{};
-    device::mouse_reset();
+    port_writes.clear();
+    interrupts_made.clear();
 }
 
 void int86(uint8_t intno, regs& r) {
-    append(state.int_log, word(intno, hi(r.ax)));
+    append(interrupts_made, word(intno, hi(r.ax)));
     switch (intno) {
     case 0x09:
         device::keyboard_interrupt(r);
@@ -61,7 +65,7 @@ void int86(uint8_t intno, regs& r) {
 }
 
 void outportb(uint16_t port, uint8_t value) {
-    append(state.port_log, port_write{port, value});
+    append(port_writes, testing::port_write{port, value});
     if (port >= 0x3C7 && port <= 0x3C9)
         device::dac_out(port, value);
     else
@@ -81,6 +85,10 @@ void enable() {
     state.interrupts_enabled = true;
 }
 
+bool keys_waiting() {
+    return !state.keybuffer.empty() || state.dos_pending_scan;
+}
+
 namespace device {
 
 void poll_host() {
@@ -88,5 +96,19 @@ void poll_host() {
 }
 
 } // namespace device
+
+namespace testing {
+
+machine_state& state() {
+    return pc::state;
+}
+std::vector<port_write>& port_log() {
+    return port_writes;
+}
+std::vector<uint16_t>& int_log() {
+    return interrupts_made;
+}
+
+} // namespace testing
 
 } // namespace pc

@@ -1,13 +1,13 @@
 // The virtual PC: a small, host-free model of the DOS machine the editor was written for.
 // Real-mode memory (frame buffer at A000:0000, BIOS data area at 0040:0000), I/O ports, and the
-// BIOS/DOS/mouse services as plain functions with observable state. Hosts feed it input and show
-// its frame buffer; it never calls anything but the host interface below.
+// BIOS/DOS/mouse services as plain functions. Hosts feed it input and show its frame buffer
+// through the host-side functions below; it never calls anything but the host interface. Its
+// state is its own (pc/machine.h); tests look at it through pc/pc_test_access.h.
 #pragma once
 
 #include <cstdint>
-#include <deque>
-#include <string>
-#include <vector>
+
+#include "pc/keys.h"
 
 namespace pc {
 
@@ -50,61 +50,7 @@ inline constexpr uint32_t framebuffer_size = 64000;
 inline constexpr uint32_t tick_address = 0x46C;
 inline constexpr uint32_t pit_clock_hz = 1193180;
 
-// ---- Observable machine state -----------------------------------------------------------
-
-struct port_write {
-    uint16_t port;
-    uint8_t value;
-};
-
-struct machine_state {
-    uint8_t video_mode = 3; // the text mode found at power-on
-
-    // VGA colour registers (DAC): 6-bit components.
-    uint8_t dac[256][3] = {};
-    uint8_t dac_write_index = 0, dac_write_component = 0;
-    uint8_t dac_read_index = 0, dac_read_component = 0;
-
-    // Programmable interval timer. Channel 0 divisor as programmed through 43h/40h
-    // (0 means 65,536); channel 2 drives the speaker.
-    uint8_t pit_command = 0;
-    uint16_t pit0_divisor = 0;
-    uint16_t pit2_divisor = 0;
-    uint8_t pit0_latch_low = 0, pit2_latch_low = 0;
-    bool pit0_expect_high = false, pit2_expect_high = false;
-    uint8_t pit0_access = 3, pit2_access = 3; // bits 5-4 of the last command: 3 = low then high
-    uint8_t port61 = 0;                       // bits 0 and 1 both set: the speaker sounds
-    bool interrupts_enabled = true;
-
-    // Keyboard: BIOS buffer of (scan << 8 | ascii) words, port 60h, shift flags, typematic.
-    std::deque<uint16_t> keybuffer;
-    bool dos_pending_scan = false; // int 21h/08h returned the 0 of an extended key
-    uint8_t dos_pending_value = 0;
-    uint8_t port60 = 0;      // last make or break code from the keyboard
-    uint16_t held_key = 0;   // scan<<8|ascii of the key last pressed and still held, or 0
-    uint8_t shift_flags = 0; // BIOS 0040:0017
-    uint8_t typematic_rate = 0, typematic_delay = 0;
-
-    // Mouse driver (int 33h). Positions in the driver's units: x 0..639, y 0..199 in mode 19.
-    bool mouse_enabled = true;
-    int16_t mouse_hide_count = -1; // the pointer shows when this is 0
-    int16_t mouse_x = 320, mouse_y = 100;
-    int16_t mouse_min_x = 0, mouse_max_x = 639, mouse_min_y = 0, mouse_max_y = 199;
-    uint8_t mouse_buttons = 0;
-    int16_t mickeys_x = 0, mickeys_y = 0; // motion since the last function 0Bh
-
-    // Text console: cursor of page 0 and characters written through int 21h/02h.
-    uint8_t cursor_col = 0, cursor_row = 0;
-    std::string console_output;
-
-    // Every OUT instruction, in order, for tests; hosts never read it. Both logs keep at least
-    // the last 65,536 entries and at most twice that.
-    std::vector<port_write> port_log;
-    // Every software interrupt made, as (intno << 8 | AH), for tests.
-    std::vector<uint16_t> int_log;
-};
-
-extern machine_state state;
+// ---- Machine control ----------------------------------------------------------------------
 
 // Power-on reset: memory cleared, text mode 3, empty buffers, driver reset, logs cleared.
 void reset();
@@ -133,8 +79,23 @@ host* current_host();
 
 // ---- Host-side input (what a keyboard, a mouse and a clock would do) ----------------------
 
-// A key goes down: port 60h gets the make code and the BIOS buffers (scan << 8 | ascii);
-// ascii 0 marks an extended key. The buffer holds 15 words, as the BIOS's does.
+// A key of the keyboard goes down: port 60h gets its make code, the shift and lock keys change
+// the shift state, and the BIOS buffers what the key types with the shift state as it is (see
+// keys.h). The buffer holds 15 words, as the BIOS's does. A key that goes down again without
+// going up is the keyboard's own repeat: it types again, but a lock key does not toggle again.
+void key_down(key k);
+// The same, where the host's keyboard layout says the press types `layout_character`: used in
+// place of the US character when the key types a character with the shift state as it is. A
+// character outside printable ASCII has no place in the BIOS's byte, so the press types nothing.
+void key_down(key k, uint8_t layout_character);
+void key_up(key k);
+// The lock states as the host's own keyboard has them (any of scroll_lock_on, num_lock_on,
+// caps_lock_on), for a host that gains the keyboard with locks already set.
+void set_locks(uint8_t lock_bits);
+
+// A keystroke given as the BIOS word itself, for hosts that replay typed words (scripts):
+// port 60h gets scan as a make code, a shift or lock key's code changes the shift state, and
+// the buffer gets (scan << 8 | ascii); ascii 0 marks an extended key.
 void key_down(uint8_t scan, uint8_t ascii);
 // A key goes up: port 60h gets the break code (scan | 80h).
 void key_up(uint8_t scan);
@@ -147,15 +108,40 @@ void mouse_buttons(uint8_t buttons);
 void advance_ticks(uint32_t n);
 uint32_t ticks();
 
-// ---- Host-side output -----------------------------------------------------------------------
+// ---- Host-side output: what a screen, a speaker and a clock show -------------------------
 
 inline const uint8_t* framebuffer() {
     return linear(0xA000, 0);
 }
+// The 256 colour registers as the DAC holds them: red, green, blue, six bits each (768 bytes).
+const uint8_t* colour_registers();
+// A register's six bits spread over eight so that 63 gives full intensity.
+inline uint8_t widen_colour(uint8_t six) {
+    six &= 63;
+    return static_cast<uint8_t>((six << 2) | (six >> 4));
+}
+// The colour registers as 8-bit RGB: 768 bytes, red first.
+void colours_rgb8(uint8_t out[768]);
+
 bool mouse_visible(); // hide count at 0 and the driver enabled
 int mouse_screen_x(); // the pointer in mode-19 screen pixels (driver x / 2)
 int mouse_screen_y();
+int mouse_driver_x(); // the pointer in the driver's units: x 0..639, y 0..199 in mode 19
+int mouse_driver_y();
+// The driver's limits (functions 07h and 08h), in its units; min <= max.
+struct mouse_limits {
+    int min_x, max_x, min_y, max_y;
+};
+mouse_limits mouse_range();
+
 bool speaker_on();            // gate and data bits of port 61h both set
 uint32_t speaker_frequency(); // Hz from channel 2's divisor (0 when silent)
+
+// The BIOS buffer holds a key, or int 21h/08h still owes the scan code of an extended key.
+bool keys_waiting();
+
+// Channel 0's divisor, 1..65,536 (as programmed, 0 counting as 65,536): the tick count
+// advances pit_clock_hz / divisor times a second.
+uint32_t timer_divisor();
 
 } // namespace pc

@@ -67,6 +67,10 @@ uint32_t speaker_frequency() {
     return pit_clock_hz / divisor;
 }
 
+uint32_t timer_divisor() {
+    return state.pit0_divisor == 0 ? 65536 : state.pit0_divisor;
+}
+
 namespace device {
 
 void timer_out(uint16_t port, uint8_t value) {

@@ -60,6 +60,16 @@ void load_standard_palette() {
         state.dac[i][0] = state.dac[i][1] = state.dac[i][2] = 0;
 }
 
+const uint8_t* colour_registers() {
+    return &state.dac[0][0];
+}
+
+void colours_rgb8(uint8_t out[768]) {
+    const uint8_t* six = colour_registers();
+    for (int i = 0; i < 768; ++i)
+        out[i] = widen_colour(six[i]);
+}
+
 namespace device {
 
 void video_interrupt(regs& r) {

@@ -58,28 +58,8 @@ void put(int16_t x1, int16_t y1, const uint8_t* picture, int8_t mode) {
     const int32_t w = picture[0];
     const int32_t h = picture[1];
     const uint8_t* pixels = picture + 2;
-    switch (mode) {
-    case 0:
-        put_rows<0>(x1, y1, w, h, pixels);
-        break;
-    case 1:
-        put_rows<1>(x1, y1, w, h, pixels);
-        break;
-    case 2:
-        put_rows<2>(x1, y1, w, h, pixels);
-        break;
-    case 3:
-        put_rows<3>(x1, y1, w, h, pixels);
-        break;
-    case 4:
-        put_rows<4>(x1, y1, w, h, pixels);
-        break;
-    case 5:
-        put_rows<5>(x1, y1, w, h, pixels);
-        break;
-    default:
-        break; // no add mode for pictures
-    }
+    if (mode == 6) return; // no add mode for pictures
+    with_write_mode(mode, [&]<int M>() { put_rows<M>(x1, y1, w, h, pixels); });
 }
 
 void erase(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t xoffset, int16_t yoffset,

@@ -152,31 +152,7 @@ void rotput(int16_t centerx, int16_t centery, int16_t xoffset, int16_t yoffset, 
     f.xoffset = xoffset;
     f.yoffset = yoffset;
     f.pic = pic;
-    switch (mode) {
-    case 0:
-        rot_rows<0>(f);
-        break;
-    case 1:
-        rot_rows<1>(f);
-        break;
-    case 2:
-        rot_rows<2>(f);
-        break;
-    case 3:
-        rot_rows<3>(f);
-        break;
-    case 4:
-        rot_rows<4>(f);
-        break;
-    case 5:
-        rot_rows<5>(f);
-        break;
-    case 6:
-        rot_rows<6>(f);
-        break;
-    default:
-        break;
-    }
+    with_write_mode(mode, [&]<int M>() { rot_rows<M>(f); });
 }
 
 void roterase(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t centerx, int16_t centery,

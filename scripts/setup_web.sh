@@ -4,6 +4,7 @@
 # Safe to run again: it installs only what is missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/apt.sh
 
 want_tests=0
 [ "${1:-}" = "--test" ] && want_tests=1
@@ -20,18 +21,13 @@ if [ "$want_tests" = 1 ]; then
   need npm npm
   [ -x /usr/lib/chromium/chromium ] || command -v chromium >/dev/null 2>&1 || missing+=(chromium)
 fi
-if [ "${#missing[@]}" -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  sudo=()
-  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
-  export DEBIAN_FRONTEND=noninteractive
-  "${sudo[@]}" apt-get update -q
-  "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
+install_missing "${missing[@]}"
 
-if [ "$want_tests" = 1 ] &&
-   ! cmp -s tests/web/package-lock.json tests/web/node_modules/.package-lock.json; then
+# The tests' packages, exactly as locked; again only when the lock file changed.
+stamp=tests/web/node_modules/.installed-lock.json
+if [ "$want_tests" = 1 ] && ! cmp -s tests/web/package-lock.json "$stamp"; then
   (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
+  cp tests/web/package-lock.json "$stamp"
 fi
 
 emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release >/dev/null

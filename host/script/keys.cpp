@@ -1,55 +1,40 @@
-// Key names of the script format and the PC keyboard's scan codes (US layout) for the keys that
-// type characters, so that a scripted key reaches the machine as a real keyboard would send it.
+// Key names of the script format. A named key or a character becomes the word the US keyboard
+// types for it (the machine's table, pc/keys.h), so that a scripted key reaches the machine as a
+// real keyboard would send it.
 #include <cctype>
 #include <cstdlib>
-#include <cstring>
 
 #include "host/script/script_host.h"
+#include "pc/keys.h"
 
 namespace host_script {
 
 namespace {
 
-struct scan_row {
-    uint8_t first_scan;
-    const char* plain;
-    const char* shifted;
-};
-
-// Rows of neighbouring scan codes on the keyboard.
-constexpr scan_row rows[] = {
-    {0x02, "1234567890-=", "!@#$%^&*()_+"},
-    {0x10, "qwertyuiop[]", "QWERTYUIOP{}"},
-    {0x1E, "asdfghjkl;'`", "ASDFGHJKL:\"~"},
-    {0x2B, "\\zxcvbnm,./", "|ZXCVBNM<>?"},
-};
-
 struct named_key {
     const char* name;
-    uint8_t scan;
-    uint8_t ascii;
+    pc::key key;
 };
 
 constexpr named_key names[] = {
-    {"enter", 0x1C, 13}, {"esc", 0x01, 27}, {"tab", 0x0F, 9}, {"backspace", 0x0E, 8},
-    {"space", 0x39, 32}, {"up", 72, 0},     {"down", 80, 0},  {"left", 75, 0},
-    {"right", 77, 0},    {"home", 71, 0},   {"end", 79, 0},   {"insert", 82, 0},
-    {"delete", 83, 0},   {"pgup", 73, 0},   {"pgdn", 81, 0},  {"f1", 0x3B, 0},
-    {"f2", 0x3C, 0},     {"f3", 0x3D, 0},   {"f4", 0x3E, 0},  {"f5", 0x3F, 0},
-    {"f6", 0x40, 0},     {"f7", 0x41, 0},   {"f8", 0x42, 0},  {"f9", 0x43, 0},
-    {"f10", 0x44, 0},
+    {"enter", pc::key::enter},    {"esc", pc::key::esc},
+    {"tab", pc::key::tab},        {"backspace", pc::key::backspace},
+    {"space", pc::key::space},    {"up", pc::key::up},
+    {"down", pc::key::down},      {"left", pc::key::left},
+    {"right", pc::key::right},    {"home", pc::key::home},
+    {"end", pc::key::end},        {"insert", pc::key::insert},
+    {"delete", pc::key::del},     {"pgup", pc::key::page_up},
+    {"pgdn", pc::key::page_down}, {"f1", pc::key::f1},
+    {"f2", pc::key::f2},          {"f3", pc::key::f3},
+    {"f4", pc::key::f4},          {"f5", pc::key::f5},
+    {"f6", pc::key::f6},          {"f7", pc::key::f7},
+    {"f8", pc::key::f8},          {"f9", pc::key::f9},
+    {"f10", pc::key::f10},
 };
 
+// The make code of the key that types c, 0 when no key of the US layout does.
 uint8_t scan_of_character(uint8_t c) {
-    for (const scan_row& row : rows) {
-        for (const char* set : {row.plain, row.shifted}) {
-            const char* p = std::strchr(set, c);
-            if (c != 0 && p) return static_cast<uint8_t>(row.first_scan + (p - set));
-        }
-    }
-    for (const named_key& k : names)
-        if (k.ascii != 0 && k.ascii == c) return k.scan;
-    return 0;
+    return pc::make_code(pc::key_typing(c));
 }
 
 } // namespace
@@ -66,7 +51,9 @@ bool key_from_name(const std::string& name, key_stroke* out) {
     if (name.size() == 1) return key_from_character(name[0], out);
     for (const named_key& k : names) {
         if (name == k.name) {
-            *out = {k.scan, k.ascii};
+            // Without Shift or Ctrl: a named key types what it types alone.
+            uint16_t word = pc::bios_key(k.key, 0).value_or(0);
+            *out = {static_cast<uint8_t>(word >> 8), static_cast<uint8_t>(word & 0xFF)};
             return true;
         }
     }

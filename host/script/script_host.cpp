@@ -24,8 +24,8 @@ constexpr long polls_before_giving_up_on_keys = 200000;
 constexpr long polls_after_the_end = 2000000;
 
 failure_handler the_failure_handler;
+std::function<void()> the_snapshot_listener;
 std::vector<uint8_t> snapshot_bytes;
-pc::machine_state snapshot_state;
 
 [[noreturn]] void fail(const std::string& message, int status) {
     if (the_failure_handler) the_failure_handler(message, status);
@@ -35,25 +35,25 @@ pc::machine_state snapshot_state;
 
 std::vector<uint8_t> screen_and_colours() {
     std::vector<uint8_t> bytes(pc::framebuffer(), pc::framebuffer() + pc::framebuffer_size);
-    const uint8_t* dac = &pc::state.dac[0][0];
+    const uint8_t* dac = pc::colour_registers();
     bytes.insert(bytes.end(), dac, dac + 768);
     return bytes;
 }
 
 std::vector<uint8_t> screenshot_png() {
+    uint8_t colours[768];
+    pc::colours_rgb8(colours);
     std::vector<uint8_t> rgb(pc::framebuffer_size * 3);
     const uint8_t* fb = pc::framebuffer();
-    for (uint32_t i = 0; i < pc::framebuffer_size; ++i) {
-        for (int c = 0; c < 3; ++c) {
-            uint8_t v = pc::state.dac[fb[i]][c];
-            rgb[i * 3 + c] = static_cast<uint8_t>((v << 2) | (v >> 4));
-        }
-    }
+    for (uint32_t i = 0; i < pc::framebuffer_size; ++i)
+        for (int c = 0; c < 3; ++c)
+            rgb[i * 3 + c] = colours[fb[i] * 3 + c];
     return encode_png(rgb.data(), 320, 200);
 }
 
-bool keys_waiting() {
-    return !pc::state.keybuffer.empty() || pc::state.dos_pending_scan;
+void take_snapshot() {
+    snapshot_bytes = screen_and_colours();
+    if (the_snapshot_listener) the_snapshot_listener();
 }
 
 class script_host final : public pc::host {
@@ -79,7 +79,7 @@ class script_host final : public pc::host {
 
     void wait_for_key() override {
         // The program can see nothing while it waits for a key, so lines go in back to back.
-        while (!keys_waiting()) {
+        while (!pc::keys_waiting()) {
             if (ended_) stuck();
             next();
         }
@@ -90,7 +90,7 @@ class script_host final : public pc::host {
   private:
     bool ready() const {
         if (polls_ < needed_polls_) return false;
-        return !keys_waiting() || polls_ >= polls_before_giving_up_on_keys;
+        return !pc::keys_waiting() || polls_ >= polls_before_giving_up_on_keys;
     }
 
     // Applies the next step, or when the script has run out, takes the final snapshot and
@@ -102,8 +102,7 @@ class script_host final : public pc::host {
             apply(script_.steps[at_++]);
             return;
         }
-        snapshot_bytes = screen_and_colours();
-        snapshot_state = pc::state;
+        take_snapshot();
         pc::key_down(0x01, 27);
         pc::key_up(0x01);
         ended_ = true;
@@ -133,7 +132,7 @@ void script_host::apply(const step& s) {
     switch (s.kind) {
     case step_kind::move: {
         int x = static_cast<int>(s.a) * 2, y = static_cast<int>(s.b);
-        pc::mouse_motion(x - pc::state.mouse_x, y - pc::state.mouse_y);
+        pc::mouse_motion(x - pc::mouse_driver_x(), y - pc::mouse_driver_y());
         pc::mouse_position(x, y);
         break;
     }
@@ -162,8 +161,7 @@ void script_host::apply(const step& s) {
         write_file(s, screenshot_png());
         break;
     case step_kind::snapshot:
-        snapshot_bytes = screen_and_colours();
-        snapshot_state = pc::state;
+        take_snapshot();
         break;
     case step_kind::expect_pixel: {
         uint8_t got = pc::framebuffer()[s.b * 320 + s.a];
@@ -216,12 +214,11 @@ void set_failure_handler(failure_handler handler) {
 const std::vector<uint8_t>& last_snapshot() {
     return snapshot_bytes;
 }
-const pc::machine_state& last_snapshot_state() {
-    return snapshot_state;
+void set_snapshot_listener(std::function<void()> listener) {
+    the_snapshot_listener = std::move(listener);
 }
 void clear_snapshot() {
     snapshot_bytes.clear();
-    snapshot_state = pc::machine_state{};
 }
 
 } // namespace host_script

@@ -38,9 +38,11 @@ void set_failure_handler(failure_handler handler);
 
 // The last `snapshot` (taken by the command, and by itself when the script runs out, just before
 // the final Esc): the 64,000 frame-buffer bytes and the 768 colour-register bytes, as `dump`
-// writes them; empty when none was taken. The machine state of that moment goes with it.
+// writes them; empty when none was taken.
 const std::vector<uint8_t>& last_snapshot();
-const pc::machine_state& last_snapshot_state();
 void clear_snapshot();
+// Called at the moment of each snapshot, for a caller that keeps more of that moment (a test
+// keeps the machine state); an empty function calls nothing.
+void set_snapshot_listener(std::function<void()> listener);
 
 } // namespace host_script

@@ -41,39 +41,32 @@ struct host_state {
     bool first_frame_marked = false;
 };
 
-host_state hs;
-
-// Channel 0 of the interval timer drives the tick count: 1,193,180 Hz divided by the divisor
-// the program set (0 counts as 65,536, the BIOS's 18.2 Hz).
-uint64_t timer_divisor() {
-    const uint16_t d = pc::state.pit0_divisor;
-    return d == 0 ? 65536 : d;
-}
+host_state window_host;
 
 // Ticks since the last change of rate, computed whole each time so rounding never accumulates
 // (split so that no product overflows 64 bits).
 uint64_t ticks_at(clock_type::time_point now) {
     auto ns = static_cast<uint64_t>(
-        std::chrono::duration_cast<std::chrono::nanoseconds>(now - hs.start).count());
+        std::chrono::duration_cast<std::chrono::nanoseconds>(now - window_host.start).count());
     constexpr uint64_t giga = 1000000000, hz = pc::pit_clock_hz;
-    const uint64_t div = hs.divisor;
+    const uint64_t div = window_host.divisor;
     uint64_t a = (ns / giga) * hz;
     uint64_t rest = (a % div) * giga + (ns % giga) * hz;
-    return hs.base_ticks + a / div + rest / (div * giga);
+    return window_host.base_ticks + a / div + rest / (div * giga);
 }
 
 void update_ticks(clock_type::time_point now) {
     uint64_t total = ticks_at(now);
-    while (total > hs.ticks_given) {
-        uint64_t n = std::min<uint64_t>(total - hs.ticks_given, 0xFFFFFFFFu);
+    while (total > window_host.ticks_given) {
+        uint64_t n = std::min<uint64_t>(total - window_host.ticks_given, 0xFFFFFFFFu);
         pc::advance_ticks(static_cast<uint32_t>(n));
-        hs.ticks_given += n;
+        window_host.ticks_given += n;
     }
-    if (timer_divisor() != hs.divisor) {
+    if (pc::timer_divisor() != window_host.divisor) {
         // The program reprogrammed the timer: count on at the new rate from here.
-        hs.start = now;
-        hs.base_ticks = hs.ticks_given;
-        hs.divisor = timer_divisor();
+        window_host.start = now;
+        window_host.base_ticks = window_host.ticks_given;
+        window_host.divisor = pc::timer_divisor();
     }
 }
 
@@ -93,13 +86,13 @@ void shut_sdl() {
     close_speaker();
     clear_input();
     clear_quit();
-    if (hs.sdl_up) SDL_Quit();
-    hs.sdl_up = false;
-    hs.quitting = false;
+    if (window_host.sdl_up) SDL_Quit();
+    window_host.sdl_up = false;
+    window_host.quitting = false;
 }
 
 void open_screen() {
-    if (!hs.sdl_up) {
+    if (!window_host.sdl_up) {
         // Software all the way: a window surface with no renderer, hence no OpenGL.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
@@ -109,19 +102,19 @@ void open_screen() {
             std::fprintf(stderr, "muralo: cannot start the display: %s\n", SDL_GetError());
             std::exit(1);
         }
-        hs.sdl_up = true;
+        window_host.sdl_up = true;
         mark("SDL_Init");
     }
-    if (!open_window(hs.opts)) {
+    if (!open_window(window_host.opts)) {
         shut_sdl();
         std::exit(1);
     }
     mark("window");
     clear_input();
     auto now = clock_type::now();
-    hs.last_present = now - frame_interval;
-    hs.last_check = now - frame_interval;
-    hs.watch = true;
+    window_host.last_present = now - frame_interval;
+    window_host.last_check = now - frame_interval;
+    window_host.watch = true;
 }
 
 // Closing the window or Ctrl+C ends the program as Esc does; a second request, or a program
@@ -129,18 +122,18 @@ void open_screen() {
 void handle_quit(clock_type::time_point now) {
     if (!quit_requested()) return;
     clear_quit();
-    if (hs.quitting) {
+    if (window_host.quitting) {
         shut_sdl();
         std::exit(0);
     }
-    hs.quitting = true;
-    hs.quit_deadline = now + quit_grace;
+    window_host.quitting = true;
+    window_host.quit_deadline = now + quit_grace;
     pc::key_down(0x01, 27);
     pc::key_up(0x01);
 }
 
 void check_quit_deadline(clock_type::time_point now) {
-    if (!hs.quitting || now < hs.quit_deadline) return;
+    if (!window_host.quitting || now < window_host.quit_deadline) return;
     shut_sdl();
     std::exit(0);
 }
@@ -148,33 +141,34 @@ void check_quit_deadline(clock_type::time_point now) {
 // A change waits for the screen to hold still between two looks, but never longer than a
 // frame, so a drag or an animation keeps moving.
 bool show_frame_if_due(clock_type::time_point now) {
-    if (now - hs.last_present < frame_interval || now - hs.last_check < check_interval)
+    if (now - window_host.last_present < frame_interval ||
+        now - window_host.last_check < check_interval)
         return false;
-    hs.last_check = now;
-    bool force = hs.settling && now - hs.settling_since >= frame_interval;
+    window_host.last_check = now;
+    bool force = window_host.settling && now - window_host.settling_since >= frame_interval;
     look l = present_if_changed(force);
     if (l == look::unchanged) {
-        hs.watch = hs.settling = false;
+        window_host.watch = window_host.settling = false;
         return false;
     }
     if (l == look::settling) {
-        if (!hs.settling) hs.settling_since = now;
-        hs.settling = true;
+        if (!window_host.settling) window_host.settling_since = now;
+        window_host.settling = true;
         return false;
     }
-    hs.settling = false;
-    hs.last_present = now;
-    if (!hs.first_frame_marked) mark("first frame");
-    hs.first_frame_marked = true;
+    window_host.settling = false;
+    window_host.last_present = now;
+    if (!window_host.first_frame_marked) mark("first frame");
+    window_host.first_frame_marked = true;
     return true;
 }
 
 // Milliseconds until the tick count next moves, at least 1.
 int ms_to_next_tick(clock_type::time_point now) {
     constexpr uint64_t giga = 1000000000, hz = pc::pit_clock_hz;
-    uint64_t m = (ticks_at(now) + 1 - hs.base_ticks) * hs.divisor;
+    uint64_t m = (ticks_at(now) + 1 - window_host.base_ticks) * window_host.divisor;
     uint64_t ns = (m / hz) * giga + ((m % hz) * giga + hz - 1) / hz;
-    auto due = hs.start + std::chrono::nanoseconds(ns);
+    auto due = window_host.start + std::chrono::nanoseconds(ns);
     auto ms = std::chrono::duration_cast<milliseconds>(due - now).count() + 1;
     return static_cast<int>(std::clamp<long long>(ms, 1, 55));
 }
@@ -193,7 +187,7 @@ bool service(clock_type::time_point now) {
     bool delivered = deliver_input();
     // A tick alone does not start the watch: an idle editor ignores ticks, and a loop that
     // draws on ticks is caught by the look at the next tick and watched from then on.
-    if (shown || delivered || hs.settling) hs.watch = true;
+    if (shown || delivered || window_host.settling) window_host.watch = true;
     update_speaker();
     handle_quit(now);
     confine_host_pointer();
@@ -206,13 +200,15 @@ bool service(clock_type::time_point now) {
 // else can make the program act.
 int nap_ms(clock_type::time_point now) {
     int ms = ms_to_next_tick(now);
-    if (hs.watch) {
-        auto due = std::max(hs.last_present + frame_interval, hs.last_check + check_interval);
+    if (window_host.watch) {
+        auto due = std::max(window_host.last_present + frame_interval,
+                            window_host.last_check + check_interval);
         auto wait = std::chrono::duration_cast<milliseconds>(due - now).count() + 1;
         ms = std::min<int>(ms, static_cast<int>(std::max<long long>(wait, 1)));
     }
-    if (hs.quitting) {
-        auto left = std::chrono::duration_cast<milliseconds>(hs.quit_deadline - now).count() + 1;
+    if (window_host.quitting) {
+        auto left =
+            std::chrono::duration_cast<milliseconds>(window_host.quit_deadline - now).count() + 1;
         ms = std::min<int>(ms, static_cast<int>(std::max<long long>(left, 1)));
     }
     return ms;
@@ -230,19 +226,19 @@ void wait_event(int ms) {
 class sdl_host final : public pc::host {
   public:
     explicit sdl_host(const options& opts) {
-        hs = host_state{};
-        hs.opts = opts;
-        hs.start = clock_type::now();
+        window_host = host_state{};
+        window_host.opts = opts;
+        window_host.start = clock_type::now();
     }
     ~sdl_host() override { shut_sdl(); }
 
     void poll() override {
         auto now = clock_type::now();
         if (service(now)) {
-            hs.idle_polls = 0;
+            window_host.idle_polls = 0;
             return;
         }
-        if (!window_is_open() || ++hs.idle_polls < idle_polls_before_nap) return;
+        if (!window_is_open() || ++window_host.idle_polls < idle_polls_before_nap) return;
         wait_event(nap_ms(now));
     }
 
@@ -252,9 +248,9 @@ class sdl_host final : public pc::host {
             std::this_thread::sleep_for(milliseconds(10));
             return;
         }
-        while (pc::state.keybuffer.empty() && window_is_open()) {
+        while (!pc::keys_waiting() && window_is_open()) {
             auto now = clock_type::now();
-            if (service(now) || !pc::state.keybuffer.empty()) continue;
+            if (service(now) || pc::keys_waiting()) continue;
             wait_event(nap_ms(now));
         }
     }
@@ -265,7 +261,7 @@ class sdl_host final : public pc::host {
                 window_needs_redraw();
             else
                 open_screen();
-        } else if (hs.sdl_up) {
+        } else if (window_host.sdl_up) {
             shut_sdl();
         }
     }

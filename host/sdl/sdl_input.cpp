@@ -14,13 +14,15 @@ namespace {
 constexpr int hold_polls = 16;
 
 struct item {
-    enum kind_type { motion, button, key_down, key_up } kind;
+    enum kind_type { motion, button, key_down, key_up, locks } kind;
     int x = 0, y = 0; // driver coordinates, clamped to the screen
     int dx = 0, dy = 0;
     uint8_t buttons = 0;
-    uint8_t scan = 0, ascii = 0;
+    pc::key key = pc::key::none;
     bool awaiting_text = false;
-    bool dropped = false;
+    bool has_text = false; // the layout's character for the press came with it
+    uint8_t text = 0;      // its first byte (not ASCII: the press types nothing)
+    uint8_t lock_bits = 0;
 };
 
 struct input_state {
@@ -31,11 +33,10 @@ struct input_state {
     int last_x = 0, last_y = 0; // unclamped driver position of the last pointer event
     bool delivered_down[SDL_NUM_SCANCODES] = {};
     bool swallowed[SDL_NUM_SCANCODES] = {}; // presses the program never sees (Alt+Enter)
-    bool insert_on = false;
     bool quit = false;
 };
 
-input_state in;
+input_state input;
 
 int floor_div(int a, int b) {
     return a >= 0 ? a / b : -((-a + b - 1) / b);
@@ -50,13 +51,13 @@ item pointer_item(item::kind_type kind, int wx, int wy) {
     const layout& l = current_layout();
     int x = driver_x(wx, l), y = driver_y(wy, l);
     item it{kind};
-    if (in.have_last) {
-        it.dx = x - in.last_x;
-        it.dy = y - in.last_y;
+    if (input.have_last) {
+        it.dx = x - input.last_x;
+        it.dy = y - input.last_y;
     }
-    in.have_last = true;
-    in.last_x = x;
-    in.last_y = y;
+    input.have_last = true;
+    input.last_x = x;
+    input.last_y = y;
     it.x = clamp(x, 0, 639);
     it.y = clamp(y, 0, 199);
     return it;
@@ -79,10 +80,10 @@ void on_button(const SDL_MouseButtonEvent& b) {
     uint8_t bit = button_bit(b.button);
     if (bit == 0) return;
     item it = pointer_item(item::button, b.x, b.y);
-    in.buttons =
-        static_cast<uint8_t>(b.state == SDL_PRESSED ? in.buttons | bit : in.buttons & ~bit);
-    it.buttons = in.buttons;
-    in.queue.push_back(it);
+    input.buttons =
+        static_cast<uint8_t>(b.state == SDL_PRESSED ? input.buttons | bit : input.buttons & ~bit);
+    it.buttons = input.buttons;
+    input.queue.push_back(it);
 }
 
 void on_key_down(const SDL_KeyboardEvent& k) {
@@ -90,46 +91,39 @@ void on_key_down(const SDL_KeyboardEvent& k) {
     if (sc < 0 || sc >= SDL_NUM_SCANCODES) return;
     if ((sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER) && (k.keysym.mod & KMOD_ALT)) {
         if (!k.repeat) toggle_fullscreen();
-        in.swallowed[sc] = true;
+        input.swallowed[sc] = true;
         return;
     }
-    if (sc == SDL_SCANCODE_INSERT && !k.repeat) in.insert_on = !in.insert_on;
-    pc::state.shift_flags = bios_shift_flags(k.keysym.mod, in.insert_on);
-    pc_key key;
-    if (!translate_key(sc, k.keysym.mod, key)) return;
+    pc::key key = pc_key_of(sc);
+    if (key == pc::key::none) return;
     item it{item::key_down};
-    it.scan = key.scan;
-    it.ascii = key.ascii;
-    it.awaiting_text = key.text;
-    in.queue.push_back(it);
-    in.delivered_down[sc] = true;
+    it.key = key;
+    it.awaiting_text = true;
+    input.queue.push_back(it);
+    input.delivered_down[sc] = true;
 }
 
 void on_key_up(const SDL_KeyboardEvent& k) {
     SDL_Scancode sc = k.keysym.scancode;
     if (sc < 0 || sc >= SDL_NUM_SCANCODES) return;
-    pc::state.shift_flags = bios_shift_flags(k.keysym.mod, in.insert_on);
-    if (in.swallowed[sc]) {
-        in.swallowed[sc] = false;
+    if (input.swallowed[sc]) {
+        input.swallowed[sc] = false;
         return;
     }
-    if (!in.delivered_down[sc]) return;
-    in.delivered_down[sc] = false;
+    if (!input.delivered_down[sc]) return;
+    input.delivered_down[sc] = false;
     item it{item::key_up};
-    it.scan = make_code(sc);
-    in.queue.push_back(it);
+    it.key = pc_key_of(sc);
+    input.queue.push_back(it);
 }
 
-// The layout's own character for the key just pressed. Characters outside ASCII have no
-// place in the BIOS's byte, so such a press is dropped rather than typed as something else.
+// The layout's own character for the key just pressed; the machine decides whether the press
+// types a character at all.
 void on_text(const SDL_TextInputEvent& t) {
-    for (auto it = in.queue.rbegin(); it != in.queue.rend(); ++it) {
+    for (auto it = input.queue.rbegin(); it != input.queue.rend(); ++it) {
         if (it->kind != item::key_down || !it->awaiting_text) continue;
-        auto c = static_cast<unsigned char>(t.text[0]);
-        if (c >= 32 && c < 127)
-            it->ascii = c;
-        else
-            it->dropped = true;
+        it->has_text = true;
+        it->text = static_cast<uint8_t>(t.text[0]);
         it->awaiting_text = false;
         return;
     }
@@ -145,13 +139,20 @@ void on_window(const SDL_WindowEvent& w) {
     case SDL_WINDOWEVENT_FOCUS_LOST:
         // A key let go while another window has the focus sends no release of its own.
         for (int sc = 0; sc < SDL_NUM_SCANCODES; ++sc) {
-            if (!in.delivered_down[sc]) continue;
-            in.delivered_down[sc] = false;
+            if (!input.delivered_down[sc]) continue;
+            input.delivered_down[sc] = false;
             item it{item::key_up};
-            it.scan = make_code(static_cast<SDL_Scancode>(sc));
-            in.queue.push_back(it);
+            it.key = pc_key_of(static_cast<SDL_Scancode>(sc));
+            input.queue.push_back(it);
         }
         break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED: {
+        // The lock keys may have changed while another window had the keyboard.
+        item it{item::locks};
+        it.lock_bits = lock_bits(static_cast<uint16_t>(SDL_GetModState()));
+        input.queue.push_back(it);
+        break;
+    }
     default:
         break;
     }
@@ -169,10 +170,16 @@ void deliver(const item& it) {
         pc::mouse_buttons(it.buttons);
         break;
     case item::key_down:
-        if (!it.dropped) pc::key_down(it.scan, it.ascii);
+        if (it.has_text)
+            pc::key_down(it.key, it.text);
+        else
+            pc::key_down(it.key);
         break;
     case item::key_up:
-        pc::key_up(it.scan);
+        pc::key_up(it.key);
+        break;
+    case item::locks:
+        pc::set_locks(it.lock_bits);
         break;
     }
 }
@@ -190,11 +197,11 @@ int driver_y(int window_y, const layout& l) {
 void handle_event(const SDL_Event& ev) {
     switch (ev.type) {
     case SDL_QUIT:
-        in.quit = true;
+        input.quit = true;
         break;
     case SDL_MOUSEMOTION:
         if (ev.motion.which != SDL_TOUCH_MOUSEID)
-            in.queue.push_back(pointer_item(item::motion, ev.motion.x, ev.motion.y));
+            input.queue.push_back(pointer_item(item::motion, ev.motion.x, ev.motion.y));
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
@@ -222,43 +229,43 @@ void pump_events() {
     while (SDL_PollEvent(&ev))
         handle_event(ev);
     // A key's text arrives with the key itself; a press with none keeps the table's character.
-    for (item& it : in.queue)
+    for (item& it : input.queue)
         it.awaiting_text = false;
 }
 
 bool deliver_input() {
     bool any = false;
-    if (in.polls_since_change < hold_polls) ++in.polls_since_change;
-    while (!in.queue.empty() && in.polls_since_change >= hold_polls) {
-        item it = in.queue.front();
-        in.queue.pop_front();
+    if (input.polls_since_change < hold_polls) ++input.polls_since_change;
+    while (!input.queue.empty() && input.polls_since_change >= hold_polls) {
+        item it = input.queue.front();
+        input.queue.pop_front();
         deliver(it);
         any = true;
-        if (it.kind == item::button) in.polls_since_change = 0;
+        if (it.kind == item::button) input.polls_since_change = 0;
     }
     return any;
 }
 
 bool input_queued() {
-    return !in.queue.empty();
+    return !input.queue.empty();
 }
 
 void clear_input() {
-    in.queue.clear();
-    in.polls_since_change = hold_polls;
-    in.buttons = 0;
-    in.have_last = false;
-    for (bool& d : in.delivered_down)
+    input.queue.clear();
+    input.polls_since_change = hold_polls;
+    input.buttons = 0;
+    input.have_last = false;
+    for (bool& d : input.delivered_down)
         d = false;
-    for (bool& s : in.swallowed)
+    for (bool& s : input.swallowed)
         s = false;
 }
 
 bool quit_requested() {
-    return in.quit;
+    return input.quit;
 }
 void clear_quit() {
-    in.quit = false;
+    input.quit = false;
 }
 
 } // namespace host_sdl

@@ -1,5 +1,5 @@
 // Internals of the SDL host shared between its files: the window and the picture shown in it,
-// the input queue, the keyboard table and the speaker.
+// the input queue, the key names and the speaker.
 #pragma once
 
 #include <SDL.h>
@@ -60,20 +60,12 @@ void clear_quit();
 int driver_x(int window_x, const layout& l);
 int driver_y(int window_y, const layout& l);
 
-// ---- Keyboard table (sdl_keys.cpp) --------------------------------------------------------
+// ---- Keys (sdl_keys.cpp) -----------------------------------------------------------------
 
-struct pc_key {
-    uint8_t scan = 0;  // set-1 make code, or the BIOS's extended code for shifted keys
-    uint8_t ascii = 0; // 0 marks an extended key
-    bool text = false; // a printable character: the text event may give the layout's own
-};
-// What a key press puts in the BIOS buffer. False for keys that put nothing there (shift,
-// lock and other modifier keys, keys the PC keyboard did not have).
-bool translate_key(SDL_Scancode sc, uint16_t mod, pc_key& out);
-// The set-1 make code of a key's position, 0 when the PC keyboard had no such key.
-uint8_t make_code(SDL_Scancode sc);
-// The BIOS shift-state byte for SDL's modifier state.
-uint8_t bios_shift_flags(uint16_t mod, bool insert_on);
+// The PC key at an SDL key position; pc::key::none for keys the PC keyboard did not have.
+pc::key pc_key_of(SDL_Scancode sc);
+// The machine's lock bits for SDL's modifier state.
+uint8_t lock_bits(uint16_t mod);
 
 // ---- Speaker (sdl_audio.cpp) --------------------------------------------------------------
 

@@ -39,13 +39,7 @@ struct video_state {
     SDL_Rect confined{};
 };
 
-video_state v;
-
-// 6-bit register values spread over 8 bits so that 63 gives full intensity.
-uint8_t widen(uint8_t six) {
-    six &= 63;
-    return static_cast<uint8_t>((six << 2) | (six >> 4));
-}
+video_state view;
 
 int ceil_div(int a, int b) {
     return a >= 0 ? (a + b - 1) / b : -((-a) / b);
@@ -53,7 +47,7 @@ int ceil_div(int a, int b) {
 
 // The first window row (from the picture's top) that shows screen row y.
 int window_row(int y) {
-    return ceil_div(y * v.lay.image_h, screen_h);
+    return ceil_div(y * view.lay.image_h, screen_h);
 }
 
 using host_pointer::arrow;
@@ -62,7 +56,7 @@ using host_pointer::arrow_h;
 void compose_row(int y, const uint32_t* lut, uint32_t black, uint32_t white, bool pointer, int px,
                  int py) {
     const uint8_t* src = pc::framebuffer() + y * screen_w;
-    uint32_t* out = &v.screen[static_cast<size_t>(y) * screen_w];
+    uint32_t* out = &view.screen[static_cast<size_t>(y) * screen_w];
     for (int x = 0; x < screen_w; ++x)
         out[x] = lut[src[x]];
     if (!pointer || y < py || y >= py + arrow_h) return;
@@ -78,18 +72,18 @@ void compose_row(int y, const uint32_t* lut, uint32_t black, uint32_t white, boo
 // it falls in, so with --aspect some screen rows get one window row more than others while
 // the picture keeps exactly 4:3. Returns the window rectangle written.
 SDL_Rect scale_rows(SDL_Surface* target, int y0, int y1) {
-    const layout& l = v.lay;
+    const layout& l = view.lay;
     int c0 = std::max(0, -l.left), c1 = std::min(l.image_w, target->w - l.left);
     int r0 = std::max({0, -l.top, window_row(y0)});
     int r1 = std::min({l.image_h, target->h - l.top, window_row(y1 + 1)});
     if (c0 >= c1 || r0 >= r1) return SDL_Rect{0, 0, 0, 0};
-    v.row.resize(static_cast<size_t>(l.image_w));
+    view.row.resize(static_cast<size_t>(l.image_w));
     int built = -1;
     for (int r = r0; r < r1; ++r) {
         int sy = r * screen_h / l.image_h;
         if (sy != built) {
-            const uint32_t* src = &v.screen[static_cast<size_t>(sy) * screen_w];
-            uint32_t* out = v.row.data();
+            const uint32_t* src = &view.screen[static_cast<size_t>(sy) * screen_w];
+            uint32_t* out = view.row.data();
             for (int x = 0; x < screen_w; ++x)
                 for (int k = 0; k < l.scale; ++k)
                     *out++ = src[x];
@@ -97,44 +91,45 @@ SDL_Rect scale_rows(SDL_Surface* target, int y0, int y1) {
         }
         auto* dst = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) +
                                                 static_cast<size_t>(l.top + r) * target->pitch);
-        std::memcpy(dst + l.left + c0, v.row.data() + c0, static_cast<size_t>(c1 - c0) * 4);
+        std::memcpy(dst + l.left + c0, view.row.data() + c0, static_cast<size_t>(c1 - c0) * 4);
     }
     return SDL_Rect{l.left + c0, l.top + r0, c1 - c0, r1 - r0};
 }
 
 SDL_Surface* drawing_target(SDL_Surface* ws) {
     if (ws->format->BytesPerPixel == 4) return ws;
-    if (v.shadow && (v.shadow->w != ws->w || v.shadow->h != ws->h)) {
-        SDL_FreeSurface(v.shadow);
-        v.shadow = nullptr;
+    if (view.shadow && (view.shadow->w != ws->w || view.shadow->h != ws->h)) {
+        SDL_FreeSurface(view.shadow);
+        view.shadow = nullptr;
     }
-    if (!v.shadow)
-        v.shadow = SDL_CreateRGBSurfaceWithFormat(0, ws->w, ws->h, 32, SDL_PIXELFORMAT_XRGB8888);
-    return v.shadow;
+    if (!view.shadow)
+        view.shadow = SDL_CreateRGBSurfaceWithFormat(0, ws->w, ws->h, 32, SDL_PIXELFORMAT_XRGB8888);
+    return view.shadow;
 }
 
 // Draws the screen rows marked dirty (all of them, with the bars, after a resize or expose)
 // and sends only those window rows to the display.
 void draw_frame(bool* dirty, bool pointer, int px, int py) {
-    SDL_Surface* ws = SDL_GetWindowSurface(v.window);
+    SDL_Surface* ws = SDL_GetWindowSurface(view.window);
     if (!ws) {
-        v.redraw = true;
+        view.redraw = true;
         return;
     }
-    if (ws->w != v.surface_w || ws->h != v.surface_h) {
-        v.surface_w = ws->w;
-        v.surface_h = ws->h;
-        v.lay = fit_layout(ws->w, ws->h, v.opts.aspect);
-        v.redraw = true;
+    if (ws->w != view.surface_w || ws->h != view.surface_h) {
+        view.surface_w = ws->w;
+        view.surface_h = ws->h;
+        view.lay = fit_layout(ws->w, ws->h, view.opts.aspect);
+        view.redraw = true;
     }
     SDL_Surface* target = drawing_target(ws);
     if (!target) return;
-    bool full = v.redraw;
+    bool full = view.redraw;
     if (full) std::fill(dirty, dirty + screen_h, true);
+    uint8_t rgb[768];
+    pc::colours_rgb8(rgb);
     uint32_t lut[256];
     for (int i = 0; i < 256; ++i)
-        lut[i] = SDL_MapRGB(target->format, widen(pc::state.dac[i][0]), widen(pc::state.dac[i][1]),
-                            widen(pc::state.dac[i][2]));
+        lut[i] = SDL_MapRGB(target->format, rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]);
     uint32_t black = SDL_MapRGB(target->format, 0, 0, 0);
     uint32_t white = SDL_MapRGB(target->format, 255, 255, 255);
     if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
@@ -164,10 +159,10 @@ void draw_frame(bool* dirty, bool pointer, int px, int py) {
         }
     }
     if (full)
-        SDL_UpdateWindowSurface(v.window);
+        SDL_UpdateWindowSurface(view.window);
     else if (n > 0)
-        SDL_UpdateWindowSurfaceRects(v.window, rects, n);
-    v.redraw = false;
+        SDL_UpdateWindowSurfaceRects(view.window, rects, n);
+    view.redraw = false;
 }
 
 void mark_pointer_rows(bool* dirty, int py) {
@@ -206,121 +201,123 @@ int desktop_scale(bool aspect) {
 }
 
 bool open_window(const options& opts) {
-    v.opts = opts;
+    view.opts = opts;
     int s = opts.scale > 0 ? opts.scale : desktop_scale(opts.aspect);
     int rows = opts.aspect ? 240 : screen_h;
     Uint32 flags = SDL_WINDOW_RESIZABLE;
     if (opts.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    v.window = SDL_CreateWindow("muralo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                screen_w * s, rows * s, flags);
-    if (!v.window) {
+    view.window = SDL_CreateWindow("muralo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   screen_w * s, rows * s, flags);
+    if (!view.window) {
         std::fprintf(stderr, "muralo: cannot open a window: %s\n", SDL_GetError());
         return false;
     }
-    SDL_SetWindowMinimumSize(v.window, screen_w, rows);
+    SDL_SetWindowMinimumSize(view.window, screen_w, rows);
     SDL_ShowCursor(SDL_DISABLE);
-    v.surface_w = v.surface_h = 0;
-    v.redraw = true;
-    v.have_shown = false;
-    v.confining = false;
+    view.surface_w = view.surface_h = 0;
+    view.redraw = true;
+    view.have_shown = false;
+    view.confining = false;
     present_if_changed(true);
     return true;
 }
 
 void close_window() {
-    if (v.shadow) SDL_FreeSurface(v.shadow);
-    v.shadow = nullptr;
-    if (v.window) SDL_DestroyWindow(v.window);
-    v.window = nullptr;
+    if (view.shadow) SDL_FreeSurface(view.shadow);
+    view.shadow = nullptr;
+    if (view.window) SDL_DestroyWindow(view.window);
+    view.window = nullptr;
 }
 
 bool window_is_open() {
-    return v.window != nullptr;
+    return view.window != nullptr;
 }
 SDL_Window* the_window() {
-    return v.window;
+    return view.window;
 }
 
 const layout& current_layout() {
-    if (v.window) {
+    if (view.window) {
         int w = 0, h = 0;
-        SDL_GetWindowSize(v.window, &w, &h);
-        if (w != v.surface_w || h != v.surface_h) v.lay = fit_layout(w, h, v.opts.aspect);
+        SDL_GetWindowSize(view.window, &w, &h);
+        if (w != view.surface_w || h != view.surface_h)
+            view.lay = fit_layout(w, h, view.opts.aspect);
     }
-    return v.lay;
+    return view.lay;
 }
 
 void toggle_fullscreen() {
-    if (!v.window) return;
-    bool full = (SDL_GetWindowFlags(v.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(v.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-    v.redraw = true;
+    if (!view.window) return;
+    bool full = (SDL_GetWindowFlags(view.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(view.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    view.redraw = true;
 }
 
 void window_needs_redraw() {
-    v.redraw = true;
+    view.redraw = true;
 }
 
 look present_if_changed(bool force) {
-    if (!v.window) return look::unchanged;
+    if (!view.window) return look::unchanged;
     const uint8_t* fb = pc::framebuffer();
+    const uint8_t* dac = pc::colour_registers();
     bool pointer = pc::mouse_visible();
     int px = pc::mouse_screen_x(), py = pc::mouse_screen_y();
-    bool all = !v.have_shown || std::memcmp(pc::state.dac, v.shown_dac, sizeof v.shown_dac) != 0;
+    bool all = !view.have_shown || std::memcmp(dac, view.shown_dac, sizeof view.shown_dac) != 0;
     bool dirty[screen_h];
     bool any = all;
     for (int y = 0; y < screen_h; ++y) {
-        dirty[y] = all || std::memcmp(fb + y * screen_w, v.shown_fb + y * screen_w, screen_w) != 0;
+        dirty[y] =
+            all || std::memcmp(fb + y * screen_w, view.shown_fb + y * screen_w, screen_w) != 0;
         any = any || dirty[y];
     }
-    if (pointer != v.shown_pointer || (pointer && (px != v.shown_x || py != v.shown_y))) {
-        if (v.shown_pointer) mark_pointer_rows(dirty, v.shown_y);
+    if (pointer != view.shown_pointer || (pointer && (px != view.shown_x || py != view.shown_y))) {
+        if (view.shown_pointer) mark_pointer_rows(dirty, view.shown_y);
         if (pointer) mark_pointer_rows(dirty, py);
         any = true;
     }
     if (!any) {
         // Exposed or resized with nothing new: repaint at once, it is no new frame.
-        if (v.redraw) draw_frame(dirty, v.shown_pointer, v.shown_x, v.shown_y);
+        if (view.redraw) draw_frame(dirty, view.shown_pointer, view.shown_x, view.shown_y);
         return look::unchanged;
     }
-    bool still = std::memcmp(fb, v.seen_fb, fb_size) == 0 &&
-                 std::memcmp(pc::state.dac, v.seen_dac, sizeof v.seen_dac) == 0 &&
-                 pointer == v.seen_pointer && px == v.seen_x && py == v.seen_y;
-    std::memcpy(v.seen_fb, fb, fb_size);
-    std::memcpy(v.seen_dac, pc::state.dac, sizeof v.seen_dac);
-    v.seen_pointer = pointer;
-    v.seen_x = px;
-    v.seen_y = py;
+    bool still = std::memcmp(fb, view.seen_fb, fb_size) == 0 &&
+                 std::memcmp(dac, view.seen_dac, sizeof view.seen_dac) == 0 &&
+                 pointer == view.seen_pointer && px == view.seen_x && py == view.seen_y;
+    std::memcpy(view.seen_fb, fb, fb_size);
+    std::memcpy(view.seen_dac, dac, sizeof view.seen_dac);
+    view.seen_pointer = pointer;
+    view.seen_x = px;
+    view.seen_y = py;
     if (!still && !force) return look::settling;
-    std::memcpy(v.shown_fb, fb, fb_size);
-    std::memcpy(v.shown_dac, pc::state.dac, sizeof v.shown_dac);
-    v.shown_pointer = pointer;
-    v.shown_x = px;
-    v.shown_y = py;
-    v.have_shown = true;
+    std::memcpy(view.shown_fb, fb, fb_size);
+    std::memcpy(view.shown_dac, dac, sizeof view.shown_dac);
+    view.shown_pointer = pointer;
+    view.shown_x = px;
+    view.shown_y = py;
+    view.have_shown = true;
     draw_frame(dirty, pointer, px, py);
     return look::shown;
 }
 
 void confine_host_pointer() {
-    if (!v.window) return;
-    const pc::machine_state& s = pc::state;
-    bool narrow = s.mouse_min_x > 0 || s.mouse_max_x < 638 || s.mouse_min_y > 0 ||
-                  s.mouse_max_y < screen_h - 1;
+    if (!view.window) return;
+    const pc::mouse_limits s = pc::mouse_range();
+    bool narrow = s.min_x > 0 || s.max_x < 638 || s.min_y > 0 || s.max_y < screen_h - 1;
     if (!narrow) {
-        if (v.confining) SDL_SetWindowMouseRect(v.window, nullptr);
-        v.confining = false;
+        if (view.confining) SDL_SetWindowMouseRect(view.window, nullptr);
+        view.confining = false;
         return;
     }
     const layout& l = current_layout();
     int x0, x1, y0, y1;
-    window_span(s.mouse_min_x, s.mouse_max_x, 640, l.left, l.image_w, x0, x1);
-    window_span(s.mouse_min_y, s.mouse_max_y, screen_h, l.top, l.image_h, y0, y1);
+    window_span(s.min_x, s.max_x, 640, l.left, l.image_w, x0, x1);
+    window_span(s.min_y, s.max_y, screen_h, l.top, l.image_h, y0, y1);
     SDL_Rect r{x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0)};
-    if (v.confining && SDL_RectEquals(&r, &v.confined)) return;
-    SDL_SetWindowMouseRect(v.window, &r);
-    v.confined = r;
-    v.confining = true;
+    if (view.confining && SDL_RectEquals(&r, &view.confined)) return;
+    SDL_SetWindowMouseRect(view.window, &r);
+    view.confined = r;
+    view.confining = true;
 }
 
 } // namespace host_sdl

@@ -7,7 +7,7 @@ add_library(muralo_web_host STATIC ${MURALO_WEB_SOURCES})
 target_link_libraries(muralo_web_host PUBLIC muralo_core)
 
 target_link_libraries(muralo PRIVATE muralo_web_host)
-target_compile_definitions(muralo PRIVATE MURALO_HAVE_WEB=1)
+target_compile_definitions(muralo_web_host INTERFACE MURALO_HAVE_WEB=1)
 set_target_properties(muralo PROPERTIES SUFFIX .html)
 
 # Debian's emscripten finds its JavaScript tools (acorn, terser) only through NODE_PATH.

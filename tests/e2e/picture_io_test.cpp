@@ -2,6 +2,8 @@
 // layout, the resize offer, damaged and missing files, and saves that cannot complete.
 #include <fcntl.h>
 #include <sys/mount.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -330,32 +332,22 @@ int session_as_nobody(const std::string& script, const std::string& dir) {
     return WEXITSTATUS(status) == 99 ? -1 : WEXITSTATUS(status);
 }
 
-TEST_F(failed_save, into_a_folder_that_cannot_be_written) {
+// A writable file in a folder that may not be written is saved in place (the unit tests of the
+// safe save show that); a read-only file system refuses both ways.
+TEST_F(failed_save, onto_a_read_only_file_system) {
     const std::string folder = dir + "/locked";
     fs::create_directory(folder);
     write_bytes(folder + "/old.pic", old_bytes);
-    const std::string run = script(folder + "/old.pic");
-    if (mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) == 0) {
-        const bool read_only =
-            mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
-        if (read_only) {
-            EXPECT_EQ(testsupport::run_session(run), 0) << testsupport::last_failure();
-        }
-        umount2(folder.c_str(), MNT_DETACH);
-        ASSERT_TRUE(read_only) << "cannot make the bind mount read-only: " << std::strerror(errno);
-    } else if (geteuid() != 0) {
-        ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
-        EXPECT_EQ(testsupport::run_session(run), 0) << testsupport::last_failure();
-    } else {
-        const std::string why = std::strerror(errno);
-        ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
-        ASSERT_EQ(chmod(dumps.c_str(), 0777), 0);
-        const int status = session_as_nobody(run, dir);
-        if (status < 0) {
-            GTEST_SKIP() << "no read-only bind mount (" << why << ") and no unprivileged user";
-        }
-        EXPECT_EQ(status, 0);
+    if (mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0)
+        GTEST_SKIP() << "cannot bind-mount a folder: " << std::strerror(errno);
+    const bool read_only =
+        mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+    if (read_only) {
+        EXPECT_EQ(testsupport::run_session(script(folder + "/old.pic")), 0)
+            << testsupport::last_failure();
     }
+    umount2(folder.c_str(), MNT_DETACH);
+    ASSERT_TRUE(read_only) << "cannot make the bind mount read-only: " << std::strerror(errno);
     expect_told();
     EXPECT_EQ(testsupport::read_file(folder + "/old.pic"), old_bytes);
     EXPECT_EQ(listing(folder), std::set<std::string>{"old.pic"});
@@ -414,19 +406,33 @@ TEST_P(failed_save_onto, a_target_that_is_not_a_regular_file) {
     write_bytes(dir + "/folder/old.pic", old_bytes);
     fs::create_directory_symlink("folder", dir + "/link");
     ASSERT_EQ(mkfifo((dir + "/fifo").c_str(), 0644), 0);
+    fs::create_symlink("fifo", dir + "/fifo-link");
+    fs::create_symlink("/dev/null", dir + "/device-link");
+    const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    const std::string sock_path = dir + "/socket";
+    ASSERT_LT(sock_path.size(), sizeof addr.sun_path);
+    std::strcpy(addr.sun_path, sock_path.c_str());
+    ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
     const std::set<std::string> before = listing(dir);
     EXPECT_EQ(testsupport::run_session(script(dir + "/" + GetParam())), 0)
         << testsupport::last_failure();
+    close(sock);
     expect_told();
     EXPECT_TRUE(fs::is_directory(dir + "/folder"));
     EXPECT_TRUE(fs::is_symlink(dir + "/link"));
     EXPECT_EQ(testsupport::read_file(dir + "/folder/old.pic"), old_bytes);
     EXPECT_EQ(listing(dir + "/folder"), std::set<std::string>{"old.pic"});
     EXPECT_EQ(fs::status(dir + "/fifo").type(), fs::file_type::fifo);
+    EXPECT_EQ(fs::status(dir + "/socket").type(), fs::file_type::socket);
+    EXPECT_EQ(fs::status("/dev/null").type(), fs::file_type::character);
     EXPECT_EQ(listing(dir), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(targets, failed_save_onto,
-                         ::testing::Values("folder", "link", "folder/", "fifo"));
+                         ::testing::Values("folder", "link", "folder/", "fifo", "fifo-link",
+                                           "socket", "device-link", "missing/old.pic"));
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "editor/editor.h"
 #include "editor_screens.h"
+#include "pc/pc_test_access.h"
 #include "support/session.h"
 
 namespace {
@@ -17,9 +18,9 @@ TEST(startup, FirstScreenAndEsc) {
     ASSERT_EQ(testsupport::run_session(e2e::paced("wait 10\n")), 0) << testsupport::last_failure();
     const std::vector<uint8_t> got = testsupport::framebuffer_copy();
     const pc::machine_state during = testsupport::state_copy();
-    EXPECT_EQ(pc::state.video_mode, 3) << "Esc puts the start mode back";
+    EXPECT_EQ(pc::testing::state().video_mode, 3) << "Esc puts the start mode back";
     EXPECT_EQ(during.video_mode, 19);
-    EXPECT_EQ(during.mouse_hide_count, 0) << "the pointer is shown while the loop runs";
+    EXPECT_EQ(during.mouse.hide_count, 0) << "the pointer is shown while the loop runs";
     EXPECT_EQ(muralo::scale, 8);
     EXPECT_EQ(muralo::drawmode, muralo::PENCIL);
     EXPECT_EQ(muralo::colour, 15);
@@ -142,8 +143,8 @@ TEST(startup, MissingDataFilesEndAtOnceWithoutChangingTheMode) {
         });
         muralo::set_program_path("");
         EXPECT_EQ(status, 1) << missing;
-        EXPECT_EQ(pc::state.video_mode, 3) << missing;
-        for (const auto& entry : pc::state.int_log)
+        EXPECT_EQ(pc::testing::state().video_mode, 3) << missing;
+        for (const auto& entry : pc::testing::int_log())
             EXPECT_NE(entry, 0x1000) << missing << ": int 10h function 00h was called";
     }
 }

@@ -5,6 +5,7 @@
 
 #include "editor/editor.h"
 #include "editor_screens.h"
+#include "pc/pc_test_access.h"
 #include "support/session.h"
 
 namespace {
@@ -28,10 +29,10 @@ std::vector<uint8_t> dumped_screen(const std::string& path) {
 
 // The pointer is free on the whole screen: the driver's ranges of mode 19.
 void expect_pointer_free(const pc::machine_state& s) {
-    EXPECT_EQ(s.mouse_min_x, 0);
-    EXPECT_EQ(s.mouse_max_x, 638);
-    EXPECT_EQ(s.mouse_min_y, 0);
-    EXPECT_EQ(s.mouse_max_y, 199);
+    EXPECT_EQ(s.mouse.min_x, 0);
+    EXPECT_EQ(s.mouse.max_x, 638);
+    EXPECT_EQ(s.mouse.min_y, 0);
+    EXPECT_EQ(s.mouse.max_y, 199);
 }
 
 TEST(tools, PencilLeftAndRightButtons) {

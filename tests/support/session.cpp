@@ -9,9 +9,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+
+#include <gtest/gtest.h>
 
 #include "editor/editor.h"
 #include "host/script/script_host.h"
+#include "pc/pc_test_access.h"
 #include "text/text.h"
 
 namespace testsupport {
@@ -27,6 +31,7 @@ struct script_failure {
 
 std::string failure_message;
 std::vector<std::string> made_dirs;
+pc::machine_state snapshot_state;
 
 void remove_temp_dirs() {
     std::error_code ignored;
@@ -51,6 +56,24 @@ class working_directory {
     char saved_[PATH_MAX];
 };
 
+// With MURALO_DUMP_FRAMES=DIR, each session's screen and colour registers (as framebuffer_copy
+// and dac_copy give them) go to DIR/<suite>.<test>.<n>, n counting the test's sessions from 1:
+// whole runs compared file by file show that a change left every screen as it was.
+void dump_frame() {
+    const char* dir = std::getenv("MURALO_DUMP_FRAMES");
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    if (dir == nullptr || *dir == '\0' || test == nullptr) return;
+    static std::map<std::string, int> sessions;
+    std::string name = std::string(test->test_suite_name()) + "." + test->name();
+    for (char& c : name)
+        if (c == '/') c = '_';
+    name += "." + std::to_string(++sessions[name]);
+    std::ofstream out(std::filesystem::path(dir) / name, std::ios::binary | std::ios::trunc);
+    const std::vector<uint8_t> frame = framebuffer_copy(), dac = dac_copy();
+    out.write(reinterpret_cast<const char*>(frame.data()), static_cast<std::streamsize>(frame.size()));
+    out.write(reinterpret_cast<const char*>(dac.data()), static_cast<std::streamsize>(dac.size()));
+}
+
 } // namespace
 
 int run_session(const std::string& script, const std::function<void()>& setup) {
@@ -58,6 +81,7 @@ int run_session(const std::string& script, const std::function<void()>& setup) {
     muralo::reset_editor_state();
     muralo::unload_font();
     host_script::clear_snapshot();
+    keep_snapshot_states();
     failure_message.clear();
 
     std::string error;
@@ -85,6 +109,7 @@ int run_session(const std::string& script, const std::function<void()>& setup) {
     }
     pc::set_host(nullptr);
     host_script::set_failure_handler({});
+    dump_frame();
     return status;
 }
 
@@ -100,13 +125,17 @@ std::vector<uint8_t> framebuffer_copy() {
 
 std::vector<uint8_t> dac_copy() {
     const std::vector<uint8_t>& shot = host_script::last_snapshot();
-    if (shot.empty()) return {&pc::state.dac[0][0], &pc::state.dac[0][0] + 768};
+    if (shot.empty()) return {pc::colour_registers(), pc::colour_registers() + 768};
     return {shot.begin() + pc::framebuffer_size, shot.end()};
 }
 
 const pc::machine_state& state_copy() {
-    if (host_script::last_snapshot().empty()) return pc::state;
-    return host_script::last_snapshot_state();
+    if (host_script::last_snapshot().empty()) return pc::testing::state();
+    return snapshot_state;
+}
+
+void keep_snapshot_states() {
+    host_script::set_snapshot_listener([] { snapshot_state = pc::testing::state(); });
 }
 
 std::string temp_dir() {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "pc/pc.h"
+#include "pc/pc_test_access.h"
 
 namespace testsupport {
 
@@ -16,8 +17,8 @@ namespace testsupport {
 // MURALO.MNU are). Returns the exit status: the editor's, or the script's failure status (3 for
 // an expect-pixel mismatch or a program left waiting; its message is in last_failure()), or 2
 // for a script that does not parse. setup runs after the resets, in the build directory, just
-// before the editor starts. The machine state (pc::state, frame buffer) is left as the program
-// left it.
+// before the editor starts. The machine state (pc::testing::state(), frame buffer) is left as
+// the program left it.
 int run_session(const std::string& script, const std::function<void()>& setup = {});
 // The message of the last session's script failure, empty when it had none.
 const std::string& last_failure();
@@ -28,6 +29,8 @@ const std::string& last_failure();
 std::vector<uint8_t> framebuffer_copy();
 std::vector<uint8_t> dac_copy();
 const pc::machine_state& state_copy();
+// Makes script snapshots keep the machine state for state_copy (run_session does it itself).
+void keep_snapshot_states();
 
 // A fresh empty directory for files written by a session; removed when the test program ends.
 std::string temp_dir();

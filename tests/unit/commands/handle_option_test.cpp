@@ -9,6 +9,7 @@
 #include "graphics/graphics.h"
 #include "menus/menus.h"
 #include "pc/pc.h"
+#include "pc/pc_test_access.h"
 #include "support/screen_support.h"
 
 namespace {
@@ -40,8 +41,8 @@ class unmatched_item : public ::testing::TestWithParam<const char*> {
         pc::linear(0xA000, 0)[95 * 320 + 221] = 7;
         muralo::drawmode = muralo::LINE;
         std::strcpy(muralo::picname, "kept.pic");
-        pc::state.int_log.clear();
-        pc::state.port_log.clear();
+        pc::testing::int_log().clear();
+        pc::testing::port_log().clear();
     }
 };
 
@@ -51,8 +52,8 @@ TEST_P(unmatched_item, changes_nothing) {
     muralo::handle_option(2, 3);
     EXPECT_TRUE(editor_snapshot::take() == before);
     // No pointer, keyboard or video service was asked for: no dialog was opened.
-    EXPECT_TRUE(pc::state.int_log.empty());
-    EXPECT_TRUE(pc::state.port_log.empty());
+    EXPECT_TRUE(pc::testing::int_log().empty());
+    EXPECT_TRUE(pc::testing::port_log().empty());
 }
 
 // Letter case, a trailing blank, a title's newline, a truncated or extended label, an empty item.

@@ -6,6 +6,7 @@
 #include "dialog_support.h"
 #include "dialogs/dialogs.h"
 #include "input/input.h"
+#include "pc/pc_test_access.h"
 
 namespace {
 
@@ -96,7 +97,7 @@ TEST_F(adjust_test, StepsByKeysAndMotionWrappingAtBothEnds) {
         int16_t value = c.start;
         muralo::adjust_value("Colour:", &value, c.min, c.max);
         EXPECT_EQ(c.want, value);
-        EXPECT_TRUE(pc::state.keybuffer.empty());
+        EXPECT_TRUE(pc::testing::state().keybuffer.empty());
     }
 }
 

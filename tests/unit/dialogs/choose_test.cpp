@@ -5,6 +5,7 @@
 #include "dialog_support.h"
 #include "dialogs/dialogs.h"
 #include "input/input.h"
+#include "pc/pc_test_access.h"
 
 namespace {
 
@@ -120,7 +121,7 @@ TEST_F(choose_test, KeysPickTheFirstButtonWithThatByte) {
         SCOPED_TRACE(c.name);
         press(c.keys);
         EXPECT_EQ(c.want, muralo::choose("Resize grid to fit picture?", 2, "Yes", 13, "No", 27));
-        EXPECT_TRUE(pc::state.keybuffer.empty());
+        EXPECT_TRUE(pc::testing::state().keybuffer.empty());
     }
 
     const char arrows[4][2] = {{24, 0}, {25, 0}, {27, 0}, {26, 0}};

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "pc/pc.h"
+#include "pc/pc_test_access.h"
 #include "support/screen_support.h"
 
 namespace dialogtest {
@@ -68,7 +69,7 @@ class stepping_host : public pc::host {
         if (!steps_.empty()) {
             if (steps_.front()()) steps_.pop_front();
             idle_ = 0;
-        } else if (!pc::state.keybuffer.empty() || pc::state.dos_pending_scan) {
+        } else if (pc::keys_waiting()) {
             idle_ = 0;
         } else if (++idle_ > 1000000) {
             idle_ = 0;
@@ -82,7 +83,7 @@ class stepping_host : public pc::host {
     void keys(const std::vector<key>& ks) {
         for (key k : ks) {
             then([k] {
-                if (pc::state.keybuffer.size() >= 15) return false;
+                if (pc::testing::state().keybuffer.size() >= 15) return false;
                 press(k);
                 return true;
             });
@@ -99,7 +100,7 @@ class stepping_host : public pc::host {
     void picture(snapshot* shot) {
         auto polls = std::make_shared<int>(0);
         then([shot, polls] {
-            if (!pc::state.keybuffer.empty() || pc::state.dos_pending_scan) return false;
+            if (pc::keys_waiting()) return false;
             shot->frame = screen::current();
             shot->pointer_shown = pc::mouse_visible();
             shot->taken = true;
@@ -109,7 +110,7 @@ class stepping_host : public pc::host {
     void settle(int n) {
         auto polls = std::make_shared<int>(0);
         then([polls, n] {
-            if (!pc::state.keybuffer.empty() || pc::state.dos_pending_scan) return false;
+            if (pc::keys_waiting()) return false;
             return ++*polls >= n;
         });
     }

@@ -8,6 +8,7 @@
 #include "dialog_support.h"
 #include "dialogs/dialogs.h"
 #include "input/input.h"
+#include "pc/pc_test_access.h"
 
 namespace {
 
@@ -159,7 +160,7 @@ TEST_F(taketext_test, EditingKeys) {
         int8_t used = 99;
         EXPECT_EQ(std::string(c.want), muralo::taketext("Edit", &used, 1, "Okay", 13));
         EXPECT_EQ(0, used);
-        EXPECT_TRUE(pc::state.keybuffer.empty());
+        EXPECT_TRUE(pc::testing::state().keybuffer.empty());
     }
 }
 

@@ -44,4 +44,36 @@ TEST(DataFiles, CurrentDirectoryThenBesideTheProgramThenTheInstallTree) {
     ASSERT_EQ(chdir(old.c_str()), 0);
 }
 
+TEST(DataFiles, TheStartUpMessageNamesThePathTriedOrEveryPlaceLookedIn) {
+    const fs::path root = testsupport::temp_dir();
+    const fs::path exe = root / "bin" / "muralo";
+    const fs::path cwd = root / "work";
+    touch(exe);
+    fs::create_directories(cwd);
+    const fs::path old = fs::current_path();
+    ASSERT_EQ(chdir(cwd.c_str()), 0);
+    muralo::set_program_path(exe.c_str());
+    const std::string bin = fs::canonical(exe).parent_path().string() + "/";
+
+    const std::string nowhere = muralo::data_path("6X6.BLF");
+    const std::string lost = muralo::data_file_error("font", "6X6.BLF", nowhere.c_str(), "bad");
+    EXPECT_EQ(lost.rfind("cannot find the font file \"6X6.BLF\" (looked in ./, " + bin + ", " +
+                             bin + "../share/muralo/",
+                         0),
+              0u)
+        << lost;
+
+    touch(cwd / "6X6.BLF");
+    const std::string here = muralo::data_path("6X6.BLF");
+    EXPECT_EQ(muralo::data_file_error("font", "6X6.BLF", here.c_str(), "not a complete font file"),
+              "cannot load the font file \"./6X6.BLF\": not a complete font file");
+    touch(exe.parent_path() / "MURALO.MNU");
+    const std::string beside = muralo::data_path("MURALO.MNU");
+    EXPECT_EQ(muralo::data_file_error("menu", "MURALO.MNU", beside.c_str(), "line 2: too long"),
+              "cannot load the menu file \"" + bin + "MURALO.MNU\": line 2: too long");
+
+    muralo::set_program_path("");
+    ASSERT_EQ(chdir(old.c_str()), 0);
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "input/input.h"
+#include "pc/pc_test_access.h"
 #include "screen_fixture.h"
 
 namespace {
@@ -60,7 +61,7 @@ TEST_F(held, AirbrushWithRangeOneSpraysOnThePointersCell) {
         long ticks = 0;
         play(
             [&](long n) {
-                if (pc::state.mouse_buttons != 0 && n > 2 && pc::mouse_visible())
+                if (pc::testing::state().mouse_buttons != 0 && n > 2 && pc::mouse_visible())
                     shown_while_held = true;
                 if (n % 40 == 0 && ticks < a.ticks) {
                     pc::advance_ticks(1);
@@ -73,7 +74,7 @@ TEST_F(held, AirbrushWithRangeOneSpraysOnThePointersCell) {
         want(a.i, a.j, 15);
         EXPECT_SCREEN() << a.what;
         EXPECT_FALSE(shown_while_held) << a.what;
-        EXPECT_EQ(pc::state.mouse_hide_count, -1) << a.what;
+        EXPECT_EQ(pc::testing::state().mouse.hide_count, -1) << a.what;
     }
 }
 
@@ -121,22 +122,22 @@ TEST_F(held, DragsConfineThePointerToTheGrid) {
     for (const tcase& t : cases) {
         SetUp();
         setmouselimits(100, 100, 150, 150);
-        pc::state.mouse_min_x = 0; // the driver's own limits: a pointer anywhere
-        pc::state.mouse_max_x = 639;
-        pc::state.mouse_min_y = 0;
-        pc::state.mouse_max_y = 199;
+        pc::testing::state().mouse.min_x = 0; // the driver's own limits: a pointer anywhere
+        pc::testing::state().mouse.max_x = 639;
+        pc::testing::state().mouse.min_y = 0;
+        pc::testing::state().mouse.max_y = 199;
         pointer(5 + 20 * 8 + 4, 15 + 17 * 8 + 4);
         pc::mouse_buttons(1);
-        pc::state.mouse_hide_count = 0;
+        pc::testing::state().mouse.hide_count = 0;
         int16_t during[4] = {};
         play(
             [&](long n) {
                 if (n == 20) pc::mouse_position(639, 199);
                 if (n == 60) {
-                    during[0] = pc::state.mouse_min_x;
-                    during[1] = pc::state.mouse_max_x;
-                    during[2] = pc::state.mouse_min_y;
-                    during[3] = pc::state.mouse_max_y;
+                    during[0] = pc::testing::state().mouse.min_x;
+                    during[1] = pc::testing::state().mouse.max_x;
+                    during[2] = pc::testing::state().mouse.min_y;
+                    during[3] = pc::testing::state().mouse.max_y;
                     pc::mouse_buttons(0);
                 }
             },
@@ -145,14 +146,14 @@ TEST_F(held, DragsConfineThePointerToTheGrid) {
         EXPECT_EQ(during[1], 392) << t.what; // (5 + 24 * 8 - 1) * 2
         EXPECT_EQ(during[2], 15) << t.what;
         EXPECT_EQ(during[3], 174) << t.what;
-        EXPECT_EQ(pc::state.mouse_min_x, 0) << t.what;
-        EXPECT_EQ(pc::state.mouse_max_x, 638) << t.what;
-        EXPECT_EQ(pc::state.mouse_min_y, 0) << t.what;
-        EXPECT_EQ(pc::state.mouse_max_y, 199) << t.what;
+        EXPECT_EQ(pc::testing::state().mouse.min_x, 0) << t.what;
+        EXPECT_EQ(pc::testing::state().mouse.max_x, 638) << t.what;
+        EXPECT_EQ(pc::testing::state().mouse.min_y, 0) << t.what;
+        EXPECT_EQ(pc::testing::state().mouse.max_y, 199) << t.what;
         // The pointer stopped on the grid's last pixel, over the last cell.
         EXPECT_EQ(pc::mouse_screen_x(), 196) << t.what;
         EXPECT_EQ(pc::mouse_screen_y(), 174) << t.what;
-        EXPECT_EQ(pc::state.mouse_hide_count, 0) << t.what;
+        EXPECT_EQ(pc::testing::state().mouse.hide_count, 0) << t.what;
     }
 }
 

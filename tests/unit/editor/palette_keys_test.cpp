@@ -1,5 +1,6 @@
 // The palette panel, the selection marker and the keys that move it.
 #include "input/input.h"
+#include "pc/pc_test_access.h"
 #include "screen_fixture.h"
 
 namespace {
@@ -72,7 +73,7 @@ TEST_F(panel, ArrowsMoveTheSelectionAndTheMarker) {
         expect_panel(a.want);
         EXPECT_SCREEN() << "from " << int{a.start} << " scan " << int{a.scan};
         // Hidden for the drawing and shown again: the driver's count is back where it was.
-        EXPECT_EQ(pc::state.mouse_hide_count, -1);
+        EXPECT_EQ(pc::testing::state().mouse.hide_count, -1);
     }
 }
 

@@ -1,4 +1,5 @@
 // The tools that return at once (pencil, spill) and the dispatch, called directly.
+#include "pc/pc_test_access.h"
 #include "screen_fixture.h"
 
 namespace {
@@ -20,7 +21,7 @@ TEST_F(tools, PencilPaintsTheCellAndThePixel) {
         handle_pencil(3, 2);
         want(3, 2, p.want);
         EXPECT_SCREEN() << "buttons " << int{p.buttons};
-        EXPECT_EQ(pc::state.mouse_hide_count, -1);
+        EXPECT_EQ(pc::testing::state().mouse.hide_count, -1);
     }
 }
 

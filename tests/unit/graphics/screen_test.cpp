@@ -6,6 +6,7 @@
 #include "frame_check.h"
 #include "graphics/graphics.h"
 #include "pc/pc.h"
+#include "pc/pc_test_access.h"
 
 using namespace muralo;
 
@@ -14,14 +15,14 @@ namespace {
 TEST(Screen, ModeSwitchGoesThroughTheVideoBiosAndClears) {
     frame::fresh_screen();
     frame::fill_pattern();
-    pc::state.int_log.clear();
+    pc::testing::int_log().clear();
     initscrn(19);
     EXPECT_TRUE(frame::matches(frame::buffer(64000, 0)));
     EXPECT_EQ(csmode(), 19);
     initscrn(3);
     EXPECT_EQ(csmode(), 3);
     const std::vector<uint16_t> calls{0x1000, 0x100F, 0x1000, 0x100F};
-    EXPECT_EQ(pc::state.int_log, calls);
+    EXPECT_EQ(pc::testing::int_log(), calls);
 }
 
 TEST(Screen, ClsClearsEveryByte) {

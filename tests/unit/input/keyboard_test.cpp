@@ -4,6 +4,7 @@
 
 #include "input/input.h"
 #include "pc/pc.h"
+#include "pc/pc_test_access.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ class Keyboard : public ::testing::Test {
         pc::reset();
         pc::set_host(nullptr);
     }
-    static std::vector<uint16_t> calls() { return pc::state.int_log; }
+    static std::vector<uint16_t> calls() { return pc::testing::int_log(); }
 };
 
 TEST_F(Keyboard, OrdinaryKeyIsOneByteThroughDosInput) {
@@ -45,7 +46,7 @@ TEST_F(Keyboard, ReadkbdNeverWaitsAndRepeatsAHeldKey) {
     EXPECT_EQ(calls()[2], 0x210B);
 
     pc::key_down(0x1E, 'a');
-    pc::state.int_log.clear();
+    pc::testing::int_log().clear();
     EXPECT_EQ(muralo::readkbd(), 'a'); // waiting already: no interrupt 9
     EXPECT_EQ(calls(), (std::vector<uint16_t>{0x210B, 0x210B, 0x2108}));
 
@@ -57,7 +58,7 @@ TEST_F(Keyboard, ReadkbdNeverWaitsAndRepeatsAHeldKey) {
 }
 
 TEST_F(Keyboard, ShiftFlagsPortSixtyAndTypematicRate) {
-    pc::state.shift_flags = 0x85; // Insert state, Ctrl, right Shift
+    pc::testing::state().shift_flags = 0x85; // Insert state, Ctrl, right Shift
     EXPECT_EQ(muralo::blackcharstatus(), static_cast<int8_t>(0x85));
     EXPECT_EQ(calls().back(), 0x1602);
 
@@ -65,12 +66,12 @@ TEST_F(Keyboard, ShiftFlagsPortSixtyAndTypematicRate) {
     EXPECT_EQ(muralo::kbscan(), 0x1E);
     pc::key_up(0x1E);
     EXPECT_EQ(muralo::kbscan(), static_cast<int8_t>(0x9E)); // a release reads negative
-    EXPECT_EQ(pc::state.keybuffer.size(), 1u);              // nothing consumed
+    EXPECT_EQ(pc::testing::state().keybuffer.size(), 1u);   // nothing consumed
 
     muralo::set_keyboard_rate(35, 6);
     EXPECT_EQ(calls().back(), 0x1603);
-    EXPECT_EQ(pc::state.typematic_rate, 3);
-    EXPECT_EQ(pc::state.typematic_delay, 2);
+    EXPECT_EQ(pc::testing::state().typematic_rate, 3);
+    EXPECT_EQ(pc::testing::state().typematic_delay, 2);
 }
 
 } // namespace

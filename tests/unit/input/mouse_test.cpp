@@ -4,6 +4,7 @@
 
 #include "input/input.h"
 #include "pc/pc.h"
+#include "pc/pc_test_access.h"
 
 namespace {
 
@@ -12,7 +13,7 @@ class Mouse : public ::testing::Test {
     void SetUp() override {
         pc::reset();
         muralo::initmouse();
-        pc::state.int_log.clear();
+        pc::testing::int_log().clear();
     }
 };
 
@@ -26,9 +27,9 @@ TEST_F(Mouse, PositionIsHalvedHorizontallyFromOneReading) {
         EXPECT_EQ(muralo::mousex(), r.x) << r.driverx;
         EXPECT_EQ(muralo::mousey(), r.y) << r.drivery;
         int16_t mx = -1, my = -1;
-        pc::state.int_log.clear();
+        pc::testing::int_log().clear();
         muralo::readmousepos(&mx, &my);
-        EXPECT_EQ(pc::state.int_log, std::vector<uint16_t>{0x3300}); // function 3: AH 0
+        EXPECT_EQ(pc::testing::int_log(), std::vector<uint16_t>{0x3300}); // function 3: AH 0
         EXPECT_EQ(mx, r.x);
         EXPECT_EQ(my, r.y);
     }
@@ -43,25 +44,25 @@ TEST_F(Mouse, ButtonByteKeepsEveryBit) {
 
 TEST_F(Mouse, SetPositionAndLimitsDoubleHorizontally) {
     muralo::setmousepos(100, 50);
-    EXPECT_EQ(pc::state.mouse_x, 200);
-    EXPECT_EQ(pc::state.mouse_y, 50);
+    EXPECT_EQ(pc::testing::state().mouse.x, 200);
+    EXPECT_EQ(pc::testing::state().mouse.y, 50);
     EXPECT_EQ(muralo::mousex(), 100);
     EXPECT_EQ(muralo::mousey(), 50);
 
     muralo::setmouselimits(5, 15, 124, 134);
-    EXPECT_EQ(pc::state.mouse_min_x, 10);
-    EXPECT_EQ(pc::state.mouse_max_x, 248);
-    EXPECT_EQ(pc::state.mouse_min_y, 15);
-    EXPECT_EQ(pc::state.mouse_max_y, 134);
+    EXPECT_EQ(pc::testing::state().mouse.min_x, 10);
+    EXPECT_EQ(pc::testing::state().mouse.max_x, 248);
+    EXPECT_EQ(pc::testing::state().mouse.min_y, 15);
+    EXPECT_EQ(pc::testing::state().mouse.max_y, 134);
     pc::mouse_position(639, 199);
     EXPECT_EQ(muralo::mousex(), 124);
     EXPECT_EQ(muralo::mousey(), 134);
 
     muralo::setmouselimits(0, 0, 319, 199);
-    EXPECT_EQ(pc::state.mouse_min_x, 0);
-    EXPECT_EQ(pc::state.mouse_max_x, 638);
-    EXPECT_EQ(pc::state.mouse_min_y, 0);
-    EXPECT_EQ(pc::state.mouse_max_y, 199);
+    EXPECT_EQ(pc::testing::state().mouse.min_x, 0);
+    EXPECT_EQ(pc::testing::state().mouse.max_x, 638);
+    EXPECT_EQ(pc::testing::state().mouse.min_y, 0);
+    EXPECT_EQ(pc::testing::state().mouse.max_y, 199);
     pc::mouse_position(639, 199);
     EXPECT_EQ(muralo::mousex(), 319);
 }
@@ -76,7 +77,8 @@ TEST_F(Mouse, DriverCountsHides) {
     EXPECT_FALSE(pc::mouse_visible());
     muralo::showmouse(1);
     EXPECT_TRUE(pc::mouse_visible());
-    EXPECT_EQ(pc::state.int_log, (std::vector<uint16_t>{0x3300, 0x3300, 0x3300, 0x3300, 0x3300}));
+    EXPECT_EQ(pc::testing::int_log(),
+              (std::vector<uint16_t>{0x3300, 0x3300, 0x3300, 0x3300, 0x3300}));
 }
 
 TEST_F(Mouse, MotionCountersResetOnRead) {
@@ -94,7 +96,7 @@ TEST_F(Mouse, MotionCountersResetOnRead) {
 
 TEST_F(Mouse, TurnoffReturnsTheDriversStatus) {
     EXPECT_EQ(muralo::turnoffmouse(), 31);
-    EXPECT_FALSE(pc::state.mouse_enabled);
+    EXPECT_FALSE(pc::testing::state().mouse.enabled);
     muralo::showmouse(1);
     EXPECT_FALSE(pc::mouse_visible());
 }

@@ -3,6 +3,7 @@
 
 #include "input/input.h"
 #include "pc/pc.h"
+#include "pc/pc_test_access.h"
 
 namespace {
 
@@ -10,7 +11,7 @@ using writes = std::vector<std::pair<uint16_t, uint8_t>>;
 
 writes port_writes() {
     writes w;
-    for (const pc::port_write& p : pc::state.port_log)
+    for (const pc::testing::port_write& p : pc::testing::port_log())
         w.emplace_back(p.port, p.value);
     return w;
 }
@@ -33,8 +34,8 @@ TEST_F(Timer, CountRateProgramsChannelZeroWithInterruptsOff) {
         uint8_t low = static_cast<uint8_t>(r.divisor & 0xFF),
                 high = static_cast<uint8_t>(r.divisor >> 8);
         EXPECT_EQ(port_writes(), (writes{{0x43, 0x34}, {0x40, low}, {0x40, high}})) << r.rate;
-        EXPECT_EQ(pc::state.pit0_divisor, r.divisor) << r.rate;
-        EXPECT_TRUE(pc::state.interrupts_enabled);
+        EXPECT_EQ(pc::testing::state().pit0_divisor, r.divisor) << r.rate;
+        EXPECT_TRUE(pc::testing::state().interrupts_enabled);
     }
 }
 
@@ -51,23 +52,23 @@ TEST_F(Timer, CounterIsTheLowSixteenBitsOfTheTickCount) {
 
 TEST_F(Timer, LocateAndDrawcharUseTheBiosAndDos) {
     muralo::locate(12, 7);
-    EXPECT_EQ(pc::state.int_log.back(), 0x1002);
-    EXPECT_EQ(pc::state.cursor_col, 12);
-    EXPECT_EQ(pc::state.cursor_row, 7);
+    EXPECT_EQ(pc::testing::int_log().back(), 0x1002);
+    EXPECT_EQ(pc::testing::state().cursor_col, 12);
+    EXPECT_EQ(pc::testing::state().cursor_row, 7);
     muralo::drawchar('H');
     muralo::drawchar(0xE9);
-    EXPECT_EQ(pc::state.int_log.back(), 0x2102);
-    EXPECT_EQ(pc::state.console_output, std::string("H\xE9"));
+    EXPECT_EQ(pc::testing::int_log().back(), 0x2102);
+    EXPECT_EQ(pc::testing::state().console_output, std::string("H\xE9"));
 }
 
 TEST_F(Timer, SoundProgramsChannelTwoAndGatesTheSpeaker) {
-    pc::state.port61 = 0x4C; // the other bits of port 61h stay as they were
+    pc::testing::state().port61 = 0x4C; // the other bits of port 61h stay as they were
     muralo::sound(100);
     // 1193180 / 100 = 11931 = 2E9Bh.
     EXPECT_EQ(port_writes(), (writes{{0x43, 0xB6}, {0x42, 0x9B}, {0x42, 0x2E}, {0x61, 0x4F}}));
-    EXPECT_EQ(pc::state.pit2_divisor, 11931);
+    EXPECT_EQ(pc::testing::state().pit2_divisor, 11931);
     EXPECT_TRUE(pc::speaker_on());
-    pc::state.port_log.clear();
+    pc::testing::port_log().clear();
     muralo::nosound();
     EXPECT_EQ(port_writes(), (writes{{0x61, 0x4C}}));
     EXPECT_FALSE(pc::speaker_on());

@@ -7,6 +7,7 @@
 
 #include "palclass.h"
 #include "pc/pc.h"
+#include "pc/pc_test_access.h"
 
 namespace {
 
@@ -91,16 +92,16 @@ TEST(Palette, LoadTakesTheFirst768BytesInFileOrderAndApplySendsThem) {
                   (std::vector<uint8_t>(bytes.begin() + 3 * n, bytes.begin() + 3 * n + 3)));
 
     p.apply();
-    ASSERT_EQ(pc::state.port_log.size(), 769u);
-    EXPECT_EQ(pc::state.port_log[0].port, 0x3C8);
-    EXPECT_EQ(pc::state.port_log[0].value, 0);
+    ASSERT_EQ(pc::testing::port_log().size(), 769u);
+    EXPECT_EQ(pc::testing::port_log()[0].port, 0x3C8);
+    EXPECT_EQ(pc::testing::port_log()[0].value, 0);
     for (size_t i = 0; i < 768; i++) {
-        ASSERT_EQ(pc::state.port_log[i + 1].port, 0x3C9) << i;
-        ASSERT_EQ(pc::state.port_log[i + 1].value, bytes[i]) << i;
+        ASSERT_EQ(pc::testing::port_log()[i + 1].port, 0x3C9) << i;
+        ASSERT_EQ(pc::testing::port_log()[i + 1].value, bytes[i]) << i;
     }
     for (int n = 0; n < 256; n++) // the registers keep the low six bits
         for (int k = 0; k < 3; k++)
-            ASSERT_EQ(pc::state.dac[n][k], bytes[size_t(3 * n + k)] & 63);
+            ASSERT_EQ(pc::testing::state().dac[n][k], bytes[size_t(3 * n + k)] & 63);
 }
 
 TEST(Palette, ShortOrMissingFilesAreRefusedAndChangeNothing) {
@@ -142,8 +143,8 @@ TEST(Palette, SetColourReducesEachComponentModuloSixtyFour) {
                       setcase{255, 127, -128, 0, 63, 0, 0}}) {
         pc::reset();
         muralo::set_colour(s.c, s.r, s.g, s.b);
-        EXPECT_EQ(pc::state.int_log, std::vector<uint16_t>{0x1010});
-        auto& reg = pc::state.dac[s.c];
+        EXPECT_EQ(pc::testing::int_log(), std::vector<uint16_t>{0x1010});
+        auto& reg = pc::testing::state().dac[s.c];
         EXPECT_EQ((std::vector<uint8_t>{reg[0], reg[1], reg[2]}),
                   (std::vector<uint8_t>{s.er, s.eg, s.eb}))
             << s.c;

@@ -6,10 +6,11 @@
 #include <functional>
 
 #include "pc/pc.h"
+#include "pc/pc_test_access.h"
 
 namespace {
 
-using pc::state;
+pc::machine_state& state = pc::testing::state();
 
 // Records how the machine calls its host; wait_for_key runs a test's action.
 struct fake_host : pc::host {
@@ -73,11 +74,12 @@ TEST_F(machine, DacWritesAdvanceThroughComponentsAndWrapAt255) {
     EXPECT_EQ(reg(5), (std::array<uint8_t, 3>{11, 0, 0}));
     EXPECT_EQ(reg(6), (std::array<uint8_t, 3>{21, 22, 23}));
 
-    ASSERT_EQ(state.port_log.size(), 16u);
-    EXPECT_EQ(state.port_log[0].port, 0x3C8);
-    EXPECT_EQ(state.port_log[0].value, 254);
-    EXPECT_EQ(state.port_log[4].port, 0x3C9);
-    EXPECT_EQ(state.port_log[4].value, 0xFF); // the log shows what was written, not what was kept
+    ASSERT_EQ(pc::testing::port_log().size(), 16u);
+    EXPECT_EQ(pc::testing::port_log()[0].port, 0x3C8);
+    EXPECT_EQ(pc::testing::port_log()[0].value, 254);
+    EXPECT_EQ(pc::testing::port_log()[4].port, 0x3C9);
+    EXPECT_EQ(pc::testing::port_log()[4].value,
+              0xFF); // the log shows what was written, not what was kept
 }
 
 TEST_F(machine, DacReadsBackThroughTheReadIndex) {
@@ -203,8 +205,8 @@ TEST_F(machine, CursorAndConsoleOutput) {
 
 TEST_F(machine, MouseResetHidesThePointerAtTheCentre) {
     pc::mouse_buttons(1);
-    state.mouse_hide_count = 0;
-    state.mouse_min_x = 100;
+    state.mouse.hide_count = 0;
+    state.mouse.min_x = 100;
     pc::mouse_motion(9, 9);
     pc::regs r = call(0x33, 0x0000);
     EXPECT_EQ(r.ax, 0xFFFF);
@@ -220,8 +222,8 @@ TEST_F(machine, MouseResetHidesThePointerAtTheCentre) {
     EXPECT_EQ(r.dx, 0);
     pc::mouse_position(0, 0);
     pc::mouse_position(5000, 5000);
-    EXPECT_EQ(state.mouse_x, 639);
-    EXPECT_EQ(state.mouse_y, 199);
+    EXPECT_EQ(state.mouse.x, 639);
+    EXPECT_EQ(state.mouse.y, 199);
 }
 
 TEST_F(machine, MouseHideCounterNeedsAShowPerHide) {
@@ -235,7 +237,7 @@ TEST_F(machine, MouseHideCounterNeedsAShowPerHide) {
         call(0x33, function);
         EXPECT_EQ(pc::mouse_visible(), visible) << "after function " << function;
     }
-    EXPECT_EQ(state.mouse_hide_count, 0);
+    EXPECT_EQ(state.mouse.hide_count, 0);
 
     call(0x33, 0x001F);
     EXPECT_FALSE(pc::mouse_visible()) << "a disabled driver shows nothing";
@@ -252,8 +254,8 @@ TEST_F(machine, MouseLimitsConfineThePointer) {
 
     // Limits given the wrong way round are swapped; new limits pull the pointer inside.
     call(0x33, 0x0008, 0, 120, 30);
-    EXPECT_EQ(state.mouse_min_y, 30);
-    EXPECT_EQ(state.mouse_max_y, 120);
+    EXPECT_EQ(state.mouse.min_y, 30);
+    EXPECT_EQ(state.mouse.max_y, 120);
     call(0x33, 0x0007, 0, 400, 10);
     r = call(0x33, 0x0003);
     EXPECT_EQ(r.cx, 400);
@@ -268,8 +270,8 @@ TEST_F(machine, MouseLimitsConfineThePointer) {
     EXPECT_EQ(r.dx, 60);
 
     pc::mouse_position(0, 500);
-    EXPECT_EQ(state.mouse_x, 10);
-    EXPECT_EQ(state.mouse_y, 199);
+    EXPECT_EQ(state.mouse.x, 10);
+    EXPECT_EQ(state.mouse.y, 199);
 }
 
 TEST_F(machine, MotionCountersResetOnReadAndSaturate) {
@@ -435,8 +437,8 @@ TEST_F(machine, ResetReturnsToPowerOn) {
     EXPECT_EQ(pc::ticks(), 0u);
     EXPECT_FALSE(pc::speaker_on());
     EXPECT_TRUE(state.interrupts_enabled);
-    EXPECT_TRUE(state.port_log.empty());
-    EXPECT_TRUE(state.int_log.empty());
+    EXPECT_TRUE(pc::testing::port_log().empty());
+    EXPECT_TRUE(pc::testing::int_log().empty());
 }
 
 } // namespace

@@ -9,11 +9,12 @@
 
 #include "host/script/png.h"
 #include "host/script/script_host.h"
+#include "pc/pc_test_access.h"
 #include "support/session.h"
 
 namespace {
 
-using pc::state;
+pc::machine_state& state = pc::testing::state();
 
 struct script_failed {
     std::string message;
@@ -26,6 +27,7 @@ class script_host : public ::testing::Test {
         pc::set_host(nullptr);
         pc::reset();
         host_script::clear_snapshot();
+        testsupport::keep_snapshot_states();
         host_script::set_failure_handler([](const std::string& m, int status) {
             throw script_failed{m, status};
         });
@@ -212,9 +214,9 @@ TEST_F(script_host, PointerMovesKeepToTheDriverLimits) {
     r.ax = 7, r.cx = 0, r.dx = 100;
     pc::int86(0x33, r);
     run_polling_program();
-    const pc::machine_state& then = host_script::last_snapshot_state();
-    EXPECT_EQ(then.mouse_x, 100);
-    EXPECT_EQ(then.mouse_y, 199);
+    const pc::machine_state& then = testsupport::state_copy();
+    EXPECT_EQ(then.mouse.x, 100);
+    EXPECT_EQ(then.mouse.y, 199);
 }
 
 TEST_F(script_host, TicksMoveOnlyWhenTheScriptSays) {
@@ -233,8 +235,8 @@ TEST_F(script_host, TicksMoveOnlyWhenTheScriptSays) {
 TEST_F(script_host, AProgramWaitingForAKeyGetsTheLinesBeforeIt) {
     start("move 5 6\ntick 2\nkey x\nkey y\n");
     EXPECT_EQ(pc::lo(call(0x21, 0x0800).ax), 'x');
-    EXPECT_EQ(state.mouse_x, 10);
-    EXPECT_EQ(state.mouse_y, 6);
+    EXPECT_EQ(state.mouse.x, 10);
+    EXPECT_EQ(state.mouse.y, 6);
     EXPECT_EQ(pc::ticks(), 2u);
     EXPECT_TRUE(state.keybuffer.empty()) << "y waits for the program to poll";
     EXPECT_EQ(pc::lo(call(0x21, 0x0800).ax), 'y');

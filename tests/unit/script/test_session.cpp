@@ -6,15 +6,16 @@
 #include <fstream>
 
 #include "editor/editor.h"
+#include "pc/pc_test_access.h"
 #include "support/session.h"
 
 namespace {
 
 TEST(session, KeepsTheScreenAsTheScriptLeftIt) {
     ASSERT_EQ(testsupport::run_session("click 267 7\nclick 16 26\n"), 0);
-    EXPECT_EQ(pc::state.video_mode, 3) << "the editor gave the text mode back";
+    EXPECT_EQ(pc::testing::state().video_mode, 3) << "the editor gave the text mode back";
     EXPECT_EQ(testsupport::state_copy().video_mode, 19);
-    EXPECT_EQ(testsupport::state_copy().mouse_hide_count, 0) << "the pointer showed";
+    EXPECT_EQ(testsupport::state_copy().mouse.hide_count, 0) << "the pointer showed";
 
     std::vector<uint8_t> frame = testsupport::framebuffer_copy();
     ASSERT_EQ(frame.size(), pc::framebuffer_size);

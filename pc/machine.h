@@ -1,0 +1,64 @@
+// The virtual PC's own state: registers of its devices, its buffers and its drivers. Only pc/
+// reads and writes it; hosts go through pc.h, tests through pc/pc_test_access.h.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+
+#include "pc/keys.h"
+
+namespace pc {
+
+// The mouse driver's variables as function 00h (reset) leaves them; the buttons are the
+// device's own and survive a reset.
+struct mouse_driver {
+    bool enabled = true;
+    int16_t hide_count = -1; // the pointer shows when this is 0
+    // Positions in the driver's units: x 0..639, y 0..199 in mode 19.
+    int16_t x = 320, y = 100;
+    int16_t min_x = 0, max_x = 639, min_y = 0, max_y = 199;
+    int16_t mickeys_x = 0, mickeys_y = 0; // motion since the last function 0Bh
+};
+
+struct machine_state {
+    uint8_t video_mode = 3; // the text mode found at power-on
+
+    // VGA colour registers (DAC): 6-bit components.
+    uint8_t dac[256][3] = {};
+    uint8_t dac_write_index = 0, dac_write_component = 0;
+    uint8_t dac_read_index = 0, dac_read_component = 0;
+
+    // Programmable interval timer. Channel 0 divisor as programmed through 43h/40h
+    // (0 means 65,536); channel 2 drives the speaker.
+    uint8_t pit_command = 0;
+    uint16_t pit0_divisor = 0;
+    uint16_t pit2_divisor = 0;
+    uint8_t pit0_latch_low = 0, pit2_latch_low = 0;
+    bool pit0_expect_high = false, pit2_expect_high = false;
+    uint8_t pit0_access = 3, pit2_access = 3; // bits 5-4 of the last command: 3 = low then high
+    uint8_t port61 = 0;                       // bits 0 and 1 both set: the speaker sounds
+    bool interrupts_enabled = true;
+
+    // Keyboard: BIOS buffer of (scan << 8 | ascii) words, port 60h, shift flags, typematic.
+    std::deque<uint16_t> keybuffer;
+    bool dos_pending_scan = false; // int 21h/08h returned the 0 of an extended key
+    uint8_t dos_pending_value = 0;
+    uint8_t port60 = 0;      // last make or break code from the keyboard
+    uint16_t held_key = 0;   // the word the key last pressed typed while it is still held, or 0
+    uint8_t held_make = 0;   // that key's make code
+    uint8_t shift_flags = 0; // BIOS 0040:0017
+    bool keys_down[static_cast<int>(key::count)] = {}; // by position, as a host reported them
+    uint8_t typematic_rate = 0, typematic_delay = 0;
+
+    mouse_driver mouse;
+    uint8_t mouse_buttons = 0;
+
+    // Text console: cursor of page 0 and characters written through int 21h/02h.
+    uint8_t cursor_col = 0, cursor_row = 0;
+    std::string console_output;
+};
+
+extern machine_state state;
+
+} // namespace pc

@@ -1,0 +1,41 @@
+# The Debian package: built with CPack, checked by lintian (no errors), unpacked with dpkg-deb
+# into a temporary folder (never installed into the system), and the unpacked editor started
+# from another folder, where it must find its data files in the package's share/muralo.
+. "$(dirname "$0")/lib.sh"
+
+for t in cpack lintian dpkg-deb; do
+    command -v "$t" >/dev/null 2>&1 || fail "$t is not installed (./test.sh installs it)"
+done
+cpack -G DEB --config "$BUILD_DIR/CPackConfig.cmake" -B "$WORK/pkg" >"$WORK/cpack.log" 2>&1 ||
+    fail "cpack failed: $(tail -20 "$WORK/cpack.log")"
+debs=("$WORK"/pkg/muralo_*.deb "$WORK"/pkg/muralo-dev_*.deb)
+for deb in "${debs[@]}"; do [ -f "$deb" ] || fail "no package $deb"; done
+
+lintian "${debs[@]}" >"$WORK/lintian.log" 2>&1 || true
+if grep -q '^E:' "$WORK/lintian.log"; then
+    fail "lintian reports errors: $(grep '^E:' "$WORK/lintian.log")"
+fi
+
+dpkg-deb -x "${debs[0]}" "$WORK/root"
+for f in usr/bin/muralo usr/share/muralo/6X6.BLF usr/share/muralo/MURALO.MNU \
+    usr/share/man/man1/muralo.1.gz usr/share/applications/muralo.desktop \
+    usr/share/doc/muralo/copyright; do
+    [ -e "$WORK/root/$f" ] || fail "the package has no $f"
+done
+
+# The first screen of the unpacked program, started from an empty folder of its own.
+MURALO=$WORK/root/usr/bin/muralo
+mkdir "$WORK/elsewhere"
+start_x
+(cd "$WORK/elsewhere" && exec "$MURALO" --scale "$SCALE" >"$WORK/stdout.log" 2>"$WORK/stderr.log") &
+MURALO_PID=$!
+wait_until 20 find_window || fail "no window titled muralo appeared"
+xdotool mousemove --window "$WIN" 200 300
+wait_pixel "$WORK/start.png" 5 15 "$(rgb6 21 21 21)" "grid line, colour 8"
+expect_pixel "$WORK/start.png" 297 5 "$(rgb6 63 63 63)" "marker on colour 15"
+expect_pixel "$WORK/start.png" $((222 + 5 * 9)) 7 "$(rgb6 21 21 63)" "palette cell 9"
+xdotool windowfocus --sync "$WIN" 2>/dev/null || xdotool windowfocus "$WIN"
+key Escape
+wait_exit
+[ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS after Esc, expected 0"
+echo PASS
