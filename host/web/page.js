@@ -105,10 +105,17 @@ var muraloPage = (function () {
     return e.code === 'F11' || e.code === 'F12';
   }
 
+  // The character the user's layout types with the key: 0 for keys that name no character
+  // (Enter, the arrows...), 255 for one the PC's byte cannot hold (a dead key, an accent).
   function typedCharacter(e) {
-    if (e.key.length !== 1) return 0;
-    const c = e.key.charCodeAt(0);
-    return c >= 32 && c < 127 ? c : 0;
+    if (e.key === 'Dead') return 255;
+    if ([...e.key].length !== 1) return 0;
+    return Math.min(e.key.codePointAt(0), 255);
+  }
+  // The lock keys as the machine's shift state holds them (scroll 10h, num 20h, caps 40h).
+  function lockBits(e) {
+    return (e.getModifierState('ScrollLock') ? 0x10 : 0) | (e.getModifierState('NumLock') ? 0x20 : 0) |
+           (e.getModifierState('CapsLock') ? 0x40 : 0);
   }
 
   document.addEventListener('keydown', (e) => {
@@ -118,7 +125,7 @@ var muraloPage = (function () {
     startSound();
     if (id === undefined) return;
     keysDown.add(e.code);
-    push([kinds.keyDown, id, typedCharacter(e), e.repeat ? 1 : 0]);
+    push([kinds.keyDown, id, typedCharacter(e), lockBits(e)]);
   });
   document.addEventListener('keyup', (e) => {
     if (!keysDown.delete(e.code)) return;

@@ -5,6 +5,7 @@
 #include "host/web/web_host.h"
 
 #include <emscripten.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -41,13 +42,6 @@ EM_JS(void, web_started, (const uint8_t* framebuffer), {
 EM_JS(void, web_ended, (), { muraloPage.ended(); });
 EM_JS(void, web_speaker, (uint32_t hz), { muraloPage.speaker(hz); });
 
-// Channel 0 of the interval timer drives the tick count: 1,193,180 Hz divided by the divisor
-// the program set (0 counts as 65,536, the BIOS's 18.2 Hz).
-uint64_t timer_divisor() {
-    const uint16_t d = pc::state.pit0_divisor;
-    return d == 0 ? 65536 : d;
-}
-
 // Ticks since the last change of rate, computed whole each time so rounding never accumulates.
 uint64_t ticks_at(clock_type::time_point now) {
     auto us = static_cast<uint64_t>(
@@ -61,10 +55,10 @@ void update_ticks(clock_type::time_point now) {
         pc::advance_ticks(static_cast<uint32_t>(total - timing.ticks_given));
         timing.ticks_given = total;
     }
-    if (timer_divisor() != timing.divisor) {
+    if (pc::timer_divisor() != timing.divisor) {
         timing.start = now;
         timing.base_ticks = timing.ticks_given;
-        timing.divisor = timer_divisor();
+        timing.divisor = pc::timer_divisor();
     }
 }
 
@@ -94,14 +88,14 @@ bool service(clock_type::time_point now) {
     return delivered || input_queued();
 }
 
-bool keys_waiting() {
-    return !pc::state.keybuffer.empty() || pc::state.dos_pending_scan;
-}
-
 class web_host final : public pc::host {
   public:
     web_host() {
         timing = host_state{};
+        // Emscripten's C library starts with a umask of 0777, so every file the program makes
+        // would be given no permissions at all, and its own file system would then refuse to
+        // read it back. A login shell's mask instead.
+        umask(022);
         timing.start = timing.last_yield = clock_type::now();
         clear_input();
         announce_keys();
@@ -124,7 +118,7 @@ class web_host final : public pc::host {
     }
 
     void wait_for_key() override {
-        while (!keys_waiting()) {
+        while (!pc::keys_waiting()) {
             auto now = clock_type::now();
             if (service(now)) continue;
             yield_to_page(ms_to_next_tick(now));

@@ -18,7 +18,7 @@ constexpr int hold_polls = 16;
 enum kind : int32_t { motion = 1, buttons = 2, key_down = 3, key_up = 4 };
 struct event {
     int32_t kind = 0;
-    int32_t a = 0, b = 0, c = 0; // pointer: x, y in driver units, buttons; key: id, char, repeat
+    int32_t a = 0, b = 0, c = 0; // pointer: x, y in driver units, buttons; key: id, char, locks
 };
 
 struct input_state {
@@ -56,7 +56,7 @@ void deliver(const event& e) {
         break;
     case key_down:
     case key_up:
-        deliver_key(e.kind == key_down, e.a, e.b, e.c != 0);
+        deliver_key(e.kind == key_down, e.a, e.b, e.c);
         break;
     default:
         break;

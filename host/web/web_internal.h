@@ -27,8 +27,9 @@ void clear_input();
 // Tells the page which key names (KeyboardEvent.code) the host knows, in the order of the
 // numbers its key events carry.
 void announce_keys();
-// A key went down (typed: the character the user's layout gives it, 0 when none) or up.
-void deliver_key(bool down, int id, int typed, bool repeat);
+// A key went down or up. typed: the character the user's layout gives the press (0 when it
+// names none, 255 for one outside the PC's byte); locks: the page's lock keys as shift bits.
+void deliver_key(bool down, int id, int typed, int locks);
 
 // ---- Speaker (web_host.cpp) ---------------------------------------------------------------
 

@@ -20,7 +20,7 @@ constexpr uint32_t opaque_black = 0xFF000000u, opaque_white = 0xFFFFFFFFu;
 struct shown_screen {
     bool valid = false;
     uint8_t fb[fb_size] = {};
-    uint8_t dac[256][3] = {};
+    uint8_t dac[768] = {};
     bool pointer = false;
     int x = 0, y = 0;
 };
@@ -28,22 +28,17 @@ struct shown_screen {
 shown_screen shown;
 uint32_t rgba[fb_size]; // the canvas's pixels: R, G, B, A bytes in memory order
 
-// 6-bit register values spread over 8 bits so that 63 gives full intensity.
-uint8_t widen(uint8_t six) {
-    six &= 63;
-    return static_cast<uint8_t>((six << 2) | (six >> 4));
-}
-
 // RGBA bytes as one little-endian word.
 uint32_t pack(uint8_t r, uint8_t g, uint8_t b) {
     return 0xFF000000u | static_cast<uint32_t>(b) << 16 | static_cast<uint32_t>(g) << 8 | r;
 }
 
 void compose(bool pointer, int px, int py) {
+    uint8_t rgb[768];
+    pc::colours_rgb8(rgb);
     uint32_t lut[256];
     for (int i = 0; i < 256; ++i)
-        lut[i] = pack(widen(pc::state.dac[i][0]), widen(pc::state.dac[i][1]),
-                      widen(pc::state.dac[i][2]));
+        lut[i] = pack(rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]);
     const uint8_t* fb = pc::framebuffer();
     for (int i = 0; i < fb_size; ++i)
         rgba[i] = lut[fb[i]];
@@ -72,11 +67,11 @@ bool present_if_changed() {
     int px = pc::mouse_screen_x(), py = pc::mouse_screen_y();
     bool same = shown.valid && pointer == shown.pointer &&
                 (!pointer || (px == shown.x && py == shown.y)) &&
-                std::memcmp(pc::state.dac, shown.dac, sizeof shown.dac) == 0 &&
+                std::memcmp(pc::colour_registers(), shown.dac, sizeof shown.dac) == 0 &&
                 std::memcmp(fb, shown.fb, fb_size) == 0;
     if (same) return false;
     std::memcpy(shown.fb, fb, fb_size);
-    std::memcpy(shown.dac, pc::state.dac, sizeof shown.dac);
+    std::memcpy(shown.dac, pc::colour_registers(), sizeof shown.dac);
     shown.pointer = pointer;
     shown.x = px;
     shown.y = py;

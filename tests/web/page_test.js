@@ -147,11 +147,8 @@ describe('editing', () => {
   });
 });
 
-// The page does not pass keys on yet.
-const keyless = 'typing needs the keyboard';
-
 describe('files', () => {
-  test('"Save as..." keeps the picture across a reload; "Load" brings it back', { skip: keyless }, async () => {
+  test('"Save as..." keeps the picture across a reload; "Load" brings it back', async () => {
     const context = await browser.newContext();
     const { page } = await web.openPage(context, site.url);
     try {
@@ -206,7 +203,7 @@ describe('files', () => {
     }
   });
 
-  test('an uploaded picture loads into the editor; what it saves downloads', { skip: keyless }, async () => {
+  test('an uploaded picture loads into the editor; what it saves downloads', async () => {
     const context = await browser.newContext({ acceptDownloads: true });
     const { page } = await web.openPage(context, site.url);
     try {
