@@ -44,6 +44,13 @@ std::FILE* open_regular_file(const char* name) {
     return f;
 }
 
+uint8_t interrupt_al(uint8_t intno, uint8_t ah, uint8_t al) {
+    pc::regs r;
+    r.ax = pc::word(ah, al);
+    pc::int86(intno, r);
+    return pc::lo(r.ax);
+}
+
 uint16_t peek(uint16_t segment, uint16_t offset) {
     return pc::peek(segment, offset);
 }

@@ -13,10 +13,11 @@
 namespace {
 
 void usage(std::FILE* out) {
-    std::fputs("usage: muralo [--scale N] [--aspect] [--fullscreen] [--script FILE]\n"
+    std::fputs("usage: muralo [--scale N] [--aspect] [--fullscreen] [--classic] [--script FILE]\n"
                "  --scale N      show each screen pixel as N x N window pixels\n"
                "  --aspect       show the 320 x 200 screen at the 4:3 shape of a monitor\n"
                "  --fullscreen   start full screen (Alt+Enter toggles)\n"
+               "  --classic      only what the original program did: no undo, no recovery files\n"
                "  --script FILE  play input from FILE with virtual time, no window\n",
                out);
 }
@@ -47,6 +48,8 @@ int main(int argc, char** argv) {
 #ifdef MURALO_HAVE_SDL
             opts.fullscreen = true;
 #endif
+        } else if (std::strcmp(a, "--classic") == 0) {
+            muralo::classic_mode = true;
         } else if (std::strcmp(a, "--help") == 0 || std::strcmp(a, "-h") == 0) {
             usage(stdout);
             return 0;

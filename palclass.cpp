@@ -76,6 +76,19 @@ void palettetype::apply() const {
     }
 }
 
+uint8_t to_8bit(uint8_t v) {
+    return pc::widen_colour(v);
+}
+
+void palettetype::read() {
+    pc::outportb(0x3C7, 0);
+    for (colourtype& c : colour) {
+        c.red = pc::inportb(0x3C9);
+        c.green = pc::inportb(0x3C9);
+        c.blue = pc::inportb(0x3C9);
+    }
+}
+
 void set_colour(int16_t c, int8_t r, int8_t g, int8_t b) {
     // A truncating signed remainder keeps each byte's low 6 bits, which is all the register holds.
     r = static_cast<int8_t>(r % 64);

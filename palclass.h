@@ -25,9 +25,19 @@ class palettetype {
     int8_t load(const char* filename);
     // All 256 entries to the colour registers through ports 3C8h and 3C9h.
     void apply() const;
+    // All 256 entries from the colour registers through ports 3C7h and 3C9h.
+    void read();
 };
 
 // One colour register through the video BIOS; each component reduced modulo 64.
 void set_colour(int16_t c, int8_t r, int8_t g, int8_t b);
+
+// A register's 6 bits as an 8-bit intensity, as the display shows it (63 gives 255); bits above
+// the sixth are dropped, as the register drops them.
+uint8_t to_8bit(uint8_t v);
+// The nearest 6-bit intensity; to_6bit(to_8bit(v)) gives v back for every v from 0 to 63.
+inline uint8_t to_6bit(uint8_t v) {
+    return static_cast<uint8_t>((v * 63 + 127) / 255);
+}
 
 } // namespace muralo

@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "editor/editor.h"
+#include "editor/editor_test_access.h"
 #include "graphics/graphics.h"
 #include "pc/pc.h"
 
@@ -11,7 +12,7 @@ namespace {
 void setup_picture(bool serpentine) {
     pc::set_host(nullptr);
     pc::reset();
-    muralo::reset_editor_state();
+    muralo::test_access::reset_editor_state();
     muralo::initscrn(19);
     muralo::xgridsize = 100;
     muralo::ygridsize = 100;

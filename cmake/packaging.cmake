@@ -49,11 +49,11 @@ install(FILES ${CMAKE_BINARY_DIR}/muralo-config.cmake
   COMPONENT dev)
 
 set(MURALO_PC_HOST_LIBS "-lmuralo_script_host")
-set(MURALO_PC_REQUIRES "")
+set(MURALO_PC_REQUIRES "libpng")
 set(MURALO_PC_CFLAGS "")
 if(TARGET muralo_sdl_host)
   set(MURALO_PC_HOST_LIBS "-lmuralo_sdl_host ${MURALO_PC_HOST_LIBS}")
-  set(MURALO_PC_REQUIRES "sdl2")
+  set(MURALO_PC_REQUIRES "sdl2 libpng")
   set(MURALO_PC_CFLAGS "-DMURALO_HAVE_SDL=1")
 endif()
 # The prefix is found from where the file lies, so an install tree can be moved.
@@ -127,7 +127,7 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "")
 set(CPACK_DEBIAN_EDITOR_PACKAGE_NAME muralo)
 set(CPACK_DEBIAN_DEV_PACKAGE_NAME muralo-dev)
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
-set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "libsdl2-dev")
+set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "libsdl2-dev, libpng-dev")
 set(CPACK_COMPONENT_EDITOR_DESCRIPTION "256-colour sprite editor in the style of DOS mode 19
 muralo edits small palette-indexed pictures (1 to 100 by 1 to 100 pixels)
 on a 320 by 200 screen of the VGA's 256-colour mode, shown in a window: a

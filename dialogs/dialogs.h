@@ -23,7 +23,4 @@ void adjust_value(const char* title, int16_t* value, int16_t min, int16_t max);
 void raised_frame(int16_t x1, int16_t y1, int16_t x2, int16_t y2, bool dark_first);
 void sunken_well(int16_t a, int16_t b, int16_t c, int16_t d);
 
-// The rectangles and keys of the button row laid out last (labels not kept), for tests.
-const buttontype* last_buttons(int* n);
-
 } // namespace muralo

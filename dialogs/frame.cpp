@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "dialogs/dialogs_test_access.h"
 #include "dialogs/frame.h"
 #include "graphics/graphics.h"
 #include "input/input.h"
@@ -65,7 +66,7 @@ void sunken_well(int16_t a, int16_t b, int16_t c, int16_t d) {
     box(a, b, c, d, 0, 0);
 }
 
-const buttontype* last_buttons(int* n) {
+const buttontype* test_access::last_buttons(int* n) {
     *n = last_count;
     return last_row;
 }

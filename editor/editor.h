@@ -40,9 +40,9 @@ extern char picname[name_capacity];
 extern int8_t highlight_direction;
 extern drawmodetype drawmode;
 extern palettetype palette;
-
-// Puts every global above back to its starting value (for tests that run the editor twice).
-void reset_editor_state();
+// Set by `--classic`: the program behaves exactly as the original did. Every addition beyond it
+// (undo and redo, recovery files, PNG by name, the extra palette formats) stays off while set.
+extern bool classic_mode;
 
 // The program: start-up, main loop, shutdown. Returns the exit status (0 after Esc or Exit,
 // non-zero when a data file is missing or bad, after printing one line on standard error).

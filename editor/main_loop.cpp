@@ -7,6 +7,7 @@
 #include <string>
 
 #include "editor/editor.h"
+#include "editor/history.h"
 #include "graphics/graphics.h"
 #include "input/input.h"
 #include "menus/menus.h"
@@ -19,13 +20,13 @@ namespace {
 // The main loop's own state, kept from start-up to shutdown.
 struct loopstate {
     int16_t menu_open = -1;
-    int16_t cm = -1;
+    int16_t pointed_menu = -1; // the menu title under the pointer
     int16_t menux = 0, menuy = 0;
     int16_t menulength[4] = {};
     uint8_t* undermenu = nullptr;
 };
 
-loopstate ls;
+loopstate loop;
 
 void wait_for_release() {
     while (buttonpressed() != 0) {
@@ -33,19 +34,22 @@ void wait_for_release() {
 }
 
 void press_on_title() {
-    if (ls.menu_open != -1) close_menu(ls.undermenu, ls.menux, ls.menuy, &ls.menu_open);
+    // A change still pending is taken now, before a menu covers part of the screen.
+    end_action();
+    if (loop.menu_open != -1) close_menu(loop.undermenu, loop.menux, loop.menuy, &loop.menu_open);
     showmouse(0);
-    open_menu(ls.cm, ls.menulength, ls.undermenu, &ls.menux, &ls.menuy);
-    ls.menu_open = ls.cm;
+    open_menu(loop.pointed_menu, loop.menulength, loop.undermenu, &loop.menux, &loop.menuy);
+    loop.menu_open = loop.pointed_menu;
     showmouse(1);
     wait_for_release();
 }
 
 void press_elsewhere(int16_t mx, int16_t my) {
-    if (ls.menu_open != -1) close_menu(ls.undermenu, ls.menux, ls.menuy, &ls.menu_open);
+    if (loop.menu_open != -1) close_menu(loop.undermenu, loop.menux, loop.menuy, &loop.menu_open);
     const int16_t px = picx(mx);
     const int16_t py = picy(my);
     if (px != -1 && py != -1) {
+        begin_action();
         handle_drawing(px, py);
         // A drag applies the tool once per cell entered: wait for the pointer to leave this one.
         while (buttonpressed() != 0) {
@@ -64,20 +68,25 @@ void main_loop_pass() {
     const int16_t mx = mousex();
     const int16_t my = mousey();
     if (kbhit() != 0) handle_keypress();
-    if (buttonpressed() == 0) return;
-    if (ls.menu_open != -1 &&
-        on_open_menu(mx, my, ls.menux, ls.menuy, ls.undermenu[0], ls.undermenu[1]) != 0) {
+    if (buttonpressed() == 0) {
+        // A stroke lasts from press to release, over as many passes as the drag takes.
+        end_action();
+        return;
+    }
+    if (loop.menu_open != -1 &&
+        on_open_menu(mx, my, loop.menux, loop.menuy, loop.undermenu[0], loop.undermenu[1]) != 0) {
         // The item is chosen by the position read at the top of the pass.
-        const int16_t mop = ls.menu_open;
-        const int16_t copt = current_option(my, ls.menuy, ls.menulength[ls.menu_open]);
-        close_menu(ls.undermenu, ls.menux, ls.menuy, &ls.menu_open);
+        const int16_t mop = loop.menu_open;
+        const int16_t copt = current_option(my, loop.menuy, loop.menulength[loop.menu_open]);
+        close_menu(loop.undermenu, loop.menux, loop.menuy, &loop.menu_open);
+        begin_action();
         handle_option(mop, copt);
         wait_for_release();
         return;
     }
-    ls.cm = current_menu(mx, my, nummenus);
-    if (ls.cm != -1) {
-        if (ls.cm != ls.menu_open) press_on_title();
+    loop.pointed_menu = current_menu(mx, my, nummenus);
+    if (loop.pointed_menu != -1) {
+        if (loop.pointed_menu != loop.menu_open) press_on_title();
         return;
     }
     press_elsewhere(mx, my);
@@ -85,8 +94,8 @@ void main_loop_pass() {
 
 void release_startup(const char* message) {
     if (message != nullptr) std::fprintf(stderr, "muralo: %s\n", message);
-    std::free(ls.undermenu);
-    ls.undermenu = nullptr;
+    std::free(loop.undermenu);
+    loop.undermenu = nullptr;
     unload_font();
 }
 
@@ -159,13 +168,21 @@ void handle_keypress() {
         showmouse(1);
     } else if (c == 27) {
         done = 1;
+    } else if ((c == 26 || c == 25) && !classic_mode) {
+        // Ctrl+Z and Ctrl+Y. An open menu goes first, so that nothing is redrawn under it.
+        if (loop.menu_open != -1)
+            close_menu(loop.undermenu, loop.menux, loop.menuy, &loop.menu_open);
+        if (c == 26)
+            undo_change();
+        else
+            redo_change();
     }
 }
 
 int editor_main() {
     // A test that ended a session from inside the loop left its buffer behind.
-    std::free(ls.undermenu);
-    ls = loopstate{};
+    std::free(loop.undermenu);
+    loop = loopstate{};
     scale = scale_across(xgridsize);
     picname[0] = '\0';
 
@@ -180,13 +197,13 @@ int editor_main() {
     // Room for a drop-down of 16 lines of 20 characters with its frame, plus the two size
     // bytes. Reckoned wider than 16 bits so that no font size can make it too small.
     const int32_t undersize = (int32_t{xfontsize} * 20 + 6) * (int32_t{yfontsize} * 16 + 6) + 2;
-    ls.undermenu = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(undersize)));
-    if (ls.undermenu == nullptr) {
+    loop.undermenu = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(undersize)));
+    if (loop.undermenu == nullptr) {
         release_startup("no memory for the menu buffer");
         return 1;
     }
     const std::string menu_path = data_path("MURALO.MNU");
-    if (load_menus(menu_path.c_str(), &nummenus, ls.menulength) == 0) {
+    if (load_menus(menu_path.c_str(), &nummenus, loop.menulength) == 0) {
         // The reader's message starts with the path it was given; the line number follows.
         const char* reason = menu_error + std::min(std::strlen(menu_error), menu_path.size() + 1);
         const std::string line = std::string("line ") + reason;
@@ -201,6 +218,7 @@ int editor_main() {
     drawmenus(nummenus);
     draw_grid();
     draw_palette();
+    reset_history();
     showmouse(1);
     while (done == 0)
         main_loop_pass();

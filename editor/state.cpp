@@ -4,10 +4,11 @@
 #include <cstring>
 
 #include "editor/editor.h"
+#include "editor/editor_test_access.h"
 
 namespace muralo {
 
-// Each takes its starting value from reset_editor_state, as the program loads.
+// Each takes its starting value from set_starting_values, as the program loads.
 int16_t gridx, gridy, gridcolour, grid_showing, xgridsize, ygridsize, scale;
 int16_t airbrush_rate, airbrush_range;
 uint8_t colour, textcolour;
@@ -16,8 +17,11 @@ char picname[name_capacity];
 int8_t highlight_direction;
 drawmodetype drawmode;
 palettetype palette;
+bool classic_mode;
 
-void reset_editor_state() {
+namespace {
+
+void set_starting_values() {
     gridx = 5;
     gridy = 15;
     gridcolour = 8;
@@ -34,14 +38,17 @@ void reset_editor_state() {
     highlight_direction = 0;
     drawmode = PENCIL;
     palette = palettetype{};
+    classic_mode = false;
     // The editor never seeds rand; restarting it keeps the airbrush's dots repeatable.
     std::srand(1);
 }
 
-namespace {
-
-[[maybe_unused]] const bool started = (reset_editor_state(), true);
+[[maybe_unused]] const bool started = (set_starting_values(), true);
 
 } // namespace
+
+void test_access::reset_editor_state() {
+    set_starting_values();
+}
 
 } // namespace muralo

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "graphics/graphics.h"
+#include "helpers.h"
 #include "pc/pc.h"
 
 namespace muralo {
@@ -46,16 +47,11 @@ void fill_rect(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t c, int8_t
 } // namespace
 
 void initscrn(int8_t mode) {
-    pc::regs r;
-    r.ax = pc::word(0x00, static_cast<uint8_t>(mode));
-    pc::int86(0x10, r);
+    interrupt_al(0x10, 0x00, static_cast<uint8_t>(mode));
 }
 
 uint8_t csmode() {
-    pc::regs r;
-    r.ax = pc::word(0x0F, 0);
-    pc::int86(0x10, r);
-    return pc::lo(r.ax);
+    return interrupt_al(0x10, 0x0F);
 }
 
 void cls() {

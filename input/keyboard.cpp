@@ -2,22 +2,17 @@
 // controller's data port and the keyboard interrupt.
 #include "input/input.h"
 
+#include "helpers.h"
 #include "pc/pc.h"
 
 namespace muralo {
 
 uint8_t getch() {
-    pc::regs r;
-    r.ax = pc::word(0x08, 0);
-    pc::int86(0x21, r);
-    return pc::lo(r.ax);
+    return interrupt_al(0x21, 0x08);
 }
 
 uint8_t kbhit() {
-    pc::regs r;
-    r.ax = pc::word(0x0B, 0);
-    pc::int86(0x21, r);
-    return pc::lo(r.ax) != 0 ? 1 : 0;
+    return interrupt_al(0x21, 0x0B) != 0 ? 1 : 0;
 }
 
 uint8_t readkbd() {
@@ -32,10 +27,7 @@ uint8_t readkbd() {
 }
 
 int8_t blackcharstatus() {
-    pc::regs r;
-    r.ax = pc::word(0x02, 0);
-    pc::int86(0x16, r);
-    return static_cast<int8_t>(pc::lo(r.ax));
+    return static_cast<int8_t>(interrupt_al(0x16, 0x02));
 }
 
 int8_t kbscan() {

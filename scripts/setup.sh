@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 want_tests=0
 [ "${1:-}" = "--test" ] && want_tests=1
 
-packages=(build-essential cmake libsdl2-dev)
+packages=(build-essential cmake libsdl2-dev libpng-dev)
 if [ "$want_tests" = 1 ]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth x11-utils x11-apps xdotool imagemagick fluxbox
     lintian dpkg-dev pkg-config)

@@ -2,6 +2,7 @@
 // with a pen that obeys backspace, tab, line feed, vertical tab and carriage return.
 #include "text/text.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "graphics/graphics.h"
@@ -29,19 +30,20 @@ void combine_glyph_pixel(uint8_t& p, bool set, uint8_t colour, int8_t r) {
 void putfont(int16_t x1, int16_t y1, const uint8_t* picture, uint8_t colour, int8_t mode) {
     uint8_t w = picture[0];
     uint8_t h = picture[1];
-    int16_t x2 = static_cast<int16_t>(x1 + w - 1);
-    int16_t y2 = static_cast<int16_t>(y1 + h - 1);
+    // The ends are formed in 32 bits: in 16, a glyph of width 0 at x1 = -32768 would end at
+    // 32767 and walk 65,536 columns past its pixels. A glyph with no pixels draws nothing.
+    const int x2 = x1 + w - 1;
+    const int y2 = y1 + h - 1;
     // A truncating remainder keeps the sign of mode; negative results draw nothing.
     const int8_t r = static_cast<int8_t>(mode % 7);
     if (r < 0) return;
     const uint8_t* pixel = picture + 2;
-    for (int y = y1; y <= y2; y++) {
-        bool rowon = y >= 0 && y < screenheight;
-        uint8_t* row = vmem + (rowon ? y * screenwidth : 0);
-        // Off-screen pixels still use up their glyph bytes, so what shows is the glyph's own part.
-        for (int x = x1; x <= x2; x++, pixel++)
-            if (rowon && x >= 0 && x < screenwidth)
-                combine_glyph_pixel(row[x], *pixel != 0, colour, r);
+    // Off-screen pixels still use up their glyph bytes, so what shows is the glyph's own part.
+    for (int y = y1; y <= y2; y++, pixel += w) {
+        if (y < 0 || y >= screenheight) continue;
+        uint8_t* row = vmem + y * screenwidth;
+        for (int x = std::max(x1, int16_t{0}); x <= x2 && x < screenwidth; x++)
+            combine_glyph_pixel(row[x], pixel[x - x1] != 0, colour, r);
     }
 }
 

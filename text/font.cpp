@@ -1,6 +1,7 @@
 // The font: 256 glyphs of one size in a table, and the bit-packed font file, with the bit reader
 // and writer that pack and unpack its pixels most significant bit first.
 #include "text/text.h"
+#include "text/text_test_access.h"
 
 #include <cstdlib>
 
@@ -14,10 +15,8 @@ namespace {
 
 constexpr int numglyphs = 256;
 
-// The largest glyph side accepted from a file. Every client lays text out in glyph cells on a
-// 320 x 200 screen, where glyphs beyond 64 pixels a side leave no room for a line of text; the
-// limit also keeps a glyph's w * h + 2 bytes far inside the 16-bit count the loader forms.
-constexpr int maxglyphside = 64;
+// The most pixels a glyph may have: its w * h + 2 bytes are counted in 16 signed bits.
+constexpr int maxglyphpixels = 32765;
 
 // The writer's pending bits and the reader's partly used byte live for the whole run and are
 // shared by every file, as one stream at a time is all the format needs.
@@ -44,8 +43,7 @@ bool body_complete(std::FILE* fin) {
 bool header_usable(int first, int second) {
     if (first == EOF || second == EOF) return false;
     if (xfontsize == 0 || yfontsize == 0) return false;
-    if (xfontsize > maxglyphside || yfontsize > maxglyphside) return false;
-    return xfontsize * yfontsize <= 32765;
+    return xfontsize * yfontsize <= maxglyphpixels;
 }
 
 // Takes the table and all 256 glyphs; on any failed allocation gives back what it took.
@@ -146,7 +144,7 @@ void unload_font() {
     font = nullptr;
 }
 
-void reset_bit_streams() {
+void test_access::reset_bit_streams() {
     writernumbits = 0;
     readerbyte = 0;
     readerbitsleft = 0;

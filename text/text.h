@@ -21,7 +21,4 @@ void unload_font();
 void putfont(int16_t x1, int16_t y1, const uint8_t* picture, uint8_t colour, int8_t mode);
 void drawtext(int16_t x, int16_t y, const char* string, uint8_t colour, int8_t mode);
 
-// Test support: forget the bit reader's and writer's pending bits.
-void reset_bit_streams();
-
 } // namespace muralo

@@ -3,14 +3,18 @@
 // a replay gives the same result however fast the machine runs.
 #include "host/script/script_host.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 
-#include "host/script/png.h"
 #include "host/script/script.h"
+#include "pictures/png.h"
 
 namespace host_script {
 
@@ -22,6 +26,9 @@ namespace {
 constexpr long polls_per_line = 256;
 constexpr long polls_before_giving_up_on_keys = 200000;
 constexpr long polls_after_the_end = 2000000;
+// The longest script file read: far past any script written by hand or recorded, far below
+// what would strain memory.
+constexpr std::size_t max_script_bytes = std::size_t{8} << 20;
 
 failure_handler the_failure_handler;
 std::function<void()> the_snapshot_listener;
@@ -48,7 +55,7 @@ std::vector<uint8_t> screenshot_png() {
     for (uint32_t i = 0; i < pc::framebuffer_size; ++i)
         for (int c = 0; c < 3; ++c)
             rgb[i * 3 + c] = colours[fb[i] * 3 + c];
-    return encode_png(rgb.data(), 320, 200);
+    return muralo::rgb_to_png(rgb.data(), 320, 200);
 }
 
 void take_snapshot() {
@@ -183,6 +190,38 @@ void script_host::write_file(const step& s, const std::vector<uint8_t>& bytes) {
     if (!out) failed(s, "cannot write " + s.text);
 }
 
+// The whole script, read from a regular file of at most max_script_bytes: a folder would run as
+// an empty script, a pipe with no writer would block, and a device such as /dev/zero never ends.
+// Returns why the file was refused, or an empty text.
+std::string read_script_file(const std::string& path, std::string* text) {
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return std::string("cannot read it: ") + std::strerror(errno);
+    struct stat st;
+    std::string reason;
+    if (fstat(fd, &st) != 0) {
+        reason = std::string("cannot read it: ") + std::strerror(errno);
+    } else if (!S_ISREG(st.st_mode)) {
+        reason = "not a regular file";
+    } else {
+        // One byte more than allowed, so a file that grew since fstat is caught too.
+        text->resize(max_script_bytes + 1);
+        std::size_t got = 0;
+        while (got < text->size()) {
+            const ssize_t n = read(fd, text->data() + got, text->size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) reason = std::string("cannot read it: ") + std::strerror(errno);
+            if (n <= 0) break;
+            got += static_cast<std::size_t>(n);
+        }
+        text->resize(got);
+        if (got > max_script_bytes)
+            reason = "larger than the " + std::to_string(max_script_bytes >> 20) +
+                     " MiB a script may hold";
+    }
+    close(fd);
+    return reason;
+}
+
 } // namespace
 
 std::unique_ptr<pc::host> make_script_host_from_text(const std::string& text,
@@ -197,14 +236,13 @@ std::unique_ptr<pc::host> make_script_host_from_text(const std::string& text,
 }
 
 std::unique_ptr<pc::host> make_script_host(const std::string& path, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (error) *error = path + ":0: cannot read the script: " + std::strerror(errno);
+    std::string text;
+    std::string reason = read_script_file(path, &text);
+    if (!reason.empty()) {
+        if (error) *error = "script " + path + ": " + reason;
         return nullptr;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return make_script_host_from_text(text.str(), path, error);
+    return make_script_host_from_text(text, path, error);
 }
 
 void set_failure_handler(failure_handler handler) {

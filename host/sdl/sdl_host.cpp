@@ -98,6 +98,8 @@ void open_screen() {
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
         SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
         SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+        // The host catches the signals to quit itself, SIGHUP with SIGTERM and SIGINT.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_Init(SDL_INIT_VIDEO) != 0) {
             std::fprintf(stderr, "muralo: cannot start the display: %s\n", SDL_GetError());
             std::exit(1);
@@ -117,10 +119,11 @@ void open_screen() {
     window_host.watch = true;
 }
 
-// Closing the window or Ctrl+C ends the program as Esc does; a second request, or a program
-// that is still running a second later (a box without an Esc button), ends it outright.
+// Closing the window or a signal to quit ends the program as Esc does; a second request, or a
+// program that is still running a second later (a box without an Esc button), ends it outright.
 void handle_quit(clock_type::time_point now) {
-    if (!quit_requested()) return;
+    const bool signalled = quit_signal_arrived();
+    if (!quit_requested() && !signalled) return;
     clear_quit();
     if (window_host.quitting) {
         shut_sdl();
@@ -229,6 +232,7 @@ class sdl_host final : public pc::host {
         window_host = host_state{};
         window_host.opts = opts;
         window_host.start = clock_type::now();
+        catch_quit_signals();
     }
     ~sdl_host() override { shut_sdl(); }
 

@@ -56,6 +56,10 @@ void clear_input();
 // The user closed the window or pressed Ctrl+C: true once, until cleared.
 bool quit_requested();
 void clear_quit();
+// SIGTERM, SIGINT and SIGHUP become requests to quit (sdl_signals.cpp); a second one ends the
+// program at once. True once per request.
+void catch_quit_signals();
+bool quit_signal_arrived();
 // Driver coordinates of a window position: x over 0..639, y over 0..199, not clamped.
 int driver_x(int window_x, const layout& l);
 int driver_y(int window_y, const layout& l);

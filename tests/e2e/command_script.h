@@ -68,14 +68,7 @@ inline std::string pick_colour(int c) {
     return click(220 + 5 * (c % 16) + 2, 5 + 5 * (c / 16) + 2);
 }
 
-inline void write_bytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr) << path;
-    if (!bytes.empty()) {
-        EXPECT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
-    }
-    std::fclose(f);
-}
+using testsupport::write_file;
 
 // Picture files of w x h pixels, pixel (i, j) coloured by a rule.
 using testsupport::picture_of;

@@ -7,6 +7,7 @@
 
 #include "command_script.h"
 #include "editor/editor.h"
+#include "support/case_names.h"
 #include "support/session.h"
 
 namespace {
@@ -25,8 +26,8 @@ std::string repeat(const std::string& line, int n) {
     return out;
 }
 
-struct tool_case {
-    const char* label;
+// Named by the item's label.
+struct tool_case : testsupport::named_case {
     muralo::drawmodetype mode;
 };
 
@@ -37,22 +38,23 @@ TEST_P(tool_label, selects_its_tool_and_draws_nothing) {
     // Another tool first, so that the label has something to change.
     const std::string other = GetParam().mode == muralo::LINE ? "Spill" : "Line";
     const std::vector<uint8_t> end =
-        session_screen(choose_item(other) + choose_item(GetParam().label));
+        session_screen(choose_item(other) + choose_item(GetParam().name));
     EXPECT_EQ(muralo::drawmode, GetParam().mode);
     EXPECT_EQ(differences(end, start), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(menus, tool_label,
-                         ::testing::Values(tool_case{"Pencil", muralo::PENCIL},
-                                           tool_case{"Spill", muralo::SPILL},
-                                           tool_case{"Line", muralo::LINE},
-                                           tool_case{"Full Circle", muralo::CIRCLE_FULL},
-                                           tool_case{"Full Box", muralo::BOX_FULL},
-                                           tool_case{"Empty Box", muralo::BOX_EMPTY},
-                                           tool_case{"Airbrush", muralo::AIRBRUSH},
-                                           tool_case{"Paintbrush", muralo::PAINTBRUSH},
-                                           tool_case{"Replace", muralo::REPLACE},
-                                           tool_case{"Envelop", muralo::ENVELOP}));
+                         ::testing::Values(tool_case{{"Pencil"}, muralo::PENCIL},
+                                           tool_case{{"Spill"}, muralo::SPILL},
+                                           tool_case{{"Line"}, muralo::LINE},
+                                           tool_case{{"Full Circle"}, muralo::CIRCLE_FULL},
+                                           tool_case{{"Full Box"}, muralo::BOX_FULL},
+                                           tool_case{{"Empty Box"}, muralo::BOX_EMPTY},
+                                           tool_case{{"Airbrush"}, muralo::AIRBRUSH},
+                                           tool_case{{"Paintbrush"}, muralo::PAINTBRUSH},
+                                           tool_case{{"Replace"}, muralo::REPLACE},
+                                           tool_case{{"Envelop"}, muralo::ENVELOP}),
+                         testsupport::by_name());
 
 TEST(exit_command, ends_the_program_before_the_next_line) {
     EXPECT_EQ(testsupport::run_session(choose_item("Exit") + choose_item("Line")), 0)
@@ -61,8 +63,8 @@ TEST(exit_command, ends_the_program_before_the_next_line) {
     EXPECT_EQ(muralo::drawmode, muralo::PENCIL);
 }
 
-struct highlight_case {
-    const char* answer;
+// Named by the script line that answers.
+struct highlight_case : testsupport::named_case {
     int8_t direction;
 };
 
@@ -72,7 +74,7 @@ TEST_P(highlight_question, sets_the_tool_and_the_direction_answered) {
     const std::string dir = testsupport::temp_dir();
     const std::vector<uint8_t> start = session_screen("");
     const std::vector<uint8_t> end =
-        session_screen(choose_item("Highlight") + dump(dir + "/box") + GetParam().answer + "\n");
+        session_screen(choose_item("Highlight") + dump(dir + "/box") + GetParam().name + "\n");
     // The buttons are labelled with the font's arrows: up, down, left, right.
     EXPECT_EQ(
         differences(dump_screen(dir + "/box"), with_choice_box(start, "Please choose a direction:",
@@ -85,11 +87,12 @@ TEST_P(highlight_question, sets_the_tool_and_the_direction_answered) {
 
 // The arrows and the capital letters with the same codes.
 INSTANTIATE_TEST_SUITE_P(menus, highlight_question,
-                         ::testing::Values(highlight_case{"key left", 2},
-                                           highlight_case{"key right", 3},
-                                           highlight_case{"key down", 1},
-                                           highlight_case{"type K", 2},
-                                           highlight_case{"type M", 3}));
+                         ::testing::Values(highlight_case{{"key left"}, 2},
+                                           highlight_case{{"key right"}, 3},
+                                           highlight_case{{"key down"}, 1},
+                                           highlight_case{{"type K"}, 2},
+                                           highlight_case{{"type M"}, 3}),
+                         testsupport::by_name());
 
 TEST(show_grid, hides_the_lines_then_brings_the_screen_back_byte_for_byte) {
     const std::string dir = testsupport::temp_dir();
@@ -171,7 +174,7 @@ TEST(resize_grid, draws_the_new_grid_in_colour_8_after_grid_colour) {
     EXPECT_EQ(differences(end, expected_grid(start, {30, 30, 6, 8, true})), "");
 }
 
-struct bad_size {
+struct bad_size : testsupport::named_case {
     const char* x;
     const char* y;
 };
@@ -193,10 +196,14 @@ TEST_P(resize_refused, after_both_questions_says_so_and_changes_nothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(menus, resize_refused,
-                         ::testing::Values(bad_size{"0", "10"}, bad_size{"101", "10"},
-                                           bad_size{"10", "101"}, bad_size{"abc", "10"},
-                                           bad_size{"", "10"}, bad_size{"10", ""},
-                                           bad_size{"-5", "10"}));
+                         ::testing::Values(bad_size{{"width 0"}, "0", "10"},
+                                           bad_size{{"width 101"}, "101", "10"},
+                                           bad_size{{"height 101"}, "10", "101"},
+                                           bad_size{{"width not a number"}, "abc", "10"},
+                                           bad_size{{"width empty"}, "", "10"},
+                                           bad_size{{"height empty"}, "10", ""},
+                                           bad_size{{"width negative"}, "-5", "10"}),
+                         testsupport::by_name());
 
 TEST(optimize_grid, crops_to_the_worked_case) {
     const std::string pixels = pick_colour(5) + click_cell(0, 0) + click_cell(4, 2);
@@ -246,7 +253,7 @@ TEST(load_palette, sets_the_colour_registers_from_a_768_byte_file) {
     std::vector<uint8_t> bytes(768);
     for (int i = 0; i < 768; ++i)
         bytes[i] = static_cast<uint8_t>(i * 7 + 3);
-    write_bytes(dir + "/grey.pal", bytes);
+    write_file(dir + "/grey.pal", bytes);
     const std::vector<uint8_t> start = session_screen("");
     const std::vector<uint8_t> end =
         session_screen(choose_item("Load Palette") + "type " + dir + "/grey.pal\nkey enter\n");
@@ -272,7 +279,7 @@ TEST(load_palette, a_missing_file_says_so_and_changes_no_colour) {
 
 TEST(load_palette, esc_reads_nothing) {
     const std::string dir = testsupport::temp_dir();
-    write_bytes(dir + "/red.pal", std::vector<uint8_t>(768, 60));
+    write_file(dir + "/red.pal", std::vector<uint8_t>(768, 60));
     const std::vector<uint8_t> start = session_screen("");
     const std::vector<uint8_t> standard = testsupport::dac_copy();
     const std::vector<uint8_t> end =

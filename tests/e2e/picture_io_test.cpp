@@ -18,6 +18,7 @@
 
 #include "command_script.h"
 #include "editor/editor.h"
+#include "support/case_names.h"
 #include "support/session.h"
 
 namespace {
@@ -104,7 +105,7 @@ TEST_F(picture_files, save_without_a_name_asks_for_one) {
 
 TEST_F(picture_files, an_empty_picture_is_not_saved_and_the_user_is_told) {
     const std::string name = dir + "/old.pic";
-    write_bytes(name, two_pixels_file);
+    write_file(name, two_pixels_file);
     const std::vector<uint8_t> start = session_screen("");
     session_screen(save_as(name) + dump(dir + "/box") + "key enter\n");
     EXPECT_EQ(differences(dump_screen(dir + "/box"),
@@ -116,7 +117,7 @@ TEST_F(picture_files, an_empty_picture_is_not_saved_and_the_user_is_told) {
 
 TEST_F(picture_files, a_save_over_an_old_file_replaces_it_and_keeps_its_permissions) {
     const std::string name = dir + "/old.pic";
-    write_bytes(name, std::vector<uint8_t>(300, 7));
+    write_file(name, std::vector<uint8_t>(300, 7));
     ASSERT_EQ(chmod(name.c_str(), 0640), 0);
     session_screen(two_pixels + save_as(name));
     EXPECT_EQ(testsupport::read_file(name), two_pixels_file);
@@ -130,7 +131,7 @@ TEST_F(picture_files, a_save_through_a_link_writes_the_file_it_names) {
     for (const bool exists : {true, false}) {
         const std::string folder = dir + (exists ? "/old" : "/new");
         fs::create_directories(folder + "/sprites");
-        if (exists) write_bytes(folder + "/sprites/real.pic", std::vector<uint8_t>(30, 7));
+        if (exists) write_file(folder + "/sprites/real.pic", std::vector<uint8_t>(30, 7));
         fs::create_symlink("sprites/real.pic", folder + "/link.pic");
         session_screen(two_pixels + save_as(folder + "/link.pic"));
         EXPECT_TRUE(fs::is_symlink(folder + "/link.pic")) << folder;
@@ -152,7 +153,7 @@ TEST_F(picture_files, a_long_name_is_kept_whole) {
     EXPECT_EQ(std::string(muralo::picname), name);
 }
 
-struct resize_answer {
+struct resize_answer : testsupport::named_case {
     int width, height;
     const char* key;
     grid_view grid; // the grid after the load
@@ -164,7 +165,7 @@ TEST_P(load_larger, asks_to_resize_and_puts_the_whole_picture) {
     const resize_answer& p = GetParam();
     const std::vector<uint8_t> file =
         picture_of(p.width, p.height, [](int i, int j) { return 1 + (i * 7 + j * 3) % 200; });
-    write_bytes(dir + "/big.pic", file);
+    write_file(dir + "/big.pic", file);
     const std::vector<uint8_t> end = session_screen(load(dir + "/big.pic") + "key " + p.key + "\n");
     EXPECT_EQ(muralo::xgridsize, p.grid.xsize);
     EXPECT_EQ(muralo::ygridsize, p.grid.ysize);
@@ -176,14 +177,16 @@ TEST_P(load_larger, asks_to_resize_and_puts_the_whole_picture) {
 // 30 x 10: "Yes" gives scale min(213 / 30, 184 / 10) = 7; "No" keeps 24 x 20, showing the first
 // 24 columns. 10 x 30 is taller than the grid only.
 INSTANTIATE_TEST_SUITE_P(answers, load_larger,
-                         ::testing::Values(resize_answer{30, 10, "enter", {30, 10, 7}},
-                                           resize_answer{30, 10, "esc", {24, 20, 8}},
-                                           resize_answer{10, 30, "enter", {10, 30, 6}},
-                                           resize_answer{100, 100, "enter", {100, 100, 1}}));
+                         ::testing::Values(
+                             resize_answer{{"wider, yes"}, 30, 10, "enter", {30, 10, 7}},
+                             resize_answer{{"wider, no"}, 30, 10, "esc", {24, 20, 8}},
+                             resize_answer{{"taller, yes"}, 10, 30, "enter", {10, 30, 6}},
+                             resize_answer{{"largest, yes"}, 100, 100, "enter", {100, 100, 1}}),
+                         testsupport::by_name());
 
 TEST_F(picture_files, a_smaller_picture_loads_without_a_question) {
     const std::vector<uint8_t> file = picture_of(10, 10, [](int i, int j) { return i + j * 10; });
-    write_bytes(dir + "/small.pic", file);
+    write_file(dir + "/small.pic", file);
     // Something drawn first: the load clears the whole picture area.
     const std::vector<uint8_t> end = session_screen(two_pixels + load(dir + "/small.pic"));
     EXPECT_EQ(muralo::xgridsize, 24);
@@ -196,7 +199,7 @@ class load_out_of_range : public picture_files, public ::testing::WithParamInter
 TEST_P(load_out_of_range, says_so_on_yes_keeps_the_grid_and_puts_the_picture) {
     const int width = GetParam();
     const std::vector<uint8_t> file = picture_of(width, 5, [](int i, int) { return 1 + i; });
-    write_bytes(dir + "/wide.pic", file);
+    write_file(dir + "/wide.pic", file);
     const std::vector<uint8_t> start = session_screen("");
     const std::vector<uint8_t> end = session_screen(load(dir + "/wide.pic") + "key enter\n" +
                                                     dump(dir + "/box") + "key enter\n");
@@ -210,7 +213,10 @@ TEST_P(load_out_of_range, says_so_on_yes_keeps_the_grid_and_puts_the_picture) {
 }
 
 // Sizes are unsigned bytes: 200 is as far out of range as 120.
-INSTANTIATE_TEST_SUITE_P(widths, load_out_of_range, ::testing::Values(120, 200));
+INSTANTIATE_TEST_SUITE_P(widths, load_out_of_range, ::testing::Values(120, 200),
+                         [](const ::testing::TestParamInfo<int>& width) {
+                             return "Width" + std::to_string(width.param);
+                         });
 
 TEST_F(picture_files, a_missing_file_changes_nothing_but_the_name) {
     const std::vector<uint8_t> before = session_screen(two_pixels);
@@ -220,7 +226,7 @@ TEST_F(picture_files, a_missing_file_changes_nothing_but_the_name) {
 }
 
 TEST_F(picture_files, cancel_loads_nothing_and_keeps_the_typed_name) {
-    write_bytes(dir + "/small.pic", picture_of(3, 3, [](int, int) { return 4; }));
+    write_file(dir + "/small.pic", picture_of(3, 3, [](int, int) { return 4; }));
     const std::vector<uint8_t> before = session_screen(two_pixels);
     const std::vector<uint8_t> end =
         session_screen(two_pixels + choose_item("Load") + answer(dir + "/small.pic", "esc"));
@@ -253,13 +259,19 @@ TEST_P(load_special, is_not_read_and_changes_nothing_but_the_name) {
 }
 
 // /dev/zero would read as a 0 x 0 picture and clear the screen.
-INSTANTIATE_TEST_SUITE_P(names, load_special, ::testing::Values("fifo", "/dev/zero"));
+INSTANTIATE_TEST_SUITE_P(names, load_special, ::testing::Values("fifo", "/dev/zero"),
+                         [](const ::testing::TestParamInfo<const char*>& name) {
+                             return testsupport::camel_case(name.param);
+                         });
 
-class damaged_file : public picture_files,
-                     public ::testing::WithParamInterface<std::vector<uint8_t>> {};
+struct damage : testsupport::named_case {
+    std::vector<uint8_t> bytes;
+};
+
+class damaged_file : public picture_files, public ::testing::WithParamInterface<damage> {};
 
 TEST_P(damaged_file, is_refused_and_nothing_on_screen_changes) {
-    write_bytes(dir + "/bad.pic", GetParam());
+    write_file(dir + "/bad.pic", GetParam().bytes);
     const std::vector<uint8_t> before = session_screen(two_pixels);
     const std::vector<uint8_t> end =
         session_screen(two_pixels + load(dir + "/bad.pic") + dump(dir + "/box") + "key enter\n");
@@ -270,17 +282,18 @@ TEST_P(damaged_file, is_refused_and_nothing_on_screen_changes) {
     EXPECT_EQ(muralo::xgridsize, 24);
 }
 
-// Empty, a lone width byte, a header alone, one pixel short; and a 30 x 30 header with 248
-// pixels, which would otherwise have asked to resize the grid.
-INSTANTIATE_TEST_SUITE_P(files, damaged_file,
-                         ::testing::Values(std::vector<uint8_t>{}, std::vector<uint8_t>{5},
-                                           std::vector<uint8_t>{2, 2},
-                                           std::vector<uint8_t>{3, 2, 1, 2, 3, 4, 5},
-                                           std::vector<uint8_t>(250, 30)));
+// A 30 x 30 header with 248 pixels would otherwise have asked to resize the grid.
+INSTANTIATE_TEST_SUITE_P(
+    files, damaged_file,
+    ::testing::Values(damage{{"empty"}, {}}, damage{{"width alone"}, {5}},
+                      damage{{"header alone"}, {2, 2}},
+                      damage{{"one pixel short"}, {3, 2, 1, 2, 3, 4, 5}},
+                      damage{{"larger than the grid and short"}, std::vector<uint8_t>(250, 30)}),
+    testsupport::by_name());
 
 TEST_F(picture_files, a_load_keeps_the_grid_colour_unless_it_resizes_the_grid) {
-    write_bytes(dir + "/small.pic", picture_of(10, 10, [](int, int) { return 3; }));
-    write_bytes(dir + "/wide.pic", picture_of(30, 10, [](int, int) { return 3; }));
+    write_file(dir + "/small.pic", picture_of(10, 10, [](int, int) { return 3; }));
+    write_file(dir + "/wide.pic", picture_of(30, 10, [](int, int) { return 3; }));
     // One step up from the pointer's travel to the menu (the value box reads it), four by keys.
     const std::string colour =
         choose_item("Grid Colour") + "key up\nkey up\nkey up\nkey up\n" + "key enter\n";
@@ -337,7 +350,7 @@ int session_as_nobody(const std::string& script, const std::string& dir) {
 TEST_F(failed_save, onto_a_read_only_file_system) {
     const std::string folder = dir + "/locked";
     fs::create_directory(folder);
-    write_bytes(folder + "/old.pic", old_bytes);
+    write_file(folder + "/old.pic", old_bytes);
     if (mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0)
         GTEST_SKIP() << "cannot bind-mount a folder: " << std::strerror(errno);
     const bool read_only =
@@ -358,7 +371,7 @@ TEST_F(failed_save, onto_a_file_the_user_may_not_write) {
     const std::string folder = dir + "/shared";
     fs::create_directory(folder);
     ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
-    write_bytes(folder + "/old.pic", old_bytes);
+    write_file(folder + "/old.pic", old_bytes);
     ASSERT_EQ(chmod((folder + "/old.pic").c_str(), 0444), 0);
     const std::string run = script(folder + "/old.pic");
     if (geteuid() != 0) {
@@ -380,7 +393,7 @@ TEST_F(failed_save, onto_a_full_file_system) {
     fs::create_directory(folder);
     if (mount("muralo-test", folder.c_str(), "tmpfs", 0, "size=16k") != 0)
         GTEST_SKIP() << "cannot mount a small tmpfs: " << std::strerror(errno);
-    write_bytes(folder + "/old.pic", old_bytes);
+    write_file(folder + "/old.pic", old_bytes);
     // Fill every remaining block.
     std::FILE* filler = std::fopen((folder + "/filler").c_str(), "wb");
     ASSERT_NE(filler, nullptr);
@@ -399,11 +412,15 @@ TEST_F(failed_save, onto_a_full_file_system) {
     EXPECT_EQ(names, (std::set<std::string>{"old.pic", "filler"}));
 }
 
-class failed_save_onto : public failed_save, public ::testing::WithParamInterface<const char*> {};
+struct target : testsupport::named_case {
+    const char* path; // in the test's folder
+};
+
+class failed_save_onto : public failed_save, public ::testing::WithParamInterface<target> {};
 
 TEST_P(failed_save_onto, a_target_that_is_not_a_regular_file) {
     fs::create_directory(dir + "/folder");
-    write_bytes(dir + "/folder/old.pic", old_bytes);
+    write_file(dir + "/folder/old.pic", old_bytes);
     fs::create_directory_symlink("folder", dir + "/link");
     ASSERT_EQ(mkfifo((dir + "/fifo").c_str(), 0644), 0);
     fs::create_symlink("fifo", dir + "/fifo-link");
@@ -417,7 +434,7 @@ TEST_P(failed_save_onto, a_target_that_is_not_a_regular_file) {
     std::strcpy(addr.sun_path, sock_path.c_str());
     ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
     const std::set<std::string> before = listing(dir);
-    EXPECT_EQ(testsupport::run_session(script(dir + "/" + GetParam())), 0)
+    EXPECT_EQ(testsupport::run_session(script(dir + "/" + GetParam().path)), 0)
         << testsupport::last_failure();
     close(sock);
     expect_told();
@@ -432,7 +449,14 @@ TEST_P(failed_save_onto, a_target_that_is_not_a_regular_file) {
 }
 
 INSTANTIATE_TEST_SUITE_P(targets, failed_save_onto,
-                         ::testing::Values("folder", "link", "folder/", "fifo", "fifo-link",
-                                           "socket", "device-link", "missing/old.pic"));
+                         ::testing::Values(target{{"folder"}, "folder"},
+                                           target{{"link to a folder"}, "link"},
+                                           target{{"folder with a slash"}, "folder/"},
+                                           target{{"fifo"}, "fifo"},
+                                           target{{"link to a fifo"}, "fifo-link"},
+                                           target{{"socket"}, "socket"},
+                                           target{{"link to a device"}, "device-link"},
+                                           target{{"missing folder"}, "missing/old.pic"}),
+                         testsupport::by_name());
 
 } // namespace

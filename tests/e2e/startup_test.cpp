@@ -129,14 +129,8 @@ TEST(startup, MissingDataFilesEndAtOnceWithoutChangingTheMode) {
         // Only the other file is there; the setup runs in the build directory, so the session
         // is moved into the bare directory first.
         const std::string other = std::string(missing) == "6X6.BLF" ? "MURALO.MNU" : "6X6.BLF";
-        const std::vector<uint8_t> bytes =
-            testsupport::read_file(std::string(MURALO_BUILD_DIR) + "/" + other);
-        {
-            std::FILE* f = std::fopen((dir + "/" + other).c_str(), "wb");
-            ASSERT_NE(f, nullptr);
-            std::fwrite(bytes.data(), 1, bytes.size(), f);
-            std::fclose(f);
-        }
+        testsupport::write_file(dir + "/" + other,
+                                testsupport::read_file(std::string(MURALO_BUILD_DIR) + "/" + other));
         int status = testsupport::run_session(e2e::paced("wait 10\n"), [&] {
             ASSERT_EQ(chdir(dir.c_str()), 0);
             muralo::set_program_path("");

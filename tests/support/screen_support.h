@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/editor.h"
+#include "editor/editor_test_access.h"
 #include "graphics/graphics.h"
 #include "pc/pc.h"
 #include "text/text.h"
@@ -28,7 +29,7 @@ inline void fresh_mode19() {
 // Mode 19 with every editor global at its starting value.
 inline void fresh_editor() {
     fresh_mode19();
-    muralo::reset_editor_state();
+    muralo::test_access::reset_editor_state();
 }
 
 // The driver counts x in units of half a pixel in mode 19.

@@ -8,12 +8,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 
 #include <gtest/gtest.h>
 
 #include "editor/editor.h"
+#include "editor/editor_test_access.h"
 #include "host/script/script_host.h"
 #include "pc/pc_test_access.h"
 #include "text/text.h"
@@ -30,14 +30,7 @@ struct script_failure {
 };
 
 std::string failure_message;
-std::vector<std::string> made_dirs;
 pc::machine_state snapshot_state;
-
-void remove_temp_dirs() {
-    std::error_code ignored;
-    for (const std::string& d : made_dirs)
-        std::filesystem::remove_all(d, ignored);
-}
 
 // Keeps the test program's working directory for the session's length.
 class working_directory {
@@ -78,7 +71,7 @@ void dump_frame() {
 
 int run_session(const std::string& script, const std::function<void()>& setup) {
     pc::reset();
-    muralo::reset_editor_state();
+    muralo::test_access::reset_editor_state();
     muralo::unload_font();
     host_script::clear_snapshot();
     keep_snapshot_states();
@@ -136,23 +129,6 @@ const pc::machine_state& state_copy() {
 
 void keep_snapshot_states() {
     host_script::set_snapshot_listener([] { snapshot_state = pc::testing::state(); });
-}
-
-std::string temp_dir() {
-    std::filesystem::path base = std::filesystem::temp_directory_path() / "muralo-test-XXXXXX";
-    std::string pattern = base.string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-        std::perror("mkdtemp");
-        std::abort();
-    }
-    if (made_dirs.empty()) std::atexit(remove_temp_dirs);
-    made_dirs.push_back(pattern);
-    return pattern;
-}
-
-std::vector<uint8_t> read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 } // namespace testsupport

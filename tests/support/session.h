@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "pc/pc.h"
+#include "support/files.h"
 #include "pc/pc_test_access.h"
 
 namespace testsupport {
@@ -31,9 +32,5 @@ std::vector<uint8_t> dac_copy();
 const pc::machine_state& state_copy();
 // Makes script snapshots keep the machine state for state_copy (run_session does it itself).
 void keep_snapshot_states();
-
-// A fresh empty directory for files written by a session; removed when the test program ends.
-std::string temp_dir();
-std::vector<uint8_t> read_file(const std::string& path);
 
 } // namespace testsupport

@@ -6,8 +6,13 @@
 # start_muralo (--scale 2: window 640 x 400, no window manager, so no decorations). A test
 # that starts it with a layout of its own (start_muralo_raw) uses wpixel, wclick and wmove,
 # which take window pixels. Functions: start_x, start_muralo, start_muralo_raw, shot, pixel,
-# wpixel, expect_pixel, wait_pixel, wait_pixel_changes, click, move, key, type_text,
-# wait_exit, expect_no_window.
+# wpixel, expect_pixel, wait_pixel, wait_pixels, wait_pixel_changes, click, move, key,
+# type_text, wait_exit, expect_no_window.
+#
+# A screenshot can be taken while the program is still drawing, or before it has seen the
+# last move of the pointer (which it draws over the screen): a test waits for all the pixels
+# it compares at once (wait_pixels), choosing pixels that only the state it waits for has,
+# and keeps the pointer off them.
 
 set -euo pipefail
 
@@ -71,7 +76,9 @@ start_x() {
     for tries in 1 2 3 4 5 6 7 8 9 10; do
         n=$((n + 1))
         [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-        Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+        # -noreset: a test that starts the program again must not meet a server resetting
+        # itself after the last client left.
+        Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp -noreset >"$WORK/xvfb.log" 2>&1 &
         XVFB_PID=$!
         if wait_until 10 x_is_up ":$n"; then
             export DISPLAY=":$n"
@@ -90,9 +97,10 @@ find_window() { WIN=$(xdotool search --onlyvisible --name '^muralo$' 2>/dev/null
 
 # Starts muralo in $WORK (so files it writes land there; it finds its data files beside the
 # executable) with exactly ARGS, waits for its window, and gives that window the pointer and
-# the keyboard.
+# the keyboard. A shell started without job control starts its background commands with
+# SIGINT ignored, and the program would then keep ignoring Ctrl+C: it gets the default back.
 start_muralo_raw() {
-    (cd "$WORK" && exec "$MURALO" "$@" >"$WORK/stdout.log" 2>"$WORK/stderr.log") &
+    (cd "$WORK" && exec env --default-signal=INT "$MURALO" "$@" >"$WORK/stdout.log" 2>"$WORK/stderr.log") &
     MURALO_PID=$!
     wait_until 20 find_window || fail "no window titled muralo appeared"
     # No window manager: focus follows the pointer unless set; set both.
@@ -141,6 +149,44 @@ wait_wpixel() {
             fail "window pixel ($x,$y) ${note:+($note) }stayed $(wpixel "$file" "$x" "$y"), expected $want"
         sleep 0.05
     done
+}
+
+# Prints the first of the window pixels X Y R,G,B (triples) that screenshot FILE does not show
+# in its colour, as "(X,Y) is GOT, expected WANT"; prints nothing when all agree.
+wpixels_wrong() {
+    local file=$1 got
+    shift
+    while [ "$#" -ge 3 ]; do
+        got=$(wpixel "$file" "$1" "$2")
+        [ "$got" = "$3" ] || { echo "($1,$2) is $got, expected $3"; return; }
+        shift 3
+    done
+}
+
+# Takes screenshots into FILE until every window pixel X Y R,G,B listed after NOTE shows its
+# colour in one screenshot, for at most 10 seconds; fails with NOTE otherwise.
+wait_wpixels() {
+    local file=$1 note=$2 wrong
+    shift 2
+    local end=$((SECONDS + 10))
+    while :; do
+        shot "$file"
+        wrong=$(wpixels_wrong "$file" "$@")
+        [ -z "$wrong" ] && return 0
+        [ "$SECONDS" -le "$end" ] || fail "$note: window pixel $wrong"
+        sleep 0.05
+    done
+}
+
+# The same for screen pixels at --scale 2.
+wait_pixels() {
+    local file=$1 note=$2 window=()
+    shift 2
+    while [ "$#" -ge 3 ]; do
+        window+=($(($1 * SCALE)) $(($2 * SCALE)) "$3")
+        shift 3
+    done
+    wait_wpixels "$file" "$note" "${window[@]}"
 }
 
 # Takes screenshots into FILE until screen pixel (X, Y) is no longer R,G,B (something was

@@ -90,10 +90,11 @@ choose_tool 5 # Line
 move "$(cell_x 2)" "$(cell_y 3)"
 xdotool mousedown 1
 wait_pixel "$WORK/mark.png" 222 98 "$white" "start mark of the line"
-drag_to 4 3 224 98
 # The grid shows the preview magnified while the button is held (the cell's top-left pixel:
 # the pointer covers its centre).
-expect_pixel "$WORK/drag.png" 38 40 "$white" "grid cell (4,3) in the preview"
+move "$(cell_x 4)" "$(cell_y 3)"
+wait_pixels "$WORK/drag.png" "preview at cell (4,3), in the picture and the grid" \
+    224 98 "$white" 38 40 "$white"
 drag_to 5 4 225 99
 drag_to 6 4 226 99
 xdotool mouseup 1
@@ -112,11 +113,9 @@ xdotool mousedown 1
 wait_pixel "$WORK/mark.png" 230 105 "$white" "start mark of the box"
 drag_to 12 11 231 105
 drag_to 13 12 232 105
-drag_to 14 13 233 105
-for corner in "234 105" "230 108" "234 108"; do
-    expect_pixel "$WORK/drag.png" $corner "$black" "far corner of the box preview"
-done
-expect_pixel "$WORK/drag.png" 230 105 "$white" "start corner of the box preview"
+move "$(cell_x 14)" "$(cell_y 13)"
+wait_pixels "$WORK/drag.png" "box preview at cell (14,13): the far corners dark, the start corner lit" \
+    233 105 "$white" 234 105 "$black" 230 108 "$black" 234 108 "$black" 230 105 "$white"
 xdotool mouseup 1
 wait_screen "$line_pixels
 $box_pixels" "after the empty box"

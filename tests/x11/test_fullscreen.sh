@@ -53,6 +53,16 @@ expect_fs_pixel() {
 wait_fs_pixel() {
     wait_wpixel "$1" "$(fs_x "$2")" "$(fs_y "$3")" "$4" "screen $2,$3 full screen${5:+: $5}"
 }
+# FILE NOTE, then screen pixels X Y R,G,B all to show at once in the full-screen layout.
+wait_fs_pixels() {
+    local file=$1 note=$2 window=()
+    shift 2
+    while [ "$#" -ge 3 ]; do
+        window+=("$(fs_x "$1")" "$(fs_y "$2")" "$3")
+        shift 3
+    done
+    wait_wpixels "$file" "$note (full screen)" "${window[@]}"
+}
 
 # The 320 x 200 screen pixels shown in screenshot FILE by the picture of scale S at window
 # (LEFT, TOP), one "r,g,b" a line, in row order; with "box" each is the mean of its S x S
@@ -136,12 +146,9 @@ done
 wmove $((FS_LEFT + FS_SCALE * 264 + 2)) $((FS_TOP + FS_SCALE * 19 + 2))
 xdotool mousedown 1 mouseup 1
 park_fs
-wait_fs_pixel "$WORK/click.png" 265 20 "$white" "marker corner of colour 40"
-wait_fs_pixel "$WORK/click.png" 101 152 "$white" "pointer parked again"
-for p in "260 15" "265 15" "260 20" "262 15"; do
-    expect_fs_pixel "$WORK/click.png" $p "$white" "marker on colour 40"
-done
-expect_fs_pixel "$WORK/click.png" 295 5 "$grey" "marker of colour 15 erased"
+wait_fs_pixels "$WORK/click.png" "marker on colour 40, colour 15's erased, the pointer parked" \
+    260 15 "$white" 265 15 "$white" 260 20 "$white" 265 20 "$white" 262 15 "$white" \
+    295 5 "$grey" 101 152 "$white"
 screen_rgb "$WORK/click.png" 3 "$FS_LEFT" "$FS_TOP" >"$WORK/click.rgb"
 
 # Back to the window: 640 x 400 again, the same screen at scale 2.
@@ -149,8 +156,8 @@ xdotool key alt+Return
 wait_until 10 test "$(window_size)" = "640 400" ||
     fail "second Alt+Enter: window is $(window_size), expected 640 400"
 park
-wait_pixel "$WORK/back.png" 265 20 "$white" "marker corner of colour 40 at scale 2"
-wait_pixel "$WORK/back.png" 101 152 "$white" "pointer parked"
+wait_pixels "$WORK/back.png" "marker on colour 40 at scale 2, the pointer parked" \
+    260 15 "$white" 265 20 "$white" 101 152 "$white"
 screen_rgb "$WORK/back.png" 2 0 0 >"$WORK/back.rgb"
 expect_same_screen "$WORK/click.rgb" "$WORK/back.rgb" "window after full screen against full screen"
 

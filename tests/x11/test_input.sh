@@ -6,17 +6,21 @@
 white=$(rgb6 63 63 63)
 grey=$(rgb6 21 21 21)
 
-# The marker of colour c is the square from (220 + 5 (c % 16), 5 + 5 (c / 16)), 5 pixels a side.
-marker_x() { echo $((220 + 5 * ($1 % 16))); }
-marker_y() { echo $((5 + 5 * ($1 / 16))); }
+# The marker of colour c outlines the square from (220 + 5 (c % 16), 5 + 5 (c / 16)), 5 pixels
+# a side. Each edge is shared with a neighbour's marker, but only c's own marker shows all four
+# corners and the middle of every edge, so that is what the wait looks for.
+marker_pixels() {
+    local c=$1 x y
+    x=$((220 + 5 * (c % 16)))
+    y=$((5 + 5 * (c / 16)))
+    echo "$x $y $white $((x + 5)) $y $white $x $((y + 5)) $white $((x + 5)) $((y + 5)) $white"
+    echo "$((x + 2)) $y $white $((x + 2)) $((y + 5)) $white $x $((y + 2)) $white $((x + 5)) $((y + 2)) $white"
+}
+# Waits for the marker on colour C, with PIXELS more (X Y R,G,B) in the same screenshot.
 expect_marker() {
-    local c=$1 file=$2 x y
-    x=$(marker_x "$c")
-    y=$(marker_y "$c")
-    wait_pixel "$file" $((x + 5)) $((y + 5)) "$white" "marker corner of colour $c"
-    for p in "$x $y" "$((x + 5)) $y" "$x $((y + 5))" "$((x + 2)) $y"; do
-        expect_pixel "$file" $p "$white" "marker of colour $c"
-    done
+    local c=$1 file=$2
+    shift 2
+    wait_pixels "$file" "marker of colour $c" $(marker_pixels "$c") "$@"
 }
 
 start_x
@@ -28,8 +32,7 @@ wait_pixel "$WORK/start.png" 5 15 "$grey" "grid line"
 wmove $((2 * 264 + 1)) $((2 * 19 + 1))
 xdotool mousedown 1 mouseup 1
 move 100 150 # the pointer is drawn over the screen: keep it off the pixels looked at
-expect_marker 40 "$WORK/click.png"
-expect_pixel "$WORK/click.png" 295 5 "$grey" "marker of colour 15 erased"
+expect_marker 40 "$WORK/click.png" 295 5 "$grey" # and colour 15's erased
 
 # Arrow keys, with the wrap-around of the 8-bit colour: 40 -1 -16 +16 +16 = 55, then
 # four times -16 = 247.
@@ -50,7 +53,9 @@ EOF
 
 # A click in the grid with the pencil draws the current colour (248, black as every colour
 # from 248 on) into the picture: pick colour 40 first, then a back-to-back press and release
-# on cell (3, 4) paints it and its picture pixel (223, 99).
+# on cell (3, 4) paints it and its picture pixel (223, 99). The pointer is moved away before
+# the cell is looked at, and the cell's top-left pixel (30, 48) is one the pointer's arrow,
+# drawn down and right of (32, 50), would not cover were it still there.
 click 262 17
 move 100 150
 expect_marker 40 "$WORK/pick40.png"
@@ -58,9 +63,8 @@ move 32 50
 xdotool mousedown 1 mouseup 1
 move 100 150
 red=$(rgb6 63 0 0)
-wait_pixel "$WORK/pencil.png" 223 99 "$red" "picture pixel of cell (3,4)"
-expect_pixel "$WORK/pencil.png" 32 50 "$red" "grid cell (3,4)"
-expect_pixel "$WORK/pencil.png" 224 99 "0,0,0" "picture pixel of cell (4,4) untouched"
+wait_pixels "$WORK/pencil.png" "cell (3,4) painted, its picture pixel (223,99) and no other" \
+    223 99 "$red" 30 48 "$red" 36 54 "$red" 224 99 0,0,0 38 48 0,0,0
 
 # Tab takes the colour of the picture pixel under the pointer: 0 from an empty cell, then
 # 40 back from the painted one.

@@ -8,13 +8,15 @@ white=$(rgb6 63 63 63)
 grey=$(rgb6 21 21 21)
 
 # Clicks window pixel (WX, WY) (press and release back to back), parks the pointer at window
-# (PX, PY), and expects the marker of colour C, whose top-left corner shows at window (MX, MY).
+# (PX, PY), and expects the marker of colour C, whose top-left and bottom-right corners show at
+# window (MX, MY) and (MX2, MY2). A corner is shared with the markers of neighbouring colours,
+# but two opposite corners belong to C's marker alone.
 click_expect_marker() {
-    local wx=$1 wy=$2 px=$3 py=$4 c=$5 mx=$6 my=$7
+    local wx=$1 wy=$2 px=$3 py=$4 c=$5 mx=$6 my=$7 mx2=$8 my2=$9
     wmove "$wx" "$wy"
     xdotool mousedown 1 mouseup 1
     wmove "$px" "$py"
-    wait_wpixel "$WORK/marker-$c.png" "$mx" "$my" "$white" "marker of colour $c"
+    wait_wpixels "$WORK/marker-$c.png" "marker of colour $c" "$mx" "$my" "$white" "$mx2" "$my2" "$white"
 }
 
 quit() {
@@ -49,9 +51,10 @@ done <<EOF
 58 0,0,0 row 24
 EOF
 # Panel row 2 (colours 32-47) is screen rows 15-19, row 3 starts at screen row 20 = window
-# row 48. Screen x 262 is window x 524 (columns stay at scale 2).
-click_expect_marker 524 47 100 300 40 520 36
-click_expect_marker 524 48 100 300 56 520 48
+# row 48. Screen x 262 is window x 524 (columns stay at scale 2); the markers' corners, screen
+# (260, 15), (265, 20) and (265, 25), are at window rows 36, 48 and 60.
+click_expect_marker 524 47 100 300 40 520 36 530 48
+click_expect_marker 524 48 100 300 56 520 48 530 60
 quit
 
 # A resized window: 1000 x 700 takes scale 3 (960 x 600) centred at (20, 50) with black bars.
@@ -73,8 +76,9 @@ done <<EOF
 500 680 0,0,0 bottom bar
 19 51 0,0,0 left bar beside the menu bar
 EOF
-# Screen y 19 is window rows 107-109, y 20 starts at 110; screen x 262 is window 806-808.
-click_expect_marker 808 109 300 300 40 800 95
-click_expect_marker 806 110 300 300 56 800 110
+# Screen y 19 is window rows 107-109, y 20 starts at 110; screen x 262 is window 806-808, and
+# 265 starts at 815.
+click_expect_marker 808 109 300 300 40 800 95 815 110
+click_expect_marker 806 110 300 300 56 800 110 815 125
 quit
 echo "PASS"

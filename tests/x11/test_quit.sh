@@ -1,21 +1,45 @@
-# Ctrl+C while the editor cannot take Esc: with the button held on a grid cell the main loop
-# only waits for the pointer to leave the cell, so the Esc that Ctrl+C sends stays unread; the
-# program must still end, with status 0, and take its window away.
+# SIGINT, SIGTERM and SIGHUP (the terminal closed) while the editor cannot take Esc: with the
+# button held on a grid cell the main loop only waits for the pointer to leave the cell, so the
+# Esc each signal sends stays unread; the program must still end, with status 0, and take its
+# window away. A second signal ends it at once, by that signal.
 . "$(dirname "$0")/lib.sh"
 
 start_x
-start_muralo
-wait_pixel "$WORK/start.png" 5 15 "$(rgb6 21 21 21)" "grid line"
 
-# The pencil paints the cell on the press: once it shows, the loop is waiting for the drag.
-click 262 17
-move 32 50
-xdotool mousedown 1
-wait_pixel "$WORK/held.png" 223 99 "$(rgb6 63 0 0)" "picture pixel painted by the held press"
+# Starts the editor and holds the pencil's press on a grid cell.
+start_holding() {
+    start_muralo
+    wait_pixel "$WORK/start.png" 5 15 "$(rgb6 21 21 21)" "grid line"
+    # The pencil paints the cell on the press: once it shows, the loop is waiting for the drag.
+    click 262 17
+    move 32 50
+    xdotool mousedown 1
+    wait_pixel "$WORK/held.png" 223 99 "$(rgb6 63 0 0)" "picture pixel painted by the held press"
+}
 
-kill -INT "$MURALO_PID"
+for sig in INT TERM HUP; do
+    start_holding
+    kill -"$sig" "$MURALO_PID"
+    wait_exit
+    [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS after SIG$sig with a button held"
+    expect_no_window
+    xdotool mouseup 1
+done
+
+# Signals of one kind do not queue: the second is sent once the first has been taken.
+hup_pending() {
+    local mask
+    mask=$(awk '/^(ShdPnd|SigPnd):/ { print $2 }' "/proc/$MURALO_PID/status" | paste -sd' ')
+    for m in $mask; do
+        [ $((0x$m & 1)) = 0 ] || return 0
+    done
+    return 1
+}
+start_holding
+kill -HUP "$MURALO_PID"
+wait_until 10 eval '! hup_pending' || fail "the first SIGHUP was never taken"
+kill -HUP "$MURALO_PID"
 wait_exit
-[ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS after SIGINT with a button held"
-expect_no_window
+[ "$EXIT_STATUS" = $((128 + 1)) ] || fail "exit status $EXIT_STATUS after a second SIGHUP"
 xdotool mouseup 1
 echo "PASS"

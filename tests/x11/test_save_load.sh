@@ -59,16 +59,9 @@ for dot in "40 0 0" "9 3 1" "12 1 4" "15 5 3"; do
     cell_press "$2" "$3"
 done
 move 150 150
-wait_pixel "$WORK/drawn.png" 225 98 "$white" "picture pixel of cell (5,3)"
+wait_pixels "$WORK/drawn.png" "the four picture pixels" 220 95 "$(rgb6 63 0 0)" \
+    223 96 "$(rgb6 21 21 63)" 221 99 "$(rgb6 63 21 21)" 225 98 "$white"
 parked_shot "$WORK/drawn.png"
-while read -r x y want; do
-    expect_pixel "$WORK/drawn.png" "$x" "$y" "$want" "picture pixel"
-done <<EOF
-220 95 $(rgb6 63 0 0)
-223 96 $(rgb6 21 21 63)
-221 99 $(rgb6 63 21 21)
-225 98 $white
-EOF
 
 name="$WORK/sprite.pic"
 ask_name 4 "$name" # Save as...

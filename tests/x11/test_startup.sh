@@ -8,7 +8,11 @@ start_muralo
 move 100 150 # park the pointer over the grid, away from every pixel looked at below
 
 [ "$(window_size)" = "640 400" ] || fail "window is $(window_size), expected 640 400 at scale 2"
-wait_pixel "$WORK/start.png" 5 15 "$(rgb6 21 21 21)" "grid line, colour 8"
+# The first frame shown may be one the program has not finished drawing: wait for the grid's
+# last corner and the marker, drawn after it, before looking at the rest.
+white="$(rgb6 63 63 63)"
+wait_pixels "$WORK/start.png" "grid line in colour 8, grid and marker drawn" \
+    5 15 "$(rgb6 21 21 21)" 197 175 "$(rgb6 21 21 21)" 295 5 "$white" 300 10 "$white"
 expect_pixel "$WORK/start.png" 6 16 "0,0,0" "inside grid cell (0,0): the empty picture"
 
 # Panel cells with their standard mode-19 colours (6-bit): the 16 display colours, greys,
@@ -34,18 +38,15 @@ done <<'EOF'
 EOF
 
 # The marker outlines cell 15, (295,5)-(300,10), in white; the next cell's frame is grid grey.
-white="$(rgb6 63 63 63)"
 for p in "295 5" "300 5" "295 10" "300 10" "297 5" "295 8"; do
     expect_pixel "$WORK/start.png" $p "$white" "marker on colour 15"
 done
 expect_pixel "$WORK/start.png" 220 10 "$(rgb6 21 21 21)" "frame of cell 16 before the move"
 
 key Right
-wait_pixel "$WORK/right.png" 220 10 "$white" "marker moved to colour 16"
-for p in "225 10" "220 15" "225 15"; do
-    expect_pixel "$WORK/right.png" $p "$white" "marker on colour 16"
-done
-expect_pixel "$WORK/right.png" 295 5 "$(rgb6 21 21 21)" "old marker erased in colour 8"
+wait_pixels "$WORK/right.png" "marker moved to colour 16, the old one erased in colour 8" \
+    220 10 "$white" 225 10 "$white" 220 15 "$white" 225 15 "$white" \
+    295 5 "$(rgb6 21 21 21)"
 
 key Escape
 wait_exit

@@ -9,6 +9,7 @@
 #include "graphics/graphics.h"
 #include "menus/menus.h"
 #include "pc/pc.h"
+#include "support/case_names.h"
 #include "pc/pc_test_access.h"
 #include "support/screen_support.h"
 
@@ -32,7 +33,11 @@ struct editor_snapshot {
     bool operator==(const editor_snapshot&) const = default;
 };
 
-class unmatched_item : public ::testing::TestWithParam<const char*> {
+struct label : testsupport::named_case {
+    const char* text;
+};
+
+class unmatched_item : public ::testing::TestWithParam<label> {
   protected:
     void SetUp() override {
         testsupport::fresh_editor();
@@ -47,7 +52,7 @@ class unmatched_item : public ::testing::TestWithParam<const char*> {
 };
 
 TEST_P(unmatched_item, changes_nothing) {
-    std::strncpy(reinterpret_cast<char*>(muralo::menu[2][3]), GetParam(), 19);
+    std::strncpy(reinterpret_cast<char*>(muralo::menu[2][3]), GetParam().text, 19);
     const editor_snapshot before = editor_snapshot::take();
     muralo::handle_option(2, 3);
     EXPECT_TRUE(editor_snapshot::take() == before);
@@ -58,9 +63,19 @@ TEST_P(unmatched_item, changes_nothing) {
 
 // Letter case, a trailing blank, a title's newline, a truncated or extended label, an empty item.
 INSTANTIATE_TEST_SUITE_P(labels, unmatched_item,
-                         ::testing::Values("pencil", "PENCIL", "Pencil ", " Pencil", "Tools\n",
-                                           "Pencil\n", "Save as..", "Save as....", "Exit!", "",
-                                           "Grid colour", "Load palette"));
+                         ::testing::Values(label{{"lower case"}, "pencil"},
+                                           label{{"upper case"}, "PENCIL"},
+                                           label{{"trailing blank"}, "Pencil "},
+                                           label{{"leading blank"}, " Pencil"},
+                                           label{{"title with its newline"}, "Tools\n"},
+                                           label{{"item with a newline"}, "Pencil\n"},
+                                           label{{"one dot short"}, "Save as.."},
+                                           label{{"one dot more"}, "Save as...."},
+                                           label{{"extra character"}, "Exit!"},
+                                           label{{"empty"}, ""},
+                                           label{{"second word lower case"}, "Grid colour"},
+                                           label{{"palette lower case"}, "Load palette"}),
+                         testsupport::by_name());
 
 TEST_F(unmatched_item, a_full_entry_without_terminator_is_compared_within_it) {
     // Twenty letters and no terminator: the comparison must stay inside the entry.

@@ -4,6 +4,7 @@
 
 #include "dialog_support.h"
 #include "dialogs/dialogs.h"
+#include "dialogs/dialogs_test_access.h"
 #include "input/input.h"
 #include "pc/pc_test_access.h"
 
@@ -19,7 +20,7 @@ struct rect {
 
 void expect_buttons(const std::vector<rect>& want, const std::vector<int>& keys) {
     int n = -1;
-    const muralo::buttontype* b = muralo::last_buttons(&n);
+    const muralo::buttontype* b = muralo::test_access::last_buttons(&n);
     ASSERT_EQ(static_cast<int>(want.size()), n);
     for (int i = 0; i < n; ++i) {
         EXPECT_EQ(want[i].x1, b[i].x1) << "button " << i;

@@ -1,12 +1,13 @@
 // The text entry box: layout, editing keys, the sideways scrolling of the field, the caret,
 // the 1,023-character limit and the buttons that end the entry.
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "dialog_support.h"
 #include "dialogs/dialogs.h"
+#include "dialogs/dialogs_test_access.h"
+#include "support/files.h"
 #include "input/input.h"
 #include "pc/pc_test_access.h"
 
@@ -99,7 +100,7 @@ TEST_F(taketext_test, LayoutsOfTheWorkedExamplesAndRestoredScreen) {
         EXPECT_EQ(0, used);
 
         int n = -1;
-        const muralo::buttontype* b = muralo::last_buttons(&n);
+        const muralo::buttontype* b = muralo::test_access::last_buttons(&n);
         ASSERT_EQ(static_cast<int>(l.button_rects.size()), n);
         for (int i = 0; i < n; ++i) {
             EXPECT_EQ(l.button_rects[i].x1, b[i].x1);
@@ -287,16 +288,12 @@ TEST_F(taketext_test, TextStopsAt1023Characters) {
 // With a one-pixel font, an empty title and no buttons the box is two pixels wide and its field
 // has no cells at all (its well then spills past the saved area); typing still edits the text.
 TEST_F(taketext_test, FieldWithNoCellsStillTakesText) {
-    const std::string path =
-        (std::filesystem::temp_directory_path() / "muralo-taketext-1x1.blf").string();
+    const std::string path = testsupport::temp_path("1x1.blf");
     std::vector<uint8_t> bytes(35, 0xFF);
     bytes[0] = 1;
     bytes[1] = 1;
     bytes[34] = 0;
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(nullptr, f);
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
+    testsupport::write_file(path, bytes);
     ASSERT_EQ(1, muralo::load_font(path.c_str()));
 
     press({ch('a'), insert, ch('b'), home, ch('c'), enter});

@@ -1,5 +1,6 @@
 // The grid view: screen positions to cells, the painted squares, the lines and frame, erasing.
 #include "screen_fixture.h"
+#include "support/case_names.h"
 
 namespace {
 
@@ -10,10 +11,10 @@ struct mapcase {
     int16_t showing, scale, cells, pos, want;
 };
 
-class grid : public screen {};
+class Grid : public screen {};
 
 // At scale 1 without lines the grid's own edge gives (0 - 1) / 1 = -1: a press on the frame.
-TEST_F(grid, PositionsMapToCellsWithAndWithoutLines) {
+TEST_F(Grid, PositionsMapToCellsWithAndWithoutLines) {
     const mapcase cases[] = {
         {1, 8, 24, 5, 0},     {1, 8, 24, 12, 0},    {1, 8, 24, 13, 1},    {1, 8, 24, 196, 23},
         {1, 8, 24, 197, -1},  {1, 8, 24, 4, -1},    {1, 8, 24, -300, -1}, {0, 8, 24, 5, 0},
@@ -33,14 +34,14 @@ TEST_F(grid, PositionsMapToCellsWithAndWithoutLines) {
     }
 }
 
-TEST_F(grid, DefaultRowsEndAtTheFrame) {
+TEST_F(Grid, DefaultRowsEndAtTheFrame) {
     EXPECT_EQ(picy(15), 0);
     EXPECT_EQ(picy(174), 19);
     EXPECT_EQ(picy(175), -1);
     EXPECT_EQ(picy(14), -1);
 }
 
-TEST_F(grid, RepaintFillsEachSquareFromItsPixel) {
+TEST_F(Grid, RepaintFillsEachSquareFromItsPixel) {
     both(220 + 0, 95 + 0, 9);
     both(220 + 23, 95 + 19, 200);
     both(220 + 3, 95 + 2, 4);
@@ -51,7 +52,7 @@ TEST_F(grid, RepaintFillsEachSquareFromItsPixel) {
     EXPECT_SCREEN();
 }
 
-TEST_F(grid, RepaintWithoutLinesCoversWholeCells) {
+TEST_F(Grid, RepaintWithoutLinesCoversWholeCells) {
     grid_showing = 0;
     both(220, 95, 9);
     both(221, 95, 7);
@@ -61,7 +62,7 @@ TEST_F(grid, RepaintWithoutLinesCoversWholeCells) {
     EXPECT_SCREEN();
 }
 
-TEST_F(grid, AreaTakesItsCornersInEitherOrderAndStaysInside) {
+TEST_F(Grid, AreaTakesItsCornersInEitherOrderAndStaysInside) {
     for (int i = 0; i < 6; ++i)
         for (int j = 0; j < 6; ++j)
             both(220 + i, 95 + j, static_cast<uint8_t>(1 + i + 6 * j));
@@ -73,7 +74,7 @@ TEST_F(grid, AreaTakesItsCornersInEitherOrderAndStaysInside) {
     EXPECT_SCREEN();
 }
 
-TEST_F(grid, ScaleOneWithLinesShowsThePictureOverItsLines) {
+TEST_F(Grid, ScaleOneWithLinesShowsThePictureOverItsLines) {
     xgridsize = 100;
     ygridsize = 100;
     scale = 1;
@@ -89,7 +90,7 @@ TEST_F(grid, ScaleOneWithLinesShowsThePictureOverItsLines) {
     EXPECT_SCREEN();
 }
 
-TEST_F(grid, LinesAndFrame) {
+TEST_F(Grid, LinesAndFrame) {
     both(5 + 24 * 8 + 1, 40, 3); // where a frame without lines would be: taken away
     draw_grid();
     set(5 + 24 * 8 + 1, 40, 0);
@@ -100,7 +101,7 @@ TEST_F(grid, LinesAndFrame) {
     EXPECT_SCREEN();
 }
 
-TEST_F(grid, FrameAloneWithoutLines) {
+TEST_F(Grid, FrameAloneWithoutLines) {
     grid_showing = 0;
     gridcolour = 40;
     draw_grid();
@@ -108,7 +109,7 @@ TEST_F(grid, FrameAloneWithoutLines) {
     EXPECT_SCREEN();
 }
 
-TEST_F(grid, TurningLinesOnRemovesTheOuterFrame) {
+TEST_F(Grid, TurningLinesOnRemovesTheOuterFrame) {
     grid_showing = 0;
     draw_grid();
     grid_showing = 1;
@@ -120,26 +121,34 @@ TEST_F(grid, TurningLinesOnRemovesTheOuterFrame) {
     EXPECT_SCREEN();
 }
 
+struct view : testsupport::named_case {
+    int16_t showing, scale, size;
+};
+
+class GridErase : public screen, public ::testing::WithParamInterface<view> {};
+
 // Erasing takes the lines, the frame and the painted cells away and leaves the picture area.
-TEST_F(grid, EraseClearsTheWholeGridViewButNotThePicture) {
-    for (int showing = 0; showing <= 1; ++showing) {
-        for (int16_t sc : {int16_t{8}, int16_t{1}}) {
-            SetUp();
-            grid_showing = static_cast<int16_t>(showing);
-            scale = sc;
-            xgridsize = sc == 1 ? 100 : 24;
-            ygridsize = sc == 1 ? 100 : 20;
-            gridcolour = 40;
-            for (int i = 0; i < xgridsize; ++i)
-                for (int j = 0; j < ygridsize; ++j)
-                    both(220 + i, 95 + j, 77);
-            draw_grid();
-            update_grid();
-            erase_grid();
-            EXPECT_EQ(gridcolour, 8);
-            EXPECT_SCREEN() << "lines " << showing << " scale " << sc;
-        }
-    }
+TEST_P(GridErase, ClearsTheWholeGridViewButNotThePicture) {
+    grid_showing = GetParam().showing;
+    scale = GetParam().scale;
+    xgridsize = GetParam().size;
+    ygridsize = GetParam().size == 100 ? 100 : 20;
+    gridcolour = 40;
+    for (int i = 0; i < xgridsize; ++i)
+        for (int j = 0; j < ygridsize; ++j)
+            both(220 + i, 95 + j, 77);
+    draw_grid();
+    update_grid();
+    erase_grid();
+    EXPECT_EQ(gridcolour, 8);
+    EXPECT_SCREEN();
 }
+
+INSTANTIATE_TEST_SUITE_P(Grid, GridErase,
+                         ::testing::Values(view{{"without lines at scale 8"}, 0, 8, 24},
+                                           view{{"without lines at scale 1"}, 0, 1, 100},
+                                           view{{"with lines at scale 8"}, 1, 8, 24},
+                                           view{{"with lines at scale 1"}, 1, 1, 100}),
+                         testsupport::by_name());
 
 } // namespace

@@ -2,13 +2,14 @@
 #include "input/input.h"
 #include "pc/pc_test_access.h"
 #include "screen_fixture.h"
+#include "support/case_names.h"
 
 namespace {
 
 using edtest::screen;
 using namespace muralo;
 
-class panel : public screen {
+class Panel : public screen {
   protected:
     // The panel as the layout describes it, with the marker on colour sel.
     void expect_panel(uint8_t sel) {
@@ -26,7 +27,7 @@ class panel : public screen {
     }
 };
 
-TEST_F(panel, DrawsEveryColourWithItsLinesAndTheMarker) {
+TEST_F(Panel, DrawsEveryColourWithItsLinesAndTheMarker) {
     draw_palette();
     expect_panel(15);
     EXPECT_SCREEN();
@@ -35,14 +36,14 @@ TEST_F(panel, DrawsEveryColourWithItsLinesAndTheMarker) {
     EXPECT_EQ(px(300, 10), 15);
 }
 
-TEST_F(panel, MarkerOnTheLastColour) {
+TEST_F(Panel, MarkerOnTheLastColour) {
     colour = 255;
     draw_palette();
     expect_panel(255);
     EXPECT_SCREEN();
 }
 
-TEST_F(panel, OnPaletteBounds) {
+TEST_F(Panel, OnPaletteBounds) {
     struct hit {
         int16_t x, y, want;
     };
@@ -52,32 +53,41 @@ TEST_F(panel, OnPaletteBounds) {
         EXPECT_EQ(on_palette(h.x, h.y), h.want) << h.x << "," << h.y;
 }
 
-struct arrow {
+struct arrow : testsupport::named_case {
     uint8_t start, scan, want;
 };
 
-TEST_F(panel, ArrowsMoveTheSelectionAndTheMarker) {
-    const arrow cases[] = {
-        {0, 75, 255}, {255, 77, 0}, {5, 72, 245}, {250, 80, 10}, {16, 75, 15},
-        {20, 77, 21}, {20, 72, 4},  {20, 80, 36}, {20, 71, 20}, // Home: another extended key, no
-                                                                // change
-    };
-    for (const arrow& a : cases) {
-        SetUp();
-        colour = a.start;
-        draw_palette();
-        pc::key_down(a.scan, 0);
-        handle_keypress();
-        EXPECT_EQ(colour, a.want) << "from " << int{a.start} << " scan " << int{a.scan};
-        // Erasing the marker restores the panel's lines exactly.
-        expect_panel(a.want);
-        EXPECT_SCREEN() << "from " << int{a.start} << " scan " << int{a.scan};
-        // Hidden for the drawing and shown again: the driver's count is back where it was.
-        EXPECT_EQ(pc::testing::state().mouse.hide_count, -1);
-    }
+class PanelKey : public Panel, public ::testing::WithParamInterface<arrow> {};
+
+TEST_P(PanelKey, MovesTheSelectionAndTheMarker) {
+    const arrow& a = GetParam();
+    colour = a.start;
+    draw_palette();
+    pc::key_down(a.scan, 0);
+    handle_keypress();
+    EXPECT_EQ(colour, a.want);
+    // Erasing the marker restores the panel's lines exactly.
+    expect_panel(a.want);
+    EXPECT_SCREEN();
+    // Hidden for the drawing and shown again: the driver's count is back where it was.
+    EXPECT_EQ(pc::testing::state().mouse.hide_count, -1);
 }
 
-TEST_F(panel, TabPicksThePictureColourUnderThePointer) {
+// The arrows step by one colour or one row of 16, wrapping as the 8-bit colour does; Home is
+// another extended key and changes nothing.
+INSTANTIATE_TEST_SUITE_P(Panel, PanelKey,
+                         ::testing::Values(arrow{{"left from 0"}, 0, 75, 255},
+                                           arrow{{"right from 255"}, 255, 77, 0},
+                                           arrow{{"up from 5"}, 5, 72, 245},
+                                           arrow{{"down from 250"}, 250, 80, 10},
+                                           arrow{{"left from 16"}, 16, 75, 15},
+                                           arrow{{"right from 20"}, 20, 77, 21},
+                                           arrow{{"up from 20"}, 20, 72, 4},
+                                           arrow{{"down from 20"}, 20, 80, 36},
+                                           arrow{{"home from 20"}, 20, 71, 20}),
+                         testsupport::by_name());
+
+TEST_F(Panel, TabPicksThePictureColourUnderThePointer) {
     draw_palette();
     both(223, 97, 77);
     pointer(5 + 3 * 8 + 4, 15 + 2 * 8 + 4); // over cell (3, 2)
@@ -94,7 +104,7 @@ TEST_F(panel, TabPicksThePictureColourUnderThePointer) {
     EXPECT_SCREEN();
 }
 
-TEST_F(panel, TabOverAColourAbove127KeepsItsByte) {
+TEST_F(Panel, TabOverAColourAbove127KeepsItsByte) {
     draw_palette();
     both(220, 95, 200);
     pointer(8, 18);
@@ -103,7 +113,7 @@ TEST_F(panel, TabOverAColourAbove127KeepsItsByte) {
     EXPECT_EQ(colour, 200);
 }
 
-TEST_F(panel, EscEndsTheLoopAndOtherKeysAreDropped) {
+TEST_F(Panel, EscEndsTheLoopAndOtherKeysAreDropped) {
     draw_palette();
     pc::key_down(30, 'a');
     handle_keypress();

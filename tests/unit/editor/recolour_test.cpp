@@ -1,37 +1,44 @@
 // Replace, envelop and highlight, called directly with the pointer over a cell.
 #include "screen_fixture.h"
+#include "support/case_names.h"
 
 namespace {
 
 using edtest::picture;
 using namespace muralo;
 
-class recolour : public picture {};
+class Recolour : public picture {};
 
-TEST_F(recolour, ReplaceTurnsEverySampleColourPixelIntoTheDrawingColour) {
-    struct rcase {
-        uint8_t buttons, want;
-    };
-    // Left: colour; right alone: 0; both buttons: the left button's rule.
-    for (const rcase rc : {rcase{1, 9}, rcase{2, 0}, rcase{3, 9}}) {
-        SetUp();
-        colour = 9;
-        put(1, 1, 3);
-        put(23, 19, 3);
-        put(0, 19, 3);
-        put(5, 5, 4);
-        put(6, 5, 131);
-        show();
-        press(1, 1, rc.buttons);
-        handle_replacement();
-        want(1, 1, rc.want);
-        want(23, 19, rc.want);
-        want(0, 19, rc.want);
-        EXPECT_SCREEN() << "buttons " << int{rc.buttons};
-    }
+struct buttons_case : testsupport::named_case {
+    uint8_t buttons, want;
+};
+
+class ReplaceButtons : public picture, public ::testing::WithParamInterface<buttons_case> {};
+
+TEST_P(ReplaceButtons, RecolourEveryPixelOfTheSampleColour) {
+    colour = 9;
+    put(1, 1, 3);
+    put(23, 19, 3);
+    put(0, 19, 3);
+    put(5, 5, 4);
+    put(6, 5, 131);
+    show();
+    press(1, 1, GetParam().buttons);
+    handle_replacement();
+    want(1, 1, GetParam().want);
+    want(23, 19, GetParam().want);
+    want(0, 19, GetParam().want);
+    EXPECT_SCREEN();
 }
 
-TEST_F(recolour, ReplaceMatchesColoursAbove127AsBytes) {
+// Left: the drawing colour; right alone: 0; both buttons: the left button's rule.
+INSTANTIATE_TEST_SUITE_P(Recolour, ReplaceButtons,
+                         ::testing::Values(buttons_case{{"left"}, 1, 9},
+                                           buttons_case{{"right"}, 2, 0},
+                                           buttons_case{{"both"}, 3, 9}),
+                         testsupport::by_name());
+
+TEST_F(Recolour, ReplaceMatchesColoursAbove127AsBytes) {
     colour = 9;
     put(2, 2, 200);
     put(3, 3, 200);
@@ -44,7 +51,7 @@ TEST_F(recolour, ReplaceMatchesColoursAbove127AsBytes) {
     EXPECT_SCREEN();
 }
 
-TEST_F(recolour, ReplaceOnTheDrawingColourChangesNothing) {
+TEST_F(Recolour, ReplaceOnTheDrawingColourChangesNothing) {
     colour = 3;
     put(1, 1, 3);
     put(2, 1, 5);
@@ -54,7 +61,7 @@ TEST_F(recolour, ReplaceOnTheDrawingColourChangesNothing) {
     EXPECT_SCREEN();
 }
 
-TEST_F(recolour, EnvelopOutlinesASinglePixel) {
+TEST_F(Recolour, EnvelopOutlinesASinglePixel) {
     colour = 7;
     put(5, 5, 3);
     show();
@@ -67,7 +74,7 @@ TEST_F(recolour, EnvelopOutlinesASinglePixel) {
     EXPECT_SCREEN();
 }
 
-TEST_F(recolour, EnvelopWithTheSampleColourSpreadsInScanOrder) {
+TEST_F(Recolour, EnvelopWithTheSampleColourSpreadsInScanOrder) {
     xgridsize = 10;
     ygridsize = 10;
     colour = 3;
@@ -83,25 +90,29 @@ TEST_F(recolour, EnvelopWithTheSampleColourSpreadsInScanOrder) {
     EXPECT_SCREEN();
 }
 
-TEST_F(recolour, EnvelopThatCanPaintNothing) {
-    struct ecase {
-        const char* what;
-        int i, j;
-        uint8_t buttons;
-    };
-    const ecase cases[] = {{"sample colour 0", 8, 8, 1}, {"right button", 5, 5, 2}};
-    for (const ecase& e : cases) {
-        SetUp();
-        colour = 7;
-        put(5, 5, 3);
-        show();
-        press(e.i, e.j, e.buttons);
-        handle_envelopment();
-        EXPECT_SCREEN() << e.what;
-    }
+struct press_case : testsupport::named_case {
+    int i, j;
+    uint8_t buttons;
+};
+
+class EnvelopThatCanPaintNothing : public picture,
+                                   public ::testing::WithParamInterface<press_case> {};
+
+TEST_P(EnvelopThatCanPaintNothing, LeavesTheScreen) {
+    colour = 7;
+    put(5, 5, 3);
+    show();
+    press(GetParam().i, GetParam().j, GetParam().buttons);
+    handle_envelopment();
+    EXPECT_SCREEN();
 }
 
-TEST_F(recolour, EnvelopStaysInsideThePictureArea) {
+INSTANTIATE_TEST_SUITE_P(Recolour, EnvelopThatCanPaintNothing,
+                         ::testing::Values(press_case{{"sample colour 0"}, 8, 8, 1},
+                                           press_case{{"right button"}, 5, 5, 2}),
+                         testsupport::by_name());
+
+TEST_F(Recolour, EnvelopStaysInsideThePictureArea) {
     colour = 7;
     put(0, 3, 3);
     put(23, 19, 3);
@@ -117,62 +128,69 @@ TEST_F(recolour, EnvelopStaysInsideThePictureArea) {
     EXPECT_SCREEN();
 }
 
-TEST_F(recolour, HighlightPaintsTheNeighbourInTheChosenDirection) {
-    struct hcase {
-        int8_t direction;
-        int x1, y1, x2, y2; // the painted run
-    };
-    const hcase cases[] = {
-        {0, 2, 3, 6, 3}, // up: the row above
-        {1, 2, 5, 6, 5}, // down
-        {2, 1, 4, 1, 4}, // left: only the pixel before the bar
-        {3, 7, 4, 7, 4}, // right: only the pixel after it
-    };
-    for (const hcase& h : cases) {
-        SetUp();
-        colour = 7;
-        highlight_direction = h.direction;
-        for (int x = 2; x <= 6; ++x)
-            put(x, 4, 3);
-        show();
-        press(4, 4, 1);
-        handle_highlighting(4, 4);
-        for (int y = h.y1; y <= h.y2; ++y)
-            for (int x = h.x1; x <= h.x2; ++x)
-                want(x, y, 7);
-        EXPECT_SCREEN() << "direction " << int{h.direction};
-    }
+struct highlight_case : testsupport::named_case {
+    int8_t direction;
+    int x1, y1, x2, y2; // the painted run, for a bar across (2, 4)-(6, 4); the bar itself below
+};
+
+class HighlightDirection : public picture, public ::testing::WithParamInterface<highlight_case> {};
+
+TEST_P(HighlightDirection, PaintsTheNeighbourOfTheBar) {
+    const highlight_case& h = GetParam();
+    colour = 7;
+    highlight_direction = h.direction;
+    for (int x = 2; x <= 6; ++x)
+        put(x, 4, 3);
+    show();
+    press(4, 4, 1);
+    handle_highlighting(4, 4);
+    for (int y = h.y1; y <= h.y2; ++y)
+        for (int x = h.x1; x <= h.x2; ++x)
+            want(x, y, 7);
+    EXPECT_SCREEN();
 }
 
-TEST_F(recolour, HighlightAtThePictureEdgesAndOnItsOwnColour) {
-    struct hcase {
-        const char* what;
-        int8_t direction;
-        int x1, y1, x2, y2; // the bar
-        uint8_t c;
-    };
-    const hcase cases[] = {
-        {"bar on the top row, up", 0, 2, 0, 6, 0, 7},
-        {"bar on the bottom row, down", 1, 2, 19, 6, 19, 7},
-        {"bar in the first column, left", 2, 0, 3, 0, 8, 7},
-        {"bar in the last column, right", 3, 23, 3, 23, 8, 7},
-        {"sample is the drawing colour", 0, 2, 4, 6, 4, 3},
-    };
-    for (const hcase& h : cases) {
-        SetUp();
-        colour = h.c;
-        highlight_direction = h.direction;
-        for (int y = h.y1; y <= h.y2; ++y)
-            for (int x = h.x1; x <= h.x2; ++x)
-                put(x, y, 3);
-        show();
-        press(h.x1, h.y1, 1);
-        handle_highlighting(static_cast<int16_t>(h.x1), static_cast<int16_t>(h.y1));
-        EXPECT_SCREEN() << h.what;
-    }
+// Up and down paint the row beside the bar, left and right only the pixel before or after it.
+INSTANTIATE_TEST_SUITE_P(Recolour, HighlightDirection,
+                         ::testing::Values(highlight_case{{"up"}, 0, 2, 3, 6, 3},
+                                           highlight_case{{"down"}, 1, 2, 5, 6, 5},
+                                           highlight_case{{"left"}, 2, 1, 4, 1, 4},
+                                           highlight_case{{"right"}, 3, 7, 4, 7, 4}),
+                         testsupport::by_name());
+
+struct bar_case : testsupport::named_case {
+    int8_t direction;
+    int x1, y1, x2, y2; // the bar
+    uint8_t c;
+};
+
+class HighlightThatPaintsNothing : public picture, public ::testing::WithParamInterface<bar_case> {
+};
+
+TEST_P(HighlightThatPaintsNothing, LeavesTheScreen) {
+    const bar_case& h = GetParam();
+    colour = h.c;
+    highlight_direction = h.direction;
+    for (int y = h.y1; y <= h.y2; ++y)
+        for (int x = h.x1; x <= h.x2; ++x)
+            put(x, y, 3);
+    show();
+    press(h.x1, h.y1, 1);
+    handle_highlighting(static_cast<int16_t>(h.x1), static_cast<int16_t>(h.y1));
+    EXPECT_SCREEN();
 }
 
-TEST_F(recolour, HighlightRightButtonPaintsColourZeroOverTheEdge) {
+// Bars on the picture's edges, highlighted outwards, and a bar of the drawing colour.
+INSTANTIATE_TEST_SUITE_P(
+    Recolour, HighlightThatPaintsNothing,
+    ::testing::Values(bar_case{{"top row, up"}, 0, 2, 0, 6, 0, 7},
+                      bar_case{{"bottom row, down"}, 1, 2, 19, 6, 19, 7},
+                      bar_case{{"first column, left"}, 2, 0, 3, 0, 8, 7},
+                      bar_case{{"last column, right"}, 3, 23, 3, 23, 8, 7},
+                      bar_case{{"sample is the drawing colour"}, 0, 2, 4, 6, 4, 3}),
+    testsupport::by_name());
+
+TEST_F(Recolour, HighlightRightButtonPaintsColourZeroOverTheEdge) {
     colour = 7;
     highlight_direction = 1;
     put(3, 3, 3);

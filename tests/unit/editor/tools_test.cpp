@@ -1,48 +1,63 @@
 // The tools that return at once (pencil, spill) and the dispatch, called directly.
 #include "pc/pc_test_access.h"
 #include "screen_fixture.h"
+#include "support/case_names.h"
 
 namespace {
 
 using edtest::picture;
 using namespace muralo;
 
-class tools : public picture {};
+class Tools : public picture {};
 
-TEST_F(tools, PencilPaintsTheCellAndThePixel) {
-    struct pcase {
-        uint8_t buttons, want;
-    };
-    for (const pcase p : {pcase{1, 42}, pcase{2, 0}, pcase{3, 42}, pcase{4, 42}}) {
-        SetUp();
-        colour = 42;
-        put(3, 2, 5);
-        press(3, 2, p.buttons);
-        handle_pencil(3, 2);
-        want(3, 2, p.want);
-        EXPECT_SCREEN() << "buttons " << int{p.buttons};
-        EXPECT_EQ(pc::testing::state().mouse.hide_count, -1);
-    }
+struct buttons_case : testsupport::named_case {
+    uint8_t buttons, want;
+};
+
+class PencilButtons : public picture, public ::testing::WithParamInterface<buttons_case> {};
+
+TEST_P(PencilButtons, PaintTheCellAndThePixel) {
+    colour = 42;
+    put(3, 2, 5);
+    press(3, 2, GetParam().buttons);
+    handle_pencil(3, 2);
+    want(3, 2, GetParam().want);
+    EXPECT_SCREEN();
+    EXPECT_EQ(pc::testing::state().mouse.hide_count, -1);
 }
 
-TEST_F(tools, PencilOnTheLastCellOfTheLargestAndSmallestGrids) {
-    struct gcase {
-        int16_t size, scale;
-    };
-    for (const gcase g : {gcase{100, 1}, gcase{1, 184}}) {
-        SetUp();
-        xgridsize = g.size;
-        ygridsize = g.size;
-        scale = g.scale;
-        colour = 12;
-        press(g.size - 1, g.size - 1, 1);
-        handle_pencil(static_cast<int16_t>(g.size - 1), static_cast<int16_t>(g.size - 1));
-        want(g.size - 1, g.size - 1, 12);
-        EXPECT_SCREEN() << "size " << g.size;
-    }
+// Right alone paints colour 0; with the left button, or the middle one alone, the colour.
+INSTANTIATE_TEST_SUITE_P(Tools, PencilButtons,
+                         ::testing::Values(buttons_case{{"left"}, 1, 42},
+                                           buttons_case{{"right"}, 2, 0},
+                                           buttons_case{{"both"}, 3, 42},
+                                           buttons_case{{"middle"}, 4, 42}),
+                         testsupport::by_name());
+
+struct grid_case : testsupport::named_case {
+    int16_t size, scale;
+};
+
+class PencilOnTheLastCell : public picture, public ::testing::WithParamInterface<grid_case> {};
+
+TEST_P(PencilOnTheLastCell, PaintsItAndItsPixel) {
+    const int16_t size = GetParam().size;
+    xgridsize = size;
+    ygridsize = size;
+    scale = GetParam().scale;
+    colour = 12;
+    press(size - 1, size - 1, 1);
+    handle_pencil(static_cast<int16_t>(size - 1), static_cast<int16_t>(size - 1));
+    want(size - 1, size - 1, 12);
+    EXPECT_SCREEN();
 }
 
-TEST_F(tools, SpillFillsThePatchInsideThePictureOnly) {
+INSTANTIATE_TEST_SUITE_P(Tools, PencilOnTheLastCell,
+                         ::testing::Values(grid_case{{"largest grid"}, 100, 1},
+                                           grid_case{{"smallest grid"}, 1, 184}),
+                         testsupport::by_name());
+
+TEST_F(Tools, SpillFillsThePatchInsideThePictureOnly) {
     colour = 6;
     // A wall of colour 4 across column 10 with a corner-touching pixel beyond it at (11, 5):
     // diagonal contact does not connect.
@@ -59,7 +74,7 @@ TEST_F(tools, SpillFillsThePatchInsideThePictureOnly) {
     EXPECT_SCREEN();
 }
 
-TEST_F(tools, SpillReachesBothPictureEdgesAndNoFurther) {
+TEST_F(Tools, SpillReachesBothPictureEdgesAndNoFurther) {
     colour = 6;
     press(23, 19, 1);
     handle_spill(23, 19);
@@ -69,7 +84,7 @@ TEST_F(tools, SpillReachesBothPictureEdgesAndNoFurther) {
     EXPECT_SCREEN();
 }
 
-TEST_F(tools, SpillOnItsOwnColourTouchesNothing) {
+TEST_F(Tools, SpillOnItsOwnColourTouchesNothing) {
     colour = 6;
     put(4, 4, 6);
     show();
@@ -81,7 +96,7 @@ TEST_F(tools, SpillOnItsOwnColourTouchesNothing) {
     EXPECT_SCREEN();
 }
 
-TEST_F(tools, SpillWithTheRightButtonErases) {
+TEST_F(Tools, SpillWithTheRightButtonErases) {
     colour = 6;
     for (int x = 0; x < 24; ++x)
         put(x, 7, 9);
@@ -93,20 +108,26 @@ TEST_F(tools, SpillWithTheRightButtonErases) {
     EXPECT_SCREEN();
 }
 
-TEST_F(tools, DispatchWithoutAToolDrawsNothingAndShowsThePointer) {
-    for (int mode : {3, 9, 13, 200, -1}) {
-        SetUp();
-        drawmode = static_cast<drawmodetype>(mode);
-        put(2, 2, 5);
-        show();
-        press(2, 2, 1);
-        handle_drawing(2, 2);
-        EXPECT_SCREEN() << "drawmode " << mode;
-        EXPECT_TRUE(pc::mouse_visible()) << "drawmode " << mode;
-    }
+class DispatchWithoutATool : public picture, public ::testing::WithParamInterface<int> {};
+
+TEST_P(DispatchWithoutATool, DrawsNothingAndShowsThePointer) {
+    drawmode = static_cast<drawmodetype>(GetParam());
+    put(2, 2, 5);
+    show();
+    press(2, 2, 1);
+    handle_drawing(2, 2);
+    EXPECT_SCREEN();
+    EXPECT_TRUE(pc::mouse_visible());
 }
 
-TEST_F(tools, DispatchRunsTheToolOfDrawmode) {
+// Modes between the tools, past the last one, and negative.
+INSTANTIATE_TEST_SUITE_P(Tools, DispatchWithoutATool, ::testing::Values(3, 9, 13, 200, -1),
+                         [](const ::testing::TestParamInfo<int>& mode) {
+                             return mode.param < 0 ? "ModeMinus" + std::to_string(-mode.param)
+                                                   : "Mode" + std::to_string(mode.param);
+                         });
+
+TEST_F(Tools, DispatchRunsReplaceOverItsSamplePixel) {
     colour = 7;
     put(5, 5, 3);
     show();
@@ -116,8 +137,9 @@ TEST_F(tools, DispatchRunsTheToolOfDrawmode) {
     want(5, 5, 7);
     EXPECT_SCREEN();
     EXPECT_TRUE(pc::mouse_visible());
+}
 
-    SetUp();
+TEST_F(Tools, DispatchRunsThePencilOnAnEmptyCell) {
     colour = 7;
     put(5, 5, 3);
     show();

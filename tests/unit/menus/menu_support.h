@@ -2,17 +2,13 @@
 // menus open over; the screen model and mode 19 with the editor's font are the shared ones.
 #pragma once
 
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "support/files.h"
 #include "support/screen_support.h"
 
 namespace menutest {
@@ -24,22 +20,10 @@ inline screen background() {
     return screen::pattern(1, 3);
 }
 
-// A scratch folder of its own for each test program run.
-inline std::filesystem::path scratch() {
-    static const std::filesystem::path dir = [] {
-        auto d =
-            std::filesystem::temp_directory_path() / ("muralo-menus-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(d);
-        return d;
-    }();
-    return dir;
-}
-
+// A menu file of the test's own; returns its path.
 inline std::string write_file(const std::string& name, const std::string& bytes) {
-    const std::string path = (scratch() / name).string();
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
+    const std::string path = testsupport::temp_path(name);
+    testsupport::write_text(path, bytes);
     return path;
 }
 

@@ -118,7 +118,7 @@ TEST_F(menufile_test, BadFilesAreRefusedNamingFileAndLine) {
         EXPECT_TRUE(table_is_clear());
     }
 
-    const std::string missing = (scratch() / "no such file.mnu").string();
+    const std::string missing = testsupport::temp_path("no such file.mnu");
     int16_t count = 7;
     int16_t lengths[4] = {1, 2, 3, 4};
     EXPECT_EQ(0, muralo::load_menus(missing.c_str(), &count, lengths));

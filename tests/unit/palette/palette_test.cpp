@@ -7,6 +7,7 @@
 
 #include "palclass.h"
 #include "pc/pc.h"
+#include "support/files.h"
 #include "pc/pc_test_access.h"
 
 namespace {
@@ -14,17 +15,8 @@ namespace {
 using muralo::colourtype;
 using muralo::palettetype;
 
-std::string temp_path(const std::string& name) {
-    auto dir = std::filesystem::temp_directory_path() / "muralo_palette_tests";
-    std::filesystem::create_directories(dir);
-    return (dir / name).string();
-}
-
-void write_file(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-}
+using testsupport::temp_path;
+using testsupport::write_file;
 
 std::vector<uint8_t> rgb(const colourtype& c) {
     return {c.red, c.green, c.blue};
@@ -102,6 +94,15 @@ TEST(Palette, LoadTakesTheFirst768BytesInFileOrderAndApplySendsThem) {
     for (int n = 0; n < 256; n++) // the registers keep the low six bits
         for (int k = 0; k < 3; k++)
             ASSERT_EQ(pc::testing::state().dac[n][k], bytes[size_t(3 * n + k)] & 63);
+
+    // Read back through the read-index port, from register 0 whatever index was used before.
+    pc::inportb(0x3C9);
+    palettetype back = ramp();
+    back.read();
+    for (int n = 0; n < 256; n++)
+        ASSERT_EQ(rgb(back.colour[n]), (std::vector<uint8_t>{pc::testing::state().dac[n][0],
+                                                             pc::testing::state().dac[n][1],
+                                                             pc::testing::state().dac[n][2]}));
 }
 
 TEST(Palette, ShortOrMissingFilesAreRefusedAndChangeNothing) {

@@ -2,13 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "../graphics/frame_check.h"
 #include "pictures/pictures.h"
+#include "support/files.h"
 
 using namespace muralo;
 
@@ -160,24 +159,9 @@ TEST(Erase, AnEmptyTileRepaintsNothing) {
 
 class PictureFiles : public testing::Test {
   protected:
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("muralo_pictures_" +
-               std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-               testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-    std::string path(const char* name) const { return (dir / name).string(); }
-    bytes read(const char* name) const {
-        std::ifstream f(path(name), std::ios::binary);
-        return bytes(std::istreambuf_iterator<char>(f), {});
-    }
-    void write(const char* name, const bytes& b) const {
-        std::ofstream f(path(name), std::ios::binary);
-        f.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-    }
-    std::filesystem::path dir;
+    std::string path(const char* name) const { return testsupport::temp_path(name); }
+    bytes read(const char* name) const { return testsupport::read_file(path(name)); }
+    void write(const char* name, const bytes& b) const { testsupport::write_file(path(name), b); }
 };
 
 TEST_F(PictureFiles, LargePictureRoundTrips) {

@@ -1,13 +1,15 @@
 // The script host: its format, its key table, its pacing against a small polling program, its
 // failures, and the files it writes.
 #include <gtest/gtest.h>
+#include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
 #include <functional>
 #include <tuple>
 
-#include "host/script/png.h"
 #include "host/script/script_host.h"
 #include "pc/pc_test_access.h"
 #include "support/session.h"
@@ -152,8 +154,34 @@ TEST(script_parse, BadLinesAreNamedWithTheirNumber) {
         "screenshot a.png\nexpect-pixel 0 0 0\n   # indented comment\n",
         "s", &error))
         << error;
-    EXPECT_FALSE(host_script::make_script_host("/nonexistent/script.txt", &error));
-    EXPECT_EQ(error.rfind("/nonexistent/script.txt:0: cannot read the script", 0), 0u) << error;
+}
+
+// Only a regular file of at most 8 MiB is read: a folder would run as an empty script, a pipe
+// without a writer would block for ever and /dev/zero would fill memory.
+TEST_F(script_host, ScriptsThatAreNoBoundedRegularFileAreRefused) {
+    const std::string dir = testsupport::temp_dir();
+    ASSERT_EQ(mkfifo((dir + "/fifo").c_str(), 0600), 0);
+    const std::string big = dir + "/big.txt";
+    std::FILE* f = std::fopen(big.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(ftruncate(fileno(f), (8 << 20) + 1), 0);
+    std::fclose(f);
+    const struct {
+        std::string path, reason;
+    } rows[] = {{"/nonexistent/script.txt", "cannot read it: No such file or directory"},
+                {dir, "not a regular file"},
+                {dir + "/fifo", "not a regular file"},
+                {"/dev/zero", "not a regular file"},
+                {big, "larger than the 8 MiB a script may hold"}};
+    for (const auto& r : rows) {
+        std::string error;
+        EXPECT_FALSE(host_script::make_script_host(r.path, &error)) << r.path;
+        EXPECT_EQ(error, "script " + r.path + ": " + r.reason);
+    }
+    // Exactly 8 MiB of blank lines is a script.
+    std::ofstream(big, std::ios::binary | std::ios::trunc) << std::string(8 << 20, '\n');
+    std::string error;
+    EXPECT_TRUE(host_script::make_script_host(big, &error)) << error;
 }
 
 TEST_F(script_host, KeysArriveOneAtATimeAndTheScriptEndsWithEsc) {
@@ -299,49 +327,19 @@ TEST_F(script_host, WaitHoldsTheNextLineBack) {
     EXPECT_GE(polls_at_two - polls_at_one, 5000);
 }
 
-// Reads a PNG made of stored deflate blocks back into its raw scanlines, checking every CRC and
-// the Adler checksum on the way.
-std::vector<uint8_t> read_stored_png(const std::vector<uint8_t>& png, uint32_t* width,
-                                     uint32_t* height) {
-    auto u32 = [&](size_t at) {
-        return uint32_t(png[at]) << 24 | uint32_t(png[at + 1]) << 16 | uint32_t(png[at + 2]) << 8 |
-               png[at + 3];
-    };
-    const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    EXPECT_TRUE(std::equal(signature, signature + 8, png.begin()));
-    std::vector<uint8_t> zlib;
-    std::vector<std::string> types;
-    for (size_t at = 8; at + 12 <= png.size();) {
-        uint32_t n = u32(at);
-        std::string type(png.begin() + static_cast<long>(at) + 4,
-                         png.begin() + static_cast<long>(at) + 8);
-        types.push_back(type);
-        EXPECT_EQ(host_script::crc32(&png[at + 4], n + 4), u32(at + 8 + n)) << type;
-        if (type == "IHDR") {
-            *width = u32(at + 8);
-            *height = u32(at + 12);
-            EXPECT_EQ(png[at + 16], 8);
-            EXPECT_EQ(png[at + 17], 2);
-        }
-        if (type == "IDAT") zlib.insert(zlib.end(), &png[at + 8], &png[at + 8 + n]);
-        at += 12 + n;
-    }
-    EXPECT_EQ(types, (std::vector<std::string>{"IHDR", "IDAT", "IEND"}));
-    std::vector<uint8_t> raw;
-    size_t at = 2;
-    for (bool last = false; !last && at + 5 <= zlib.size();) {
-        last = zlib[at] & 1;
-        EXPECT_EQ(zlib[at] >> 1, 0) << "stored block";
-        size_t n = zlib[at + 1] | zlib[at + 2] << 8;
-        EXPECT_EQ(n ^ 0xFFFF, size_t(zlib[at + 3] | zlib[at + 4] << 8));
-        raw.insert(raw.end(), &zlib[at + 5], &zlib[at + 5 + n]);
-        at += 5 + n;
-    }
-    EXPECT_EQ(at + 4, zlib.size());
-    uint32_t adler = uint32_t(zlib[at]) << 24 | uint32_t(zlib[at + 1]) << 16 |
-                     uint32_t(zlib[at + 2]) << 8 | zlib[at + 3];
-    EXPECT_EQ(host_script::adler32(raw.data(), raw.size()), adler);
-    return raw;
+// Decodes a PNG to 8-bit RGB with libpng's own simplified reader.
+std::vector<uint8_t> read_rgb_png(const std::vector<uint8_t>& png, uint32_t* width,
+                                  uint32_t* height) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    std::vector<uint8_t> rgb;
+    if (!png_image_begin_read_from_memory(&image, png.data(), png.size())) return rgb;
+    image.format = PNG_FORMAT_RGB;
+    rgb.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) rgb.clear();
+    *width = image.width;
+    *height = image.height;
+    return rgb;
 }
 
 TEST_F(script_host, DumpAndScreenshotWriteTheScreen) {
@@ -362,19 +360,16 @@ TEST_F(script_host, DumpAndScreenshotWriteTheScreen) {
     EXPECT_EQ(dump, expected);
 
     uint32_t w = 0, h = 0;
-    std::vector<uint8_t> raw = read_stored_png(testsupport::read_file(dir + "/screen.png"), &w, &h);
+    std::vector<uint8_t> rgb = read_rgb_png(testsupport::read_file(dir + "/screen.png"), &w, &h);
     EXPECT_EQ(w, 320u);
     EXPECT_EQ(h, 200u);
-    std::vector<uint8_t> rows;
-    for (int y = 0; y < 200; ++y) {
-        rows.push_back(0);
-        for (int x = 0; x < 320; ++x)
-            for (int c = 0; c < 3; ++c) {
-                uint8_t v = state.dac[fb[y * 320 + x]][c];
-                rows.push_back(static_cast<uint8_t>(v << 2 | v >> 4));
-            }
-    }
-    EXPECT_EQ(raw, rows);
+    std::vector<uint8_t> expected_rgb;
+    for (uint32_t i = 0; i < pc::framebuffer_size; ++i)
+        for (int c = 0; c < 3; ++c) {
+            uint8_t v = state.dac[fb[i]][c];
+            expected_rgb.push_back(static_cast<uint8_t>(v << 2 | v >> 4));
+        }
+    EXPECT_EQ(rgb, expected_rgb);
 }
 
 TEST_F(script_host, UnwritableFilesFailTheScript) {
@@ -385,16 +380,6 @@ TEST_F(script_host, UnwritableFilesFailTheScript) {
     } catch (const script_failed& f) {
         EXPECT_EQ(f.message, "muralo: script t.script:2: cannot write /nonexistent/dir/screen.bin");
     }
-}
-
-TEST(png, ChecksumsMatchTheirStandardCheckValues) {
-    const std::string digits = "123456789";
-    const auto* d = reinterpret_cast<const uint8_t*>(digits.data());
-    EXPECT_EQ(host_script::crc32(d, digits.size()), 0xCBF43926u);
-    EXPECT_EQ(host_script::crc32(d + 4, 5, host_script::crc32(d, 4)), 0xCBF43926u);
-    const std::string word = "Wikipedia";
-    EXPECT_EQ(host_script::adler32(reinterpret_cast<const uint8_t*>(word.data()), word.size()),
-              0x11E60398u);
 }
 
 } // namespace

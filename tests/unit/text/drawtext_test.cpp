@@ -165,6 +165,28 @@ TEST_F(Text, DrawtextInCopyModePaintsWholeCellsAndFollowsTheFontSize) {
     EXPECT_EQ(screen(), expected);
 }
 
+// A glyph with no pixels draws nothing wherever it stands, the far ends of the 16-bit range
+// included. The glyph sits in a buffer with plenty of set pixels after it, so a walk past its
+// end would show on the screen rather than only under a memory checker.
+TEST_F(Text, PutfontOfAnEmptyGlyphDrawsNothingAtTheEndsOfTheRange) {
+    struct place {
+        uint8_t w, h;
+        int16_t x, y;
+    };
+    const place places[] = {{0, 6, -32768, 0},     {6, 0, 0, -32768},     {0, 0, -32768, -32768},
+                            {0, 6, 32767, 0},      {6, 0, 0, 32767},      {0, 200, -32768, 0},
+                            {250, 0, -32768, -32768}};
+    frame before = background();
+    for (const place& p : places) {
+        std::vector<uint8_t> glyph(2 + 65536 * 2, 1);
+        glyph[0] = p.w;
+        glyph[1] = p.h;
+        show(before);
+        muralo::putfont(p.x, p.y, glyph.data(), 9, 0);
+        EXPECT_EQ(screen(), before) << int(p.w) << " x " << int(p.h) << " at " << p.x << ", " << p.y;
+    }
+}
+
 TEST_F(Text, DrawtextWithoutAFontDrawsNothing) {
     muralo::unload_font();
     frame before = background();

@@ -1,11 +1,14 @@
 // The font file: bit writer and reader, save and load, refusals and the shipped font.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <algorithm>
 #include <set>
 
 #include "font_fixture.h"
 #include "pc/pc.h"
+#include "text/text_test_access.h"
 
 using namespace fonttest;
 
@@ -16,7 +19,7 @@ class FontFile : public ::testing::Test {
     void SetUp() override {
         pc::reset();
         muralo::unload_font();
-        muralo::reset_bit_streams();
+        muralo::test_access::reset_bit_streams();
     }
     void TearDown() override { muralo::unload_font(); }
 };
@@ -61,7 +64,7 @@ TEST_F(FontFile, ReaderGivesEightOnesAfterTheEndThenMinusOneForever) {
     write_file(next, {0x40});
     EXPECT_EQ(read_bits(first, 3), (std::vector<int8_t>{1, 0, 1}));
     EXPECT_EQ(read_bits(next, 7), (std::vector<int8_t>{0, 0, 1, 0, 1, 0, 1}));
-    muralo::reset_bit_streams();
+    muralo::test_access::reset_bit_streams();
 
     std::string empty = temp_path("empty.bin");
     write_file(empty, {});
@@ -125,10 +128,10 @@ TEST_F(FontFile, UnusableFilesAreRefusedAndLeaveNoFont) {
     zerowidth[0] = 0;
     std::vector<uint8_t> zeroheight = whole;
     zeroheight[1] = 0;
-    // 65 a side is past the loader's limit even with the body complete.
-    std::vector<uint8_t> wide(2 + 32 * 65, 0xFF);
-    wide[0] = 65;
-    wide[1] = 1;
+    // 182 x 181 is past the 32,765 pixels a glyph's 16-bit byte count allows, body complete.
+    std::vector<uint8_t> huge(2 + 32 * 182 * 181, 0xFF);
+    huge[0] = 182;
+    huge[1] = 181;
     struct refusal {
         const char* what;
         std::vector<uint8_t> bytes;
@@ -139,7 +142,7 @@ TEST_F(FontFile, UnusableFilesAreRefusedAndLeaveNoFont) {
                                   {"truncated body", truncated},
                                   {"zero width", zerowidth},
                                   {"zero height", zeroheight},
-                                  {"side over 64", wide}};
+                                  {"over 32,765 pixels a glyph", huge}};
     std::string path = temp_path("refused.blf");
     for (const refusal& r : cases) {
         install_font(6, 6, pattern); // a font loaded before is gone after the refusal
@@ -152,14 +155,20 @@ TEST_F(FontFile, UnusableFilesAreRefusedAndLeaveNoFont) {
     EXPECT_EQ(muralo::font, nullptr);
 }
 
-TEST_F(FontFile, LargestAcceptedGlyphLoads) {
+// Any side the format can hold loads, as long as a glyph stays within 32,765 pixels; 181 x 181
+// is the largest square.
+TEST_F(FontFile, LargeAndLongGlyphsLoad) {
     auto set = [](int c, int k) { return (c + k) % 3 == 0; };
     std::string path = temp_path("big.blf");
-    write_file(path, expected_file(64, 64, set));
-    ASSERT_EQ(muralo::load_font(path.c_str()), 1);
-    EXPECT_EQ(muralo::font[200][0], 64);
-    for (int k = 0; k < 64 * 64; k++)
-        ASSERT_EQ(muralo::font[200][k + 2], set(200, k) ? 1 : 0);
+    const std::pair<int, int> sizes[] = {{64, 64}, {65, 1}, {100, 10}, {128, 8}, {181, 181}};
+    for (const auto& [w, h] : sizes) {
+        write_file(path, expected_file(w, h, set));
+        ASSERT_EQ(muralo::load_font(path.c_str()), 1) << w << " x " << h;
+        EXPECT_EQ(muralo::font[200][0], w);
+        EXPECT_EQ(muralo::font[200][1], h);
+        for (int k = 0; k < w * h; k++)
+            ASSERT_EQ(muralo::font[200][k + 2], set(200, k) ? 1 : 0) << w << " x " << h << " " << k;
+    }
 }
 
 TEST_F(FontFile, SaveWithoutFontCreatesNothingAndUnloadTwiceIsHarmless) {

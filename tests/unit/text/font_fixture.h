@@ -1,37 +1,21 @@
-// Helpers for the font tests: temporary files and fonts built in memory the way the loader
+// Helpers for the font tests: fonts built in memory the way the loader
 // builds them, so that unload_font can release them.
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "support/files.h"
 #include "text/text.h"
 
 namespace fonttest {
 
-inline std::string temp_path(const std::string& name) {
-    auto dir = std::filesystem::temp_directory_path() / "muralo_text_tests";
-    std::filesystem::create_directories(dir);
-    return (dir / name).string();
-}
-
-inline void write_file(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-}
-
-inline std::vector<uint8_t> read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testsupport::read_file;
+using testsupport::temp_path;
+using testsupport::write_file;
 
 // Replaces the loaded font by 256 glyphs of w x h whose pixel k of code c is set(c, k).
 inline void install_font(uint8_t w, uint8_t h, const std::function<bool(int, int)>& set) {

@@ -1,0 +1,287 @@
+// PNG reading and writing through libpng. libpng reports an error by a longjmp, so every stretch
+// of libpng calls runs in a function of its own (run_*) whose state lives in a plain struct
+// owned by its caller: no object with a destructor is ever jumped over, and nothing the jump
+// could leave stale is read after it. Sizes are checked before pixels are allocated.
+#include "pictures/png.h"
+
+#include <png.h>
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+namespace muralo {
+
+namespace {
+
+// libpng's messages are not the user's: a failure is reported as a result, a warning not at all.
+void on_error(png_structp png, png_const_charp) {
+    png_longjmp(png, 1);
+}
+void on_warning(png_structp, png_const_charp) {}
+
+// Chunks beyond this (huge text or profile chunks) are refused before libpng allocates them.
+constexpr png_alloc_size_t max_chunk_bytes = 4u << 20;
+
+// ---- Writing ---------------------------------------------------------------------------------
+
+// The PNG grows in plain heap memory: running out inside libpng's callback must end in
+// png_error, never in an exception thrown through libpng's C frames.
+struct byte_sink {
+    uint8_t* data;
+    std::size_t size;
+    std::size_t capacity;
+};
+
+void write_bytes(png_structp png, png_bytep bytes, std::size_t n) {
+    auto* sink = static_cast<byte_sink*>(png_get_io_ptr(png));
+    if (n > sink->capacity - sink->size) {
+        const std::size_t capacity = sink->capacity * 2 + n;
+        auto* grown = static_cast<uint8_t*>(std::realloc(sink->data, capacity));
+        if (grown == nullptr) png_error(png, "out of memory");
+        sink->data = grown;
+        sink->capacity = capacity;
+    }
+    std::memcpy(sink->data + sink->size, bytes, n);
+    sink->size += n;
+}
+
+void flush_bytes(png_structp) {}
+
+struct write_job {
+    png_structp png;
+    png_infop info;
+    byte_sink sink;
+    const uint8_t* pixels; // source_width x source_height pixels of `channels` bytes
+    uint32_t source_width, source_height;
+    int channels; // 1: indices with plte; 3: RGB
+    int scale;
+    png_color plte[256];
+    bool transparent;
+    uint8_t* row; // one output row
+};
+
+void fill_row(const write_job* job, uint32_t y) {
+    const std::size_t ch = static_cast<std::size_t>(job->channels);
+    const uint8_t* src =
+        job->pixels + (y / static_cast<uint32_t>(job->scale)) * std::size_t{job->source_width} * ch;
+    const uint32_t width = job->source_width * static_cast<uint32_t>(job->scale);
+    for (uint32_t x = 0; x < width; ++x) {
+        const uint8_t* pixel = src + (x / static_cast<uint32_t>(job->scale)) * ch;
+        std::memcpy(job->row + x * ch, pixel, ch);
+    }
+}
+
+bool run_write(write_job* job) {
+    if (setjmp(png_jmpbuf(job->png))) return false;
+    const auto scale = static_cast<uint32_t>(job->scale);
+    const bool indexed = job->channels == 1;
+    png_set_write_fn(job->png, &job->sink, write_bytes, flush_bytes);
+    png_set_IHDR(job->png, job->info, job->source_width * scale, job->source_height * scale, 8,
+                 indexed ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (indexed) {
+        png_set_PLTE(job->png, job->info, job->plte, 256);
+        if (job->transparent) {
+            png_byte alpha = 0; // one entry: colour 0 transparent, every other colour opaque
+            png_set_tRNS(job->png, job->info, &alpha, 1, nullptr);
+        }
+    }
+    png_write_info(job->png, job->info);
+    for (uint32_t y = 0; y < job->source_height * scale; ++y) {
+        fill_row(job, y);
+        png_write_row(job->png, job->row);
+    }
+    png_write_end(job->png, job->info);
+    return true;
+}
+
+std::vector<uint8_t> encode(write_job& job) {
+    std::vector<uint8_t> out;
+    job.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, on_error, on_warning);
+    if (job.png == nullptr) return out;
+    job.info = png_create_info_struct(job.png);
+    const std::size_t row_bytes = std::size_t{job.source_width} *
+                                  static_cast<std::size_t>(job.scale) *
+                                  static_cast<std::size_t>(job.channels);
+    job.row = static_cast<uint8_t*>(std::malloc(row_bytes));
+    if (job.info != nullptr && job.row != nullptr && run_write(&job))
+        out.assign(job.sink.data, job.sink.data + job.sink.size);
+    png_destroy_write_struct(&job.png, &job.info);
+    std::free(job.row);
+    std::free(job.sink.data);
+    return out;
+}
+
+// ---- Reading ---------------------------------------------------------------------------------
+
+struct byte_source {
+    const uint8_t* data;
+    std::size_t size;
+    std::size_t at;
+};
+
+void read_bytes(png_structp png, png_bytep out, std::size_t n) {
+    auto* source = static_cast<byte_source*>(png_get_io_ptr(png));
+    if (n > source->size - source->at) png_error(png, "the file ends early");
+    std::memcpy(out, source->data + source->at, n);
+    source->at += n;
+}
+
+struct read_job {
+    png_structp png;
+    png_infop info;
+    byte_source source;
+    uint32_t width, height;
+    int depth, colour_type;
+    png_bytep* rows; // height rows, each of width pixels of 1 (indexed) or 4 (RGBA) bytes
+    int numcolours;
+    png_color plte[256];
+};
+
+bool run_read_header(read_job* job) {
+    if (setjmp(png_jmpbuf(job->png))) return false;
+    png_set_read_fn(job->png, &job->source, read_bytes);
+    png_set_chunk_malloc_max(job->png, max_chunk_bytes);
+    png_read_info(job->png, job->info);
+    job->width = png_get_image_width(job->png, job->info);
+    job->height = png_get_image_height(job->png, job->info);
+    job->depth = png_get_bit_depth(job->png, job->info);
+    job->colour_type = png_get_color_type(job->png, job->info);
+    return true;
+}
+
+// Indexed pictures come out as one index a byte; everything else as 8-bit RGBA, grey spread to
+// three channels, a tRNS colour turned into alpha, and opaque alpha added where there is none.
+bool run_read_pixels(read_job* job) {
+    if (setjmp(png_jmpbuf(job->png))) return false;
+    const bool indexed = job->colour_type == PNG_COLOR_TYPE_PALETTE;
+    if (indexed) {
+        png_set_packing(job->png);
+        png_colorp plte = nullptr;
+        int n = 0;
+        if (png_get_PLTE(job->png, job->info, &plte, &n) != 0 && n > 0 && n <= 256) {
+            std::memcpy(job->plte, plte, static_cast<std::size_t>(n) * sizeof *plte);
+            job->numcolours = n;
+        }
+    } else {
+        png_set_expand(job->png);
+        png_set_gray_to_rgb(job->png);
+        png_set_add_alpha(job->png, 0xFF, PNG_FILLER_AFTER);
+    }
+    png_set_interlace_handling(job->png);
+    png_read_update_info(job->png, job->info);
+    const std::size_t channels = indexed ? 1 : 4;
+    if (png_get_rowbytes(job->png, job->info) != job->width * channels)
+        png_error(job->png, "unexpected row layout");
+    png_read_image(job->png, job->rows);
+    png_read_end(job->png, nullptr);
+    return true;
+}
+
+png_result decode(read_job& job, const palettetype& current, png_picture& result) {
+    if (job.info == nullptr || !run_read_header(&job)) return PNG_DAMAGED;
+    if (job.depth > 8) return PNG_16_BITS;
+    if (job.width > max_picture_side || job.height > max_picture_side) return PNG_TOO_LARGE;
+    const bool indexed = job.colour_type == PNG_COLOR_TYPE_PALETTE;
+    const std::size_t row_bytes = std::size_t{job.width} * (indexed ? 1 : 4);
+    std::vector<uint8_t> pixels(row_bytes * job.height);
+    std::vector<png_bytep> rows(job.height);
+    for (uint32_t y = 0; y < job.height; ++y)
+        rows[y] = pixels.data() + y * row_bytes;
+    job.rows = rows.data();
+    if (!run_read_pixels(&job)) return PNG_DAMAGED;
+
+    result.picture.assign(std::size_t{job.width} * job.height + 2, 0);
+    result.picture[0] = static_cast<uint8_t>(job.width);
+    result.picture[1] = static_cast<uint8_t>(job.height);
+    result.colours = current;
+    result.numcolours = static_cast<int16_t>(job.numcolours);
+    if (indexed) {
+        std::memcpy(result.picture.data() + 2, pixels.data(), pixels.size());
+        for (int n = 0; n < job.numcolours; ++n)
+            result.colours.colour[n] = {to_6bit(job.plte[n].red), to_6bit(job.plte[n].green),
+                                        to_6bit(job.plte[n].blue)};
+        return PNG_READ;
+    }
+    for (std::size_t i = 0; i + 2 < result.picture.size(); ++i) {
+        const uint8_t* p = &pixels[i * 4];
+        result.picture[i + 2] = p[3] < 128 ? 0 : nearest_colour(p[0], p[1], p[2], current);
+    }
+    return PNG_READ;
+}
+
+} // namespace
+
+std::vector<uint8_t> picture_to_png(const uint8_t* picture, const palettetype& colours, int scale,
+                                    bool transparent) {
+    if (picture[0] == 0 || picture[1] == 0 || scale < 1 || scale > max_png_scale) return {};
+    write_job job{};
+    job.pixels = picture + 2;
+    job.source_width = picture[0];
+    job.source_height = picture[1];
+    job.channels = 1;
+    job.scale = scale;
+    job.transparent = transparent;
+    for (int n = 0; n < 256; ++n)
+        job.plte[n] = {to_8bit(colours.colour[n].red), to_8bit(colours.colour[n].green),
+                       to_8bit(colours.colour[n].blue)};
+    return encode(job);
+}
+
+std::vector<uint8_t> rgb_to_png(const uint8_t* rgb, int width, int height) {
+    if (width < 1 || height < 1) return {};
+    write_job job{};
+    job.pixels = rgb;
+    job.source_width = static_cast<uint32_t>(width);
+    job.source_height = static_cast<uint32_t>(height);
+    job.channels = 3;
+    job.scale = 1;
+    return encode(job);
+}
+
+png_result png_to_picture(const uint8_t* data, std::size_t size, const palettetype& current,
+                          png_picture& result) {
+    if (size < 8 || png_sig_cmp(data, 0, 8) != 0) return PNG_DAMAGED;
+    read_job job{};
+    job.source = {data, size, 0};
+    job.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, on_error, on_warning);
+    if (job.png == nullptr) return PNG_DAMAGED;
+    job.info = png_create_info_struct(job.png);
+    const png_result r = decode(job, current, result);
+    png_destroy_read_struct(&job.png, &job.info, nullptr);
+    return r;
+}
+
+uint8_t nearest_colour(uint8_t red, uint8_t green, uint8_t blue, const palettetype& colours) {
+    int best = 0;
+    int32_t best_distance = INT32_MAX;
+    for (int n = 0; n < 256; ++n) {
+        const colourtype& c = colours.colour[n];
+        const int32_t dr = to_8bit(c.red) - red;
+        const int32_t dg = to_8bit(c.green) - green;
+        const int32_t db = to_8bit(c.blue) - blue;
+        const int32_t distance = dr * dr + dg * dg + db * db;
+        if (distance < best_distance) {
+            best = n;
+            best_distance = distance;
+        }
+    }
+    return static_cast<uint8_t>(best);
+}
+
+const char* png_result_text(png_result result) {
+    switch (result) {
+    case PNG_READ:
+        return "read";
+    case PNG_DAMAGED:
+        return "damaged or not a PNG";
+    case PNG_TOO_LARGE:
+        return "larger than 255 x 255";
+    case PNG_16_BITS:
+        return "16 bits a sample, which is not read";
+    }
+    return "unknown";
+}
+
+} // namespace muralo

@@ -1,0 +1,56 @@
+// PNG files through libpng: pictures out as indexed PNGs with their colours, and indexed, grey
+// or true-colour PNGs in as picture buffers. Everything works on bytes in memory; the caller
+// reads and writes the files.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "palclass.h"
+
+namespace muralo {
+
+// The largest picture a picture buffer holds: its sizes are single bytes.
+inline constexpr uint32_t max_picture_side = 255;
+// The largest enlargement a PNG is written with: 255 x 64 = 16,320 pixels a side.
+inline constexpr int max_png_scale = 64;
+
+// A picture buffer (width, height, pixels) as an 8-bit indexed PNG with all 256 colours of
+// `colours`, each 6-bit intensity widened to 8 bits. Every pixel becomes scale x scale pixels;
+// `transparent` marks colour 0 fully transparent. Empty for an empty picture, a scale out of
+// 1 to max_png_scale, or when libpng fails.
+std::vector<uint8_t> picture_to_png(const uint8_t* picture, const palettetype& colours,
+                                    int scale = 1, bool transparent = false);
+// width x height pixels of 8-bit red, green and blue, row by row, as an RGB PNG.
+std::vector<uint8_t> rgb_to_png(const uint8_t* rgb, int width, int height);
+
+enum png_result : int8_t {
+    PNG_READ,      // the picture is in the result
+    PNG_DAMAGED,   // not a PNG, a broken chunk, a bad checksum, or the file ends early
+    PNG_TOO_LARGE, // wider or higher than max_picture_side
+    PNG_16_BITS    // 16 bits a sample: the colour registers cannot hold them
+};
+
+struct png_picture {
+    std::vector<uint8_t> picture; // a picture buffer
+    // The palette to show with it: an indexed PNG's entries rounded to 6 bits, `current` past
+    // them. numcolours counts the PNG's entries, 0 when the pixels were mapped to `current`.
+    palettetype colours{};
+    int16_t numcolours = 0;
+};
+
+// An indexed PNG keeps its indices and gives its palette. An RGB, RGBA or grey PNG is mapped to
+// the nearest colour of `current` pixel by pixel, and a pixel less than half opaque becomes
+// colour 0. Sizes are checked before anything is allocated for the pixels.
+png_result png_to_picture(const uint8_t* data, std::size_t size, const palettetype& current,
+                          png_picture& result);
+
+// The entry of `colours` nearest to an 8-bit colour: the smallest sum of squared differences
+// of the widened intensities, the lowest index among equals.
+uint8_t nearest_colour(uint8_t red, uint8_t green, uint8_t blue, const palettetype& colours);
+
+// A line for the user: "damaged", "larger than 255 x 255", ...
+const char* png_result_text(png_result result);
+
+} // namespace muralo
