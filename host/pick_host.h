@@ -6,8 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "host/script/script_host.h"
 #include "pc/pc.h"
+#ifndef MURALO_HAVE_WEB // the page runs no scripts: they are for tests and replays
+#include "host/script/script_host.h"
+#endif
 #ifdef MURALO_HAVE_SDL
 #include "host/sdl/sdl_host.h"
 #endif
@@ -27,10 +29,15 @@ struct window_options {}; // built without a window: nothing to choose
 inline std::unique_ptr<pc::host> make_host(const char* program, const std::string& script,
                                            [[maybe_unused]] const window_options& window) {
     if (!script.empty()) {
+#ifndef MURALO_HAVE_WEB
         std::string error;
         std::unique_ptr<pc::host> host = host_script::make_script_host(script, &error);
         if (!host) std::fprintf(stderr, "%s: %s\n", program, error.c_str());
         return host;
+#else
+        std::fprintf(stderr, "%s: scripts run in the desktop build\n", program);
+        return nullptr;
+#endif
     }
 #if defined(MURALO_HAVE_SDL)
     return host_sdl::make_sdl_host(window);
