@@ -37,17 +37,11 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "muralo: --scale wants a whole number from 1 to 64\n");
                 return 2;
             }
-#ifdef MURALO_HAVE_SDL
             opts.scale = n;
-#endif
         } else if (std::strcmp(a, "--aspect") == 0) {
-#ifdef MURALO_HAVE_SDL
             opts.aspect = true;
-#endif
         } else if (std::strcmp(a, "--fullscreen") == 0) {
-#ifdef MURALO_HAVE_SDL
             opts.fullscreen = true;
-#endif
         } else if (std::strcmp(a, "--classic") == 0) {
             muralo::classic_mode = true;
         } else if (std::strcmp(a, "--help") == 0 || std::strcmp(a, "-h") == 0) {
@@ -65,7 +59,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<pc::host> host = host_pick::make_host("muralo", script, opts);
     if (!host) return 2;
     pc::set_host(host.get());
-    int status = muralo::editor_main();
+    int status = pc::run_program(muralo::editor_main);
     pc::set_host(nullptr);
     host.reset();
     return status;

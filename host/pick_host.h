@@ -1,11 +1,13 @@
 // The host a program runs on: the script host with virtual time when a script file is named,
-// otherwise a window (or, built for the browser, the page) where the program was built with one.
+// otherwise a window (or, built for the browser, the page) where the program was built with
+// one. The one place that knows which hosts were built.
 #pragma once
 
 #include <cstdio>
 #include <memory>
 #include <string>
 
+#include "host/window_options.h"
 #include "pc/pc.h"
 #ifndef MURALO_HAVE_WEB // the page runs no scripts: they are for tests and replays
 #include "host/script/script_host.h"
@@ -18,12 +20,6 @@
 #endif
 
 namespace host_pick {
-
-#ifdef MURALO_HAVE_SDL
-using window_options = host_sdl::options;
-#else
-struct window_options {}; // built without a window: nothing to choose
-#endif
 
 // Null when there is no host to run on; the reason is then on stderr after "program: ".
 inline std::unique_ptr<pc::host> make_host(const char* program, const std::string& script,

@@ -1,6 +1,7 @@
 // The virtual PC's dispatcher: software interrupts and I/O ports routed to the devices, power-on
 // reset, and the link to whichever host shows the machine and feeds it input.
 #include <cstddef>
+#include <cstdlib>
 
 #include "pc/devices.h"
 #include "pc/pc.h"
@@ -25,6 +26,12 @@ template <typename T> void append(std::vector<T>& log, T entry) {
     log.push_back(entry);
 }
 
+// Thrown by end_program, caught by run_program only.
+struct program_ended {
+    int status;
+};
+int programs_running = 0;
+
 } // namespace
 
 void set_host(host* h) {
@@ -32,6 +39,31 @@ void set_host(host* h) {
 }
 host* current_host() {
     return the_host;
+}
+
+int run_program(int (*program)()) {
+    struct running {
+        running() { ++programs_running; }
+        ~running() { --programs_running; }
+        running(const running&) = delete;
+        running& operator=(const running&) = delete;
+    } guard;
+    try {
+        return program();
+    } catch (const program_ended& ended) {
+        // The program had no chance to put the screen back: do it as DOS does after a program.
+        if (state.video_mode != 3) {
+            regs r;
+            r.ax = 0x0003;
+            int86(0x10, r);
+        }
+        return ended.status;
+    }
+}
+
+void end_program(int status) {
+    if (programs_running == 0) std::exit(status);
+    throw program_ended{status};
 }
 
 void reset() {

@@ -77,6 +77,15 @@ class host {
 void set_host(host* h); // nullptr: no host (unit tests); polls then do nothing
 host* current_host();
 
+// Runs a program (its main function) on the machine and returns its exit status: what the
+// program returned, or the status a host gave end_program.
+int run_program(int (*program)());
+// Ends the program from inside a service call, for a host that cannot let it go on (a second
+// request to close the window, a script that fails): the program's stack unwinds back to
+// run_program, which puts the text mode back (the host hears video_mode_changed(3)) and
+// returns the status. Outside run_program it ends the process with the status.
+[[noreturn]] void end_program(int status);
+
 // ---- Host-side input (what a keyboard, a mouse and a clock would do) ----------------------
 
 // A key of the keyboard goes down: port 60h gets its make code, the shift and lock keys change

@@ -37,7 +37,7 @@ std::vector<uint8_t> snapshot_bytes;
 [[noreturn]] void fail(const std::string& message, int status) {
     if (the_failure_handler) the_failure_handler(message, status);
     std::fputs((message + "\n").c_str(), stderr);
-    std::exit(status);
+    pc::end_program(status);
 }
 
 std::vector<uint8_t> screen_and_colours() {
@@ -68,7 +68,7 @@ class script_host final : public pc::host {
     explicit script_host(script s) : script_(std::move(s)) {}
     ~script_host() override {
         // A replay whose program quit early did not do what its author meant; say so.
-        if (at_ < script_.steps.size())
+        if (!failed_ && at_ < script_.steps.size())
             std::fprintf(stderr, "muralo: script %s: the program ended before line %d\n",
                          script_.name.c_str(), script_.steps[at_].line);
     }
@@ -117,12 +117,14 @@ class script_host final : public pc::host {
 
     void apply(const step& s);
     void write_file(const step& s, const std::vector<uint8_t>& bytes);
-    [[noreturn]] void stuck() const {
+    [[noreturn]] void stuck() {
+        failed_ = true;
         fail("muralo: script " + script_.name + ": the program is still waiting after line " +
                  std::to_string(script_.last_line) + " (its last line)",
              3);
     }
-    [[noreturn]] void failed(const step& s, const std::string& message) const {
+    [[noreturn]] void failed(const step& s, const std::string& message) {
+        failed_ = true;
         fail("muralo: script " + script_.name + ":" + std::to_string(s.line) + ": " + message, 3);
     }
 
@@ -131,6 +133,7 @@ class script_host final : public pc::host {
     long polls_ = 0;
     long needed_polls_ = polls_per_line; // the program must poll before the first line, too
     bool ended_ = false;
+    bool failed_ = false; // the failure said what went wrong
     uint8_t buttons_ = 0;
     uint8_t mode_ = 3;
 };

@@ -31,8 +31,9 @@ bool key_from_character(char c, key_stroke* out);
 
 // Called when a script fails (an expect-pixel mismatch, a file it cannot write, a program that
 // waits forever) with the message and the exit status. The default prints the message on
-// standard error and exits with the status; a replacement must not return to the host (throw
-// instead), since the program cannot go on. An empty function restores the default.
+// standard error and ends the program with the status (pc::end_program); a replacement must not
+// return to the host (throw instead), since the program cannot go on. An empty function restores
+// the default.
 using failure_handler = std::function<void(const std::string& message, int status)>;
 void set_failure_handler(failure_handler handler);
 

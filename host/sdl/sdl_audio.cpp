@@ -24,12 +24,12 @@ struct speaker_state {
     uint32_t phase = 0;                 // owned by the audio thread
 };
 
-speaker_state sp;
+speaker_state speaker;
 
 void SDLCALL fill(void*, Uint8* stream, int len) {
     auto* out = reinterpret_cast<int16_t*>(stream);
     int n = len / static_cast<int>(sizeof(int16_t));
-    uint32_t f = sp.frequency.load(std::memory_order_relaxed);
+    uint32_t f = speaker.frequency.load(std::memory_order_relaxed);
     // Tones above what the rate can carry would only alias; the ear would not hear them.
     if (f == 0 || f >= sample_rate / 2) {
         for (int i = 0; i < n; ++i)
@@ -39,8 +39,8 @@ void SDLCALL fill(void*, Uint8* stream, int len) {
     // The phase runs over the full 32 bits once per cycle; its top bit is the square wave.
     auto step = static_cast<uint32_t>((static_cast<uint64_t>(f) << 32) / sample_rate);
     for (int i = 0; i < n; ++i) {
-        out[i] = (sp.phase & 0x80000000u) ? static_cast<int16_t>(-amplitude) : amplitude;
-        sp.phase += step;
+        out[i] = (speaker.phase & 0x80000000u) ? static_cast<int16_t>(-amplitude) : amplitude;
+        speaker.phase += step;
     }
 }
 
@@ -58,7 +58,7 @@ bool sound_possible() {
 }
 
 bool open_device() {
-    sp.tried = true;
+    speaker.tried = true;
     if (!sound_possible() || SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     SDL_AudioSpec want{};
     want.freq = sample_rate;
@@ -66,8 +66,8 @@ bool open_device() {
     want.channels = 1;
     want.samples = 512;
     want.callback = fill;
-    sp.device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
-    if (sp.device == 0) {
+    speaker.device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    if (speaker.device == 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
@@ -78,23 +78,24 @@ bool open_device() {
 
 void update_speaker() {
     bool on = pc::speaker_on();
-    if (!on && !sp.playing) return;
+    if (!on && !speaker.playing) return;
     uint32_t f = on ? pc::speaker_frequency() : 0;
-    sp.frequency.store(f, std::memory_order_relaxed);
-    if (on && sp.device == 0 && (sp.tried || !open_device())) return;
-    if (on != sp.playing && sp.device != 0) SDL_PauseAudioDevice(sp.device, on ? 0 : 1);
-    sp.playing = on;
+    speaker.frequency.store(f, std::memory_order_relaxed);
+    if (on && speaker.device == 0 && (speaker.tried || !open_device())) return;
+    if (on != speaker.playing && speaker.device != 0)
+        SDL_PauseAudioDevice(speaker.device, on ? 0 : 1);
+    speaker.playing = on;
 }
 
 void close_speaker() {
-    if (sp.device != 0) {
-        SDL_CloseAudioDevice(sp.device);
+    if (speaker.device != 0) {
+        SDL_CloseAudioDevice(speaker.device);
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
-    sp.device = 0;
-    sp.tried = false;
-    sp.playing = false;
-    sp.frequency.store(0, std::memory_order_relaxed);
+    speaker.device = 0;
+    speaker.tried = false;
+    speaker.playing = false;
+    speaker.frequency.store(0, std::memory_order_relaxed);
 }
 
 } // namespace host_sdl

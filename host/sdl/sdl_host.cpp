@@ -4,11 +4,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <ctime>
 #include <thread>
 
 #include "host/sdl/sdl_internal.h"
+#include "host/sdl/startup_probe.h"
 
 namespace host_sdl {
 
@@ -38,7 +37,6 @@ struct host_state {
     int idle_polls = 0;
     bool quitting = false;
     clock_type::time_point quit_deadline;
-    bool first_frame_marked = false;
 };
 
 host_state window_host;
@@ -70,17 +68,6 @@ void update_ticks(clock_type::time_point now) {
     }
 }
 
-// Under the start-up benchmark, report how long after exec each step finished.
-void mark(const char* label) {
-    const char* t0 = std::getenv("PROBE_T0_NS");
-    if (!t0) return;
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    long long now = static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
-    std::fprintf(stderr, "muralo: %s %.1f ms after exec\n", label,
-                 static_cast<double>(now - std::atoll(t0)) / 1e6);
-}
-
 void shut_sdl() {
     close_window();
     close_speaker();
@@ -102,16 +89,16 @@ void open_screen() {
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_Init(SDL_INIT_VIDEO) != 0) {
             std::fprintf(stderr, "muralo: cannot start the display: %s\n", SDL_GetError());
-            std::exit(1);
+            pc::end_program(1);
         }
         window_host.sdl_up = true;
-        mark("SDL_Init");
+        probe::startup_mark("SDL_Init");
     }
     if (!open_window(window_host.opts)) {
         shut_sdl();
-        std::exit(1);
+        pc::end_program(1);
     }
-    mark("window");
+    probe::startup_mark("window");
     clear_input();
     auto now = clock_type::now();
     window_host.last_present = now - frame_interval;
@@ -120,25 +107,21 @@ void open_screen() {
 }
 
 // Closing the window or a signal to quit ends the program as Esc does; a second request, or a
-// program that is still running a second later (a box without an Esc button), ends it outright.
+// program that is still running a second later (a box without an Esc button), ends it outright:
+// the machine unwinds the program and puts the text mode back, which closes the window.
 void handle_quit(clock_type::time_point now) {
     const bool signalled = quit_signal_arrived();
     if (!quit_requested() && !signalled) return;
     clear_quit();
-    if (window_host.quitting) {
-        shut_sdl();
-        std::exit(0);
-    }
+    if (window_host.quitting) pc::end_program(0);
     window_host.quitting = true;
     window_host.quit_deadline = now + quit_grace;
-    pc::key_down(0x01, 27);
-    pc::key_up(0x01);
+    pc::key_down(pc::key::esc);
+    pc::key_up(pc::key::esc);
 }
 
 void check_quit_deadline(clock_type::time_point now) {
-    if (!window_host.quitting || now < window_host.quit_deadline) return;
-    shut_sdl();
-    std::exit(0);
+    if (window_host.quitting && now >= window_host.quit_deadline) pc::end_program(0);
 }
 
 // A change waits for the screen to hold still between two looks, but never longer than a
@@ -161,8 +144,7 @@ bool show_frame_if_due(clock_type::time_point now) {
     }
     window_host.settling = false;
     window_host.last_present = now;
-    if (!window_host.first_frame_marked) mark("first frame");
-    window_host.first_frame_marked = true;
+    probe::startup_mark("first frame");
     return true;
 }
 

@@ -4,15 +4,12 @@
 
 #include <memory>
 
+#include "host/window_options.h"
 #include "pc/pc.h"
 
 namespace host_sdl {
 
-struct options {
-    int scale = 0;       // whole-pixel scale; 0 picks the largest that fits the desktop
-    bool aspect = false; // show 320 x 200 at the 4:3 shape of a monitor
-    bool fullscreen = false;
-};
+using options = host_pick::window_options;
 
 std::unique_ptr<pc::host> make_sdl_host(const options& opts);
 

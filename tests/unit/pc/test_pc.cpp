@@ -425,6 +425,27 @@ TEST_F(machine, AddressesWrapAtOneMegabyte) {
     EXPECT_EQ(pc::peek(0x1000, 0xFFFF), 0x1234) << "a word at offset FFFFh wraps in its segment";
 }
 
+TEST_F(machine, AHostEndsTheProgramThroughRunProgram) {
+    static fake_host host;
+    host = fake_host{};
+    host.on_wait = [] { pc::end_program(7); };
+    pc::set_host(&host);
+    const int status = pc::run_program([] {
+        call(0x10, 0x0013);
+        dos_getch(); // the host ends the program here
+        return 0;
+    });
+    EXPECT_EQ(status, 7);
+    EXPECT_EQ(host.modes, (std::vector<uint8_t>{19, 3})) << "the text mode is put back";
+    EXPECT_EQ(call(0x10, 0x0F00).ax, 0x5003);
+
+    host.modes.clear();
+    EXPECT_EQ(pc::run_program([] { return 5; }), 5);
+    EXPECT_TRUE(host.modes.empty()) << "a program that ends itself keeps its own screen";
+    EXPECT_EXIT(pc::end_program(4), ::testing::ExitedWithCode(4), "")
+        << "outside run_program the process ends";
+}
+
 TEST_F(machine, ResetReturnsToPowerOn) {
     call(0x10, 0x0013);
     pc::key_down(0x1E, 'a');
