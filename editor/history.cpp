@@ -97,6 +97,33 @@ void restore(const picturestate& s) {
     showmouse(1);
 }
 
+uint8_t pixel_of(const picturestate& s, int16_t x, int16_t y) {
+    x = static_cast<int16_t>(x - s.left);
+    y = static_cast<int16_t>(y - s.top);
+    if (x < 0 || y < 0 || x >= s.width || y >= s.height) return 0;
+    return s.pixels[static_cast<std::size_t>(y) * s.width + x];
+}
+
+std::vector<uint8_t> file_of(const picturestate& s) {
+    int16_t left = s.xsize, top = s.ysize, right = -1, bottom = -1;
+    for (int16_t y = 0; y < s.ysize; ++y) {
+        for (int16_t x = 0; x < s.xsize; ++x) {
+            if (pixel_of(s, x, y) == 0) continue;
+            if (x < left) left = x;
+            if (x > right) right = x;
+            if (top > y) top = y;
+            bottom = y;
+        }
+    }
+    if (right < 0) return {};
+    std::vector<uint8_t> file{static_cast<uint8_t>(right - left + 1),
+                              static_cast<uint8_t>(bottom - top + 1)};
+    for (int16_t y = top; y <= bottom; ++y)
+        for (int16_t x = left; x <= right; ++x)
+            file.push_back(pixel_of(s, x, y));
+    return file;
+}
+
 void drop_after_current() {
     while (history.states.size() > history.current + 1) {
         history.bytes -= history.states.back().bytes();
@@ -150,6 +177,15 @@ void redo_change() {
     if (history.current + 1 >= history.states.size()) return;
     ++history.current;
     restore(history.states[history.current]);
+}
+
+std::vector<uint8_t> picture_file_on_screen() {
+    return file_of(capture());
+}
+
+std::vector<uint8_t> picture_file_of_last_change() {
+    if (history.states.empty()) return {};
+    return file_of(history.states[history.current]);
 }
 
 std::size_t history_states() {

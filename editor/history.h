@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <vector>
 
 namespace muralo {
 
@@ -21,6 +23,13 @@ void end_action();
 // picture; with nothing to undo (redo) they do nothing. They end a pending action first.
 void undo_change();
 void redo_change();
+
+// The picture as a save writes it (width, height, the pixels row by row, cropped to the box of
+// its non-zero pixels within the grid), or nothing when it is all 0: as the screen shows it now,
+// or as the last change taken into the history left it (an action under way may still be
+// drawing). The second is empty when there is no history (--classic).
+std::vector<uint8_t> picture_file_on_screen();
+std::vector<uint8_t> picture_file_of_last_change();
 
 // For tests and measures: the states held and the bytes they take.
 std::size_t history_states();

@@ -8,6 +8,7 @@
 
 #include "editor/editor.h"
 #include "editor/history.h"
+#include "editor/recovery.h"
 #include "graphics/graphics.h"
 #include "input/input.h"
 #include "menus/menus.h"
@@ -219,9 +220,13 @@ int editor_main() {
     draw_grid();
     draw_palette();
     reset_history();
+    start_keeping();
     showmouse(1);
     while (done == 0)
         main_loop_pass();
+    // An action the last pass left open is over now: the picture it drew is kept.
+    end_action();
+    keep_unsaved_picture();
     showmouse(0);
     initscrn(static_cast<int8_t>(smode));
 

@@ -7,6 +7,7 @@
 
 #include "dialogs/dialogs.h"
 #include "editor/editor.h"
+#include "editor/recovery.h"
 #include "editor/safe_save.h"
 #include "graphics/graphics.h"
 #include "helpers.h"
@@ -45,6 +46,7 @@ void show_loaded(const uint8_t* picture) {
     draw_palette();
     put(picture_x, picture_y, picture, 0);
     update_grid();
+    mark_picture_kept();
 }
 
 // A file that ends before its header or before the pixels its header promises is refused
@@ -90,7 +92,9 @@ void save_cropped(const char* filename) {
     get(b.left, b.top, b.right, b.bottom, picture);
     // The buffer holds the header and width x height pixels: all of it is the file.
     const std::span<const uint8_t> file(picture, static_cast<std::size_t>(arraysize));
-    if (!safe_save(filename, file)) {
+    if (safe_save(filename, file)) {
+        mark_picture_kept();
+    } else {
         choose("Unable to save file.", 1, "Okay", 13);
     }
     std::free(picture);

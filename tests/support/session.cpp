@@ -87,6 +87,10 @@ int run_session(const std::string& script, const std::function<void()>& setup) {
     }
 
     working_directory in_build(MURALO_BUILD_DIR);
+    // A session that quits with a changed picture keeps it in the state folder: one of the
+    // test program's own, never the user's (a test's setup may choose another).
+    static const std::string state_home = temp_dir();
+    setenv("XDG_STATE_HOME", state_home.c_str(), 1);
     if (setup) setup();
     host_script::set_failure_handler([](const std::string& message, int status) {
         throw script_failure{message, status};

@@ -7,7 +7,7 @@
 # that starts it with a layout of its own (start_muralo_raw) uses wpixel, wclick and wmove,
 # which take window pixels. Functions: start_x, start_muralo, start_muralo_raw, shot, pixel,
 # wpixel, expect_pixel, wait_pixel, wait_pixels, wait_pixel_changes, click, move, key,
-# type_text, wait_exit, expect_no_window.
+# type_text, wait_exit, expect_no_window, start_wm.
 #
 # A screenshot can be taken while the program is still drawing, or before it has seen the
 # last move of the pointer (which it draws over the screen): a test waits for all the pixels
@@ -20,8 +20,10 @@ MURALO=${1:?usage: test_X.sh PATH-TO-MURALO BUILD-DIR}
 BUILD_DIR=${2:?usage: test_X.sh PATH-TO-MURALO BUILD-DIR}
 SCALE=2
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/muralo-x11.XXXXXX")
+STATE_HOME=$WORK/state
 XVFB_PID=
 MURALO_PID=
+WM_PID=
 WIN=
 EXIT_STATUS=
 
@@ -37,10 +39,10 @@ fail() {
 
 cleanup() {
     local pid
-    for pid in $MURALO_PID $XVFB_PID; do
+    for pid in $MURALO_PID $WM_PID $XVFB_PID; do
         kill "$pid" 2>/dev/null || true
     done
-    for pid in $MURALO_PID $XVFB_PID; do
+    for pid in $MURALO_PID $WM_PID $XVFB_PID; do
         wait "$pid" 2>/dev/null || true
     done
     [ "${KEEP_WORK:-0}" = 1 ] || rm -rf "$WORK"
@@ -93,14 +95,37 @@ start_x() {
     fail "could not start Xvfb (last log: $(cat "$WORK/xvfb.log"))"
 }
 
+wm_is_up() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+
+# Starts a small window manager (fluxbox, with a home of its own in $WORK where it writes its
+# configuration) and waits until it manages the screen: SDL looks for a window manager once,
+# when it starts, and a window mapped while one is still coming up can be left unviewable.
+# No wallpaper: the default style's would start a helper that pops up a message window, which
+# takes the keyboard focus and outlives the window manager; no toolbar either. Alt+F4 closes
+# the focused window, as a user closes one.
+start_wm() {
+    local t
+    for t in fluxbox xprop; do
+        command -v "$t" >/dev/null 2>&1 || fail "$t is not installed (./test.sh installs it)"
+    done
+    mkdir -p "$WORK/wm-home/.fluxbox"
+    echo "background: none" >"$WORK/wm-home/.fluxbox/overlay"
+    echo "session.screen0.toolbar.visible: false" >"$WORK/wm-home/.fluxbox/init"
+    echo "Mod1 F4 :Close" >"$WORK/wm-home/.fluxbox/keys"
+    HOME="$WORK/wm-home" fluxbox >"$WORK/wm.log" 2>&1 &
+    WM_PID=$!
+    wait_until 20 wm_is_up || fail "fluxbox did not start (log: $(tail -5 "$WORK/wm.log"))"
+}
+
 find_window() { WIN=$(xdotool search --onlyvisible --name '^muralo$' 2>/dev/null | head -1) && [ -n "$WIN" ]; }
 
-# Starts muralo in $WORK (so files it writes land there; it finds its data files beside the
+# Starts muralo in $WORK (so files it writes land there, and a picture kept on quitting in
+# $STATE_HOME/muralo, never the user's own state folder; it finds its data files beside the
 # executable) with exactly ARGS, waits for its window, and gives that window the pointer and
 # the keyboard. A shell started without job control starts its background commands with
 # SIGINT ignored, and the program would then keep ignoring Ctrl+C: it gets the default back.
 start_muralo_raw() {
-    (cd "$WORK" && exec env --default-signal=INT "$MURALO" "$@" >"$WORK/stdout.log" 2>"$WORK/stderr.log") &
+    (cd "$WORK" && exec env --default-signal=INT XDG_STATE_HOME="$STATE_HOME" "$MURALO" "$@" >"$WORK/stdout.log" 2>"$WORK/stderr.log") &
     MURALO_PID=$!
     wait_until 20 find_window || fail "no window titled muralo appeared"
     # No window manager: focus follows the pointer unless set; set both.

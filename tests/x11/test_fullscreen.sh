@@ -14,36 +14,6 @@ FS_SCALE=3
 FS_LEFT=32
 FS_TOP=84
 
-WM_PID=
-stop_wm() {
-    if [ -n "$WM_PID" ]; then
-        kill "$WM_PID" 2>/dev/null || true
-        wait "$WM_PID" 2>/dev/null || true
-        WM_PID=
-    fi
-}
-trap 'stop_wm; cleanup' EXIT
-
-wm_is_up() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-
-# Starts fluxbox with a home of its own in $WORK (it writes its configuration there) and waits
-# until it manages the screen: SDL looks for a window manager once, when it starts, and a window
-# mapped while one is still coming up can be left unviewable. No wallpaper: the default style's
-# would start a helper that pops up a message window, which takes the keyboard focus and
-# outlives the window manager; no toolbar either.
-start_wm() {
-    local t
-    for t in fluxbox xprop; do
-        command -v "$t" >/dev/null 2>&1 || fail "$t is not installed (./test.sh installs it)"
-    done
-    mkdir -p "$WORK/wm-home/.fluxbox"
-    echo "background: none" >"$WORK/wm-home/.fluxbox/overlay"
-    echo "session.screen0.toolbar.visible: false" >"$WORK/wm-home/.fluxbox/init"
-    HOME="$WORK/wm-home" fluxbox >"$WORK/wm.log" 2>&1 &
-    WM_PID=$!
-    wait_until 20 wm_is_up || fail "fluxbox did not start (log: $(tail -5 "$WORK/wm.log"))"
-}
-
 # Window coordinate of the middle of screen pixel X (or Y) in the full-screen layout.
 fs_x() { echo $((FS_LEFT + FS_SCALE * $1 + 1)); }
 fs_y() { echo $((FS_TOP + FS_SCALE * $1 + 1)); }

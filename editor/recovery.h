@@ -1,0 +1,19 @@
+// No picture lost on quit: a picture changed since it was last saved or loaded is kept in a
+// recovery file in the state folder, however the program ends.
+#pragma once
+
+namespace muralo {
+
+// Start-up: the empty picture counts as kept; from here on an end of the program keeps the
+// picture (off under --classic).
+void start_keeping();
+// The picture as the screen shows it was just saved or loaded.
+void mark_picture_kept();
+// On the way out: if the picture differs from the one last saved or loaded and is not empty,
+// writes it in the raw format through the safe save to
+// $XDG_STATE_HOME/muralo/unsaved-DATE-TIME.pic (~/.local/state/muralo when unset) and names
+// the file on standard error; a failure is said there too. Once per start; an exit that skips
+// the editor's shutdown (the window host giving up waiting) does it at exit.
+void keep_unsaved_picture();
+
+} // namespace muralo

@@ -1,0 +1,78 @@
+# The picture kept on quitting, through the real window: SIGTERM, SIGINT and SIGHUP, and the
+# window closed, each end a program with a changed picture at once, with status 0, one line on
+# standard error and the picture in a recovery file; an unchanged picture leaves nothing. A
+# program that cannot take the Esc of a quit (a press held on the grid) is ended by the window
+# host a second later, and still keeps the last change made before that press.
+. "$(dirname "$0")/lib.sh"
+
+red=$(rgb6 63 0 0)
+
+# Colour 40 in grid cell (3, 4): as a file, the one pixel.
+draw_one_pixel() {
+    wait_pixel "$WORK/start.png" 5 15 "$(rgb6 21 21 21)" "grid line"
+    click 262 17
+    click 32 50
+    move 150 150
+    wait_pixel "$WORK/painted.png" 223 99 "$red" "painted pixel"
+}
+
+# Fails unless the last run ended with status 0 and kept exactly one file in $STATE_HOME/muralo
+# holding BYTES (od -tx1 form), named on standard error as the only line there.
+expect_kept() {
+    local how=$1 want=$2 files got
+    [ "$EXIT_STATUS" = 0 ] || fail "$how: exit status $EXIT_STATUS"
+    files=("$STATE_HOME"/muralo/unsaved-*.pic)
+    [ "${#files[@]}" = 1 ] && [ -f "${files[0]}" ] ||
+        fail "$how: no single recovery file: $(ls -A "$STATE_HOME/muralo" 2>&1 | tr '\n' ' ')"
+    got=$(od -An -tx1 "${files[0]}")
+    [ "$got" = "$want" ] || fail "$how: the recovery file holds$got, expected$want"
+    [ "$(cat "$WORK/stderr.log")" = "muralo: the unsaved picture was kept in ${files[0]}" ] ||
+        fail "$how: standard error says: $(cat "$WORK/stderr.log")"
+}
+
+one_pixel=$(printf '\001\001\050' | od -An -tx1)
+
+start_x
+
+for sig in TERM INT HUP; do
+    STATE_HOME=$WORK/state-$sig
+    start_muralo
+    draw_one_pixel
+    kill -"$sig" "$MURALO_PID"
+    wait_exit
+    expect_kept "SIG$sig" "$one_pixel"
+done
+
+# Nothing drawn: nothing kept, nothing said.
+STATE_HOME=$WORK/state-unchanged
+start_muralo
+wait_pixel "$WORK/start.png" 5 15 "$(rgb6 21 21 21)" "grid line"
+kill -TERM "$MURALO_PID"
+wait_exit
+[ "$EXIT_STATUS" = 0 ] || fail "unchanged picture: exit status $EXIT_STATUS"
+[ ! -e "$STATE_HOME/muralo" ] || fail "unchanged picture: $(ls -A "$STATE_HOME/muralo") kept"
+[ ! -s "$WORK/stderr.log" ] || fail "unchanged picture: standard error says: $(cat "$WORK/stderr.log")"
+
+# One pixel drawn, then a press held on another cell: the main loop waits for the pointer to
+# leave it and never reads the Esc. The second cell is no change yet; the first one is kept.
+STATE_HOME=$WORK/state-held
+start_muralo
+draw_one_pixel
+move 60 80
+xdotool mousedown 1
+wait_pixel "$WORK/held.png" 226 103 "$red" "picture pixel of the held press"
+kill -TERM "$MURALO_PID"
+wait_exit
+xdotool mouseup 1
+expect_kept "SIGTERM with a press held" "$one_pixel"
+
+# The window closed by the window manager, as a user closes it.
+start_wm
+STATE_HOME=$WORK/state-closed
+start_muralo
+draw_one_pixel
+key alt+F4
+wait_exit
+expect_kept "window closed" "$one_pixel"
+expect_no_window
+echo "PASS"
