@@ -14,12 +14,22 @@ namespace {
 
 void usage(std::FILE* out) {
     std::fputs("usage: muralo [--scale N] [--aspect] [--fullscreen] [--classic] [--script FILE]\n"
+               "       muralo --help | --version\n"
                "  --scale N      show each screen pixel as N x N window pixels\n"
                "  --aspect       show the 320 x 200 screen at the 4:3 shape of a monitor\n"
                "  --fullscreen   start full screen (Alt+Enter toggles)\n"
                "  --classic      only what the original program did: no undo, no recovery files\n"
-               "  --script FILE  play input from FILE with virtual time, no window\n",
+               "  --script FILE  play input from FILE with virtual time, no window\n"
+               "  --help         print this and exit\n"
+               "  --version      print the version and exit\n",
                out);
+}
+
+// The value after option argv[i], or null (with the reason on stderr) when there is none.
+const char* option_value(int argc, char** argv, int& i, const char* what) {
+    if (i + 1 < argc) return argv[++i];
+    std::fprintf(stderr, "muralo: %s needs %s\n", argv[i], what);
+    return nullptr;
 }
 
 } // namespace
@@ -29,10 +39,14 @@ int main(int argc, char** argv) {
     host_pick::window_options opts;
     for (int i = 1; i < argc; ++i) {
         const char* a = argv[i];
-        if (std::strcmp(a, "--script") == 0 && i + 1 < argc) {
-            script = argv[++i];
-        } else if (std::strcmp(a, "--scale") == 0 && i + 1 < argc) {
-            int n = std::atoi(argv[++i]);
+        if (std::strcmp(a, "--script") == 0) {
+            const char* file = option_value(argc, argv, i, "a file name");
+            if (file == nullptr) return 2;
+            script = file;
+        } else if (std::strcmp(a, "--scale") == 0) {
+            const char* number = option_value(argc, argv, i, "a number");
+            if (number == nullptr) return 2;
+            int n = std::atoi(number);
             if (n < 1 || n > 64) {
                 std::fprintf(stderr, "muralo: --scale wants a whole number from 1 to 64\n");
                 return 2;
@@ -46,6 +60,9 @@ int main(int argc, char** argv) {
             muralo::classic_mode = true;
         } else if (std::strcmp(a, "--help") == 0 || std::strcmp(a, "-h") == 0) {
             usage(stdout);
+            return 0;
+        } else if (std::strcmp(a, "--version") == 0) {
+            std::printf("muralo %s\n", MURALO_VERSION);
             return 0;
         } else {
             std::fprintf(stderr, "muralo: unknown option '%s'\n", a);

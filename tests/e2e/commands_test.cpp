@@ -5,19 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "command_script.h"
+#include "expected_screen.h"
 #include "editor/editor.h"
 #include "support/case_names.h"
 #include "support/session.h"
 
 namespace {
 
-using namespace cmdtest;
-
-std::vector<uint8_t> session_screen(const std::string& script) {
-    EXPECT_EQ(testsupport::run_session(script + settle), 0) << testsupport::last_failure();
-    return testsupport::framebuffer_copy();
-}
+using namespace e2e;
+using testsupport::write_file;
 
 std::string repeat(const std::string& line, int n) {
     std::string out;

@@ -16,20 +16,16 @@
 #include <string>
 #include <vector>
 
-#include "command_script.h"
+#include "expected_screen.h"
 #include "editor/editor.h"
 #include "support/case_names.h"
 #include "support/session.h"
 
 namespace {
 
-using namespace cmdtest;
+using namespace e2e;
+using testsupport::write_file;
 namespace fs = std::filesystem;
-
-std::vector<uint8_t> session_screen(const std::string& script) {
-    EXPECT_EQ(testsupport::run_session(script + settle), 0) << testsupport::last_failure();
-    return testsupport::framebuffer_copy();
-}
 
 std::string answer(const std::string& name, const char* key = "enter") {
     return (name.empty() ? "" : "type " + name + "\n") + "key " + key + "\n";

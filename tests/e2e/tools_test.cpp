@@ -4,27 +4,21 @@
 #include <gtest/gtest.h>
 
 #include "editor/editor.h"
-#include "editor_screens.h"
+#include "expected_screen.h"
 #include "pc/pc_test_access.h"
 #include "support/session.h"
 
 namespace {
 
-using e2e::at_cell;
-using e2e::screen;
+using namespace e2e;
 using namespace muralo;
 
+// The session with the tool set before it starts.
 int run(const std::string& script, drawmodetype mode, const std::function<void()>& more = {}) {
-    return testsupport::run_session(e2e::paced(script), [&] {
+    return e2e::run(script, [&] {
         drawmode = mode;
         if (more) more();
     });
-}
-
-std::vector<uint8_t> dumped_screen(const std::string& path) {
-    std::vector<uint8_t> bytes = testsupport::read_file(path);
-    bytes.resize(64000);
-    return bytes;
 }
 
 // The pointer is free on the whole screen: the driver's ranges of mode 19.
@@ -36,8 +30,7 @@ void expect_pointer_free(const pc::machine_state& s) {
 }
 
 TEST(tools, PencilLeftAndRightButtons) {
-    const std::string script = "click " + at_cell(1, 1) + "\n" + "click " + at_cell(2, 1) + "\n" +
-                               "click " + at_cell(2, 1) + " right\n";
+    const std::string script = click_cell(1, 1) + click_cell(2, 1) + click_cell(2, 1, 8, "right");
     ASSERT_EQ(run(script, PENCIL), 0) << testsupport::last_failure();
     screen want = screen::startup();
     want.pic(1, 1, 15);
@@ -71,7 +64,7 @@ TEST(tools, PaintbrushJoinsCellsInOneSample) {
 }
 
 TEST(tools, PaintbrushWithoutMovingPaintsNothing) {
-    ASSERT_EQ(run("click " + at_cell(2, 2) + "\n", PAINTBRUSH), 0) << testsupport::last_failure();
+    ASSERT_EQ(run(click_cell(2, 2), PAINTBRUSH), 0) << testsupport::last_failure();
     EXPECT_EQ(screen::startup().differences(testsupport::framebuffer_copy()), "");
 }
 
@@ -98,16 +91,10 @@ TEST(tools, AirbrushWithRangeOneSpraysOnTheCell) {
     EXPECT_EQ(want.differences(testsupport::framebuffer_copy()), "");
 }
 
-// A screen x, y of the palette panel that picks colour c.
-std::string panel(int c) {
-    return std::to_string(222 + 5 * (c % 16)) + " " + std::to_string(7 + 5 * (c / 16));
-}
-
 TEST(tools, SpillFillsTheFourConnectedPatchInsideThePicture) {
     // A wall down column 10 drawn with the line tool, then a spill left of it in colour 40.
     const std::string script = "move " + at_cell(10, 0) + "\ndown\nmove " + at_cell(10, 19) +
-                               "\nup\n" + e2e::choose_item("Spill") + "click " + panel(40) +
-                               "\nclick " + at_cell(2, 2) + "\n";
+                               "\nup\n" + choose_item("Spill") + pick_colour(40) + click_cell(2, 2);
     ASSERT_EQ(run(script, LINE), 0) << testsupport::last_failure();
     EXPECT_EQ(drawmode, SPILL);
     screen want = screen::startup(40);
@@ -120,14 +107,14 @@ TEST(tools, SpillFillsTheFourConnectedPatchInsideThePicture) {
 }
 
 TEST(tools, SpillOverTheWholePictureAndBackWithTheRightButton) {
-    ASSERT_EQ(run("click " + at_cell(7, 7) + "\n", SPILL), 0) << testsupport::last_failure();
+    ASSERT_EQ(run(click_cell(7, 7), SPILL), 0) << testsupport::last_failure();
     screen want = screen::startup();
     for (int j = 0; j < 20; ++j)
         for (int i = 0; i < 24; ++i)
             want.pic(i, j, 15);
     EXPECT_EQ(want.differences(testsupport::framebuffer_copy()), "");
 
-    ASSERT_EQ(run("click " + at_cell(7, 7) + "\nclick " + at_cell(0, 0) + " right\n", SPILL), 0)
+    ASSERT_EQ(run(click_cell(7, 7) + click_cell(0, 0, 8, "right"), SPILL), 0)
         << testsupport::last_failure();
     EXPECT_EQ(screen::startup().differences(testsupport::framebuffer_copy()), "");
 }
@@ -146,16 +133,15 @@ TEST(tools, LineLeavesOnlyTheFinalLine) {
         want.pic(c[0], c[1], 15);
     EXPECT_EQ(want.differences(testsupport::framebuffer_copy()), "");
     // Mid-drag the preview is the same line in XOR over colour 0, and the grid shows it.
-    EXPECT_EQ(want.differences(dumped_screen(dir + "/mid")), "");
+    EXPECT_EQ(want.differences(dump_screen(dir + "/mid")), "");
     expect_pointer_free(testsupport::state_copy());
 }
 
 TEST(tools, LineIsConfinedToTheGridAndFreeAfter) {
     // Dragged to the bottom-right corner of the screen, the line ends on the last cell; the
     // click on the panel afterwards reaches it.
-    const std::string script = "move " + at_cell(20, 19) +
-                               "\ndown\nmove 319 199\nup\n"
-                               "click 220 5\n";
+    const std::string script =
+        "move " + at_cell(20, 19) + "\ndown\nmove 319 199\nup\n" + click(220, 5);
     ASSERT_EQ(run(script, LINE), 0) << testsupport::last_failure();
     screen want = screen::startup(0);
     for (int i = 20; i <= 23; ++i)
@@ -191,7 +177,7 @@ TEST(tools, RightButtonErasesWithAColourOnePreview) {
             mid.pic(i, j, inner ? 15 ^ 1 : 15);
             want.pic(i, j, inner ? 0 : 15);
         }
-    EXPECT_EQ(mid.differences(dumped_screen(dir + "/mid")), "");
+    EXPECT_EQ(mid.differences(dump_screen(dir + "/mid")), "");
     EXPECT_EQ(want.differences(testsupport::framebuffer_copy()), "");
 }
 
@@ -213,7 +199,7 @@ TEST(tools, EmptyBoxPreviewKeepsOnlyTheStartCorner) {
         mid.pic(6, j, 15);
     }
     mid.pic(2, 2, 15);
-    EXPECT_EQ(mid.differences(dumped_screen(dir + "/mid")), "");
+    EXPECT_EQ(mid.differences(dump_screen(dir + "/mid")), "");
 
     screen want = screen::startup();
     for (int i = 2; i <= 6; ++i) {
@@ -253,11 +239,11 @@ TEST(tools, CircleClippedToThePictureAndShownInTheGridOnlyAfter) {
             if (j <= static_cast<int>(std::sqrt(25.0 - (k - 1) * (k - 1)))) ++toggles;
         picture_only.set(220, 95 + j, toggles % 2 ? 15 : 0);
     }
-    EXPECT_EQ(picture_only.differences(dumped_screen(dir + "/mid")), "");
+    EXPECT_EQ(picture_only.differences(dump_screen(dir + "/mid")), "");
 }
 
 TEST(tools, CircleClickFillsTheThreeByThreeSquare) {
-    ASSERT_EQ(run("click " + at_cell(10, 10) + "\nclick " + at_cell(23, 0) + "\n", CIRCLE_FULL), 0)
+    ASSERT_EQ(run(click_cell(10, 10) + click_cell(23, 0), CIRCLE_FULL), 0)
         << testsupport::last_failure();
     screen want = screen::startup();
     for (int j = 9; j <= 11; ++j)
@@ -271,9 +257,8 @@ TEST(tools, CircleClickFillsTheThreeByThreeSquare) {
 
 // The recolouring tools, each after the pencil has drawn its picture, chosen from the menus.
 TEST(tools, ReplaceThroughTheLoop) {
-    const std::string script = "click " + at_cell(1, 1) + "\nclick " + at_cell(2, 1) + "\nclick " +
-                               at_cell(5, 5) + "\nclick " + panel(40) + "\n" +
-                               e2e::choose_item("Replace") + "click " + at_cell(2, 1) + "\n";
+    const std::string script = click_cell(1, 1) + click_cell(2, 1) + click_cell(5, 5) +
+                               pick_colour(40) + choose_item("Replace") + click_cell(2, 1);
     ASSERT_EQ(run(script, PENCIL), 0) << testsupport::last_failure();
     screen want = screen::startup(40);
     want.pic(1, 1, 40);
@@ -283,8 +268,8 @@ TEST(tools, ReplaceThroughTheLoop) {
 }
 
 TEST(tools, EnvelopSpreadsInScanOrderWithTheSampleColour) {
-    const std::string script = "click " + panel(3) + "\nclick " + at_cell(5, 5) + "\n" +
-                               e2e::choose_item("Envelop") + "click " + at_cell(5, 5) + "\n";
+    const std::string script =
+        pick_colour(3) + click_cell(5, 5) + choose_item("Envelop") + click_cell(5, 5);
     ASSERT_EQ(run(script, PENCIL), 0) << testsupport::last_failure();
     // Each painted pixel is itself a sample pixel when the scan reaches it: the row above fills
     // from the pixel's column rightwards, every row below from one column left of it.
@@ -298,9 +283,8 @@ TEST(tools, EnvelopSpreadsInScanOrderWithTheSampleColour) {
 }
 
 TEST(tools, EnvelopOutlinesInAnotherColour) {
-    const std::string script = "click " + panel(3) + "\nclick " + at_cell(5, 5) + "\nclick " +
-                               panel(7) + "\n" + e2e::choose_item("Envelop") + "click " +
-                               at_cell(5, 5) + "\n";
+    const std::string script = pick_colour(3) + click_cell(5, 5) + pick_colour(7) +
+                               choose_item("Envelop") + click_cell(5, 5);
     ASSERT_EQ(run(script, PENCIL), 0) << testsupport::last_failure();
     screen want = screen::startup(7);
     want.pic(5, 5, 3);
@@ -313,11 +297,10 @@ TEST(tools, EnvelopOutlinesInAnotherColour) {
 
 TEST(tools, HighlightThroughTheLoop) {
     // A bar of colour 3 across cells (2, 4) to (6, 4); "Highlight" answered with the up arrow.
-    std::string script = "click " + panel(3) + "\nmove " + at_cell(2, 4) + "\ndown\n";
+    std::string script = pick_colour(3) + "move " + at_cell(2, 4) + "\ndown\n";
     for (int i = 3; i <= 6; ++i)
         script += "move " + at_cell(i, 4) + "\n";
-    script += "up\nclick " + panel(7) + "\n" + e2e::choose_item("Highlight") + "key up\nclick " +
-              at_cell(4, 4) + "\n";
+    script += "up\n" + pick_colour(7) + choose_item("Highlight") + "key up\n" + click_cell(4, 4);
     ASSERT_EQ(run(script, PENCIL), 0) << testsupport::last_failure();
     EXPECT_EQ(highlight_direction, 0);
     screen want = screen::startup(7);

@@ -25,8 +25,7 @@ void remove_temp_dirs() {
 } // namespace
 
 std::string temp_dir() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "muralo-test-XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "muralo-test-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) {
         std::perror("mkdtemp");
         std::abort();

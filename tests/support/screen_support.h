@@ -16,6 +16,7 @@
 #include "editor/editor_test_access.h"
 #include "graphics/graphics.h"
 #include "pc/pc.h"
+#include "support/font_art.h"
 #include "text/text.h"
 
 namespace testsupport {
@@ -123,6 +124,22 @@ struct screen {
                         at(x + i, y + j) = 0;
                 }
             x += muralo::xfontsize;
+        }
+    }
+    // Text in the editor's 6 x 6 font as its source art draws it, one cell every 6 pixels, up
+    // to a newline; opaque cells paint their clear pixels 0, others leave them.
+    void label(int x, int y, const std::string& s, uint8_t colour, bool opaque = false) {
+        for (unsigned char c : s) {
+            if (c == '\n') break;
+            const art_glyph& g = font_art(c);
+            for (int j = 0; j < 6; ++j)
+                for (int i = 0; i < 6; ++i) {
+                    if (g[static_cast<size_t>(j * 6 + i)])
+                        set(x + i, y + j, colour);
+                    else if (opaque)
+                        set(x + i, y + j, 0);
+                }
+            x += 6;
         }
     }
     // Light top and left edges, dark bottom and right ones, face 20, the two odd corners kept.

@@ -63,7 +63,8 @@ void dump_frame() {
     name += "." + std::to_string(++sessions[name]);
     std::ofstream out(std::filesystem::path(dir) / name, std::ios::binary | std::ios::trunc);
     const std::vector<uint8_t> frame = framebuffer_copy(), dac = dac_copy();
-    out.write(reinterpret_cast<const char*>(frame.data()), static_cast<std::streamsize>(frame.size()));
+    out.write(reinterpret_cast<const char*>(frame.data()),
+              static_cast<std::streamsize>(frame.size()));
     out.write(reinterpret_cast<const char*>(dac.data()), static_cast<std::streamsize>(dac.size()));
 }
 

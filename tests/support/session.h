@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "pc/pc.h"
-#include "support/files.h"
 #include "pc/pc_test_access.h"
+#include "support/files.h"
 
 namespace testsupport {
 
