@@ -53,16 +53,22 @@ picturestate capture() {
     s.ysize = ygridsize;
     s.scale = scale;
     s.colours.read();
+    // Taken once per stroke: a row is first compared whole with an empty one, and only the
+    // ends of a row that holds something are looked for.
+    static const uint8_t empty_row[area_w] = {};
     int16_t left = area_w, top = area_h, right = -1, bottom = -1;
     for (int16_t y = 0; y < area_h; ++y) {
         const uint8_t* row = area_row(y);
-        for (int16_t x = 0; x < area_w; ++x) {
-            if (row[x] == 0) continue;
-            if (x < left) left = x;
-            if (x > right) right = x;
-            if (top > y) top = y;
-            bottom = y;
-        }
+        if (std::memcmp(row, empty_row, area_w) == 0) continue;
+        int16_t first = 0, last = area_w - 1;
+        while (row[first] == 0)
+            ++first;
+        while (row[last] == 0)
+            --last;
+        if (first < left) left = first;
+        if (last > right) right = last;
+        if (top > y) top = y;
+        bottom = y;
     }
     if (right < 0) return s;
     s.left = left;

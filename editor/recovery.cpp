@@ -62,7 +62,8 @@ bool make_folders(const std::string& path) {
     return true;
 }
 
-// unsaved-YYYY-MM-DD-HHMMSS.pic in local time, with -2, -3 ... when two ends share a second.
+// unsaved-YYYY-MM-DD-HHMMSS.pic in local time, with -2, -3 ... when two ends share a second;
+// empty, with errno set, when every one of them is taken.
 std::string free_name(const std::string& folder) {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -72,8 +73,13 @@ std::string free_name(const std::string& folder) {
     const std::string base = folder + "/unsaved-" + stamp;
     std::string name = base + ".pic";
     struct stat st;
-    for (int n = 2; lstat(name.c_str(), &st) == 0 && n < 1000; ++n)
+    for (int n = 2; lstat(name.c_str(), &st) == 0; ++n) {
+        if (n == 1000) {
+            errno = EEXIST;
+            return "";
+        }
         name = base + "-" + std::to_string(n) + ".pic";
+    }
     return name;
 }
 
@@ -115,6 +121,10 @@ void keep_unsaved_picture() {
         return;
     }
     const std::string name = free_name(folder);
+    if (name.empty()) {
+        say_not_kept(folder, errno);
+        return;
+    }
     errno = 0;
     if (!safe_save(name.c_str(), std::span<const uint8_t>(file))) {
         say_not_kept(folder, errno);
