@@ -6,4 +6,4 @@ here=$PWD
 root=$(cd "$(dirname "$0")" && pwd)
 (cd "$root" && scripts/setup.sh)
 cd "$here"
-exec "$root/build/muralo" "$@"
+exec "$root/build-run/muralo" "$@"

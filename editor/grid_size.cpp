@@ -41,7 +41,7 @@ boundstype picture_bounds() {
                  static_cast<int16_t>(picture_y + ygridsize), picture_x, picture_y};
     for (int16_t x = picture_x; x < picture_x + xgridsize; ++x) {
         for (int16_t y = picture_y; y < picture_y + ygridsize; ++y) {
-            if (vmem[y * 320 + x] == 0) continue;
+            if (vmem[y * screen_width + x] == 0) continue;
             if (x < b.left) b.left = x;
             if (y < b.top) b.top = y;
             if (x > b.right) b.right = x;

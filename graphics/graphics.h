@@ -8,8 +8,10 @@
 
 namespace muralo {
 
-// The frame buffer of mode 19: 320 x 200 bytes, row by row.
+// The frame buffer of mode 19: screen_width x screen_height bytes, row by row.
 extern uint8_t* vmem;
+inline constexpr int32_t screen_width = 320;
+inline constexpr int32_t screen_height = 200;
 
 // One write mode applied to one byte, for loops that pick the mode once outside the loop.
 template <int M> inline void combine_as(uint8_t& d, uint8_t s) {

@@ -12,9 +12,6 @@ uint8_t* vmem = pc::linear(0xA000, 0);
 
 namespace {
 
-constexpr int32_t screen_w = 320;
-constexpr int32_t screen_h = 200;
-
 int16_t clamp16(int16_t v, int16_t lo, int16_t hi) {
     // Raise first, then lower: with lo > hi the value ends on hi, as the limit tests run.
     if (v < lo) v = lo;
@@ -24,7 +21,7 @@ int16_t clamp16(int16_t v, int16_t lo, int16_t hi) {
 
 template <int M> void fill_rows(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t c) {
     for (int32_t y = y1; y <= y2; ++y) {
-        uint8_t* row = vmem + y * screen_w;
+        uint8_t* row = vmem + y * screen_width;
         for (int32_t x = x1; x <= x2; ++x)
             combine_as<M>(row[x], c);
     }
@@ -33,11 +30,11 @@ template <int M> void fill_rows(int16_t x1, int16_t y1, int16_t x2, int16_t y2, 
 // Both corners already clamped and ordered.
 void fill_rect(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t c, int8_t mode) {
     if (mode == 4) {
-        std::memset(vmem + y1 * screen_w + x1, c, static_cast<size_t>(x2 - x1 + 1));
-        std::memset(vmem + y2 * screen_w + x1, c, static_cast<size_t>(x2 - x1 + 1));
+        std::memset(vmem + y1 * screen_width + x1, c, static_cast<size_t>(x2 - x1 + 1));
+        std::memset(vmem + y2 * screen_width + x1, c, static_cast<size_t>(x2 - x1 + 1));
         for (int32_t y = y1; y <= y2; ++y) {
-            vmem[y * screen_w + x1] = c;
-            vmem[y * screen_w + x2] = c;
+            vmem[y * screen_width + x1] = c;
+            vmem[y * screen_width + x2] = c;
         }
         return;
     }
@@ -55,17 +52,17 @@ uint8_t csmode() {
 }
 
 void cls() {
-    std::memset(vmem, 0, screen_w * screen_h);
+    std::memset(vmem, 0, screen_width * screen_height);
 }
 
 void putpixel(int16_t x, int16_t y, uint8_t colour, int8_t mode) {
     if (x < 0 || x > 319 || y < 0 || y > 199) return;
-    combine(vmem[y * screen_w + x], colour, mode);
+    combine(vmem[y * screen_width + x], colour, mode);
 }
 
 int8_t getpixel(int16_t x, int16_t y) {
     if (x < 0 || x > 319 || y < 0 || y > 199) return 0;
-    return static_cast<int8_t>(vmem[y * screen_w + x]);
+    return static_cast<int8_t>(vmem[y * screen_width + x]);
 }
 
 void hline(int16_t x1, int16_t x2, int16_t y, uint8_t colour, int8_t mode) {
@@ -75,7 +72,7 @@ void hline(int16_t x1, int16_t x2, int16_t y, uint8_t colour, int8_t mode) {
     const int32_t from = std::max<int32_t>(x1, 0);
     const int32_t to = std::min<int32_t>(x2, 319);
     if (from > to) return;
-    uint8_t* row = vmem + y * screen_w;
+    uint8_t* row = vmem + y * screen_width;
     if (mode == 0) {
         std::memset(row + from, colour, static_cast<size_t>(to - from + 1));
         return;

@@ -9,14 +9,12 @@ namespace muralo {
 
 namespace {
 
-constexpr int32_t screen_w = 320;
-
 // The visible part of the picture only; the source index still steps over the clipped
 // pixels, so what shows is the right part of the picture.
 template <int M>
 void put_rows(int32_t x1, int32_t y1, int32_t w, int32_t h, const uint8_t* pixels) {
     const int32_t i0 = std::max<int32_t>(0, -x1);
-    const int32_t i1 = std::min<int32_t>(w, screen_w - x1);
+    const int32_t i1 = std::min<int32_t>(w, screen_width - x1);
     const int32_t j0 = std::max<int32_t>(0, -y1);
     const int32_t j1 = std::min<int32_t>(h, 200 - y1);
     for (int32_t j = j0; j < j1; ++j) {
@@ -48,8 +46,8 @@ void get(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t* picture) {
     uint8_t* out = picture + 2;
     for (int32_t y = y1; y <= y2; ++y) {
         for (int32_t x = x1; x <= x2; ++x) {
-            const bool on = x >= 0 && x < screen_w && y >= 0 && y < 200;
-            *out++ = on ? vmem[y * screen_w + x] : 0;
+            const bool on = x >= 0 && x < screen_width && y >= 0 && y < screen_height;
+            *out++ = on ? vmem[y * screen_width + x] : 0;
         }
     }
 }
@@ -76,7 +74,7 @@ void erase(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t xoffset, int1
         // the tile instead of reading before it.
         const int32_t cy = wrap(static_cast<int16_t>(y + yoffset), h);
         const uint8_t* tile_row = pic + 2 + w * cy;
-        uint8_t* row = vmem + y * screen_w;
+        uint8_t* row = vmem + y * screen_width;
         for (int32_t x = left; x <= right; ++x)
             row[x] = tile_row[wrap(static_cast<int16_t>(x + xoffset), w)];
     }

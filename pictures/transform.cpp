@@ -78,7 +78,7 @@ template <int M> void rot_rows(const rotframe& f) {
         const auto deltay = static_cast<int16_t>(y - f.centery);
         const int16_t deltaymulSINE2 = mul16(deltay, f.sine2);
         const int16_t deltaymulCOSINE2 = mul16(deltay, f.cosine2);
-        uint8_t* row = vmem + y * 320;
+        uint8_t* row = vmem + y * screen_width;
         for (int32_t x = f.area.minx; x < f.area.maxx; ++x) {
             const auto deltax = static_cast<int16_t>(x - f.centerx);
             const auto sx = static_cast<int16_t>(mul16(deltax, f.cosine2) - deltaymulSINE2);
@@ -170,7 +170,7 @@ void roterase(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t centerx, i
     const int32_t bottom = std::clamp<int32_t>(y2, 0, 199) + 1;
     const int32_t jumpsize = 320 - (right - left);
     if (right <= left || bottom <= top) return; // reversed corners repaint nothing
-    uint8_t* pptr = vmem + top * 320 + left;
+    uint8_t* pptr = vmem + top * screen_width + left;
     for (int32_t y = top; y < bottom; ++y) {
         const auto deltay = static_cast<int16_t>(y - centery);
         const int16_t deltaymulSINE = mul16(deltay, SINE);

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what building (and, with --test, testing) muralo needs on Debian 12, then configures
-# and builds it in build/. Safe to run again: it installs only what is missing.
+# and builds it: the program alone in build-run/, with --test everything in build/. Each folder
+# keeps its own settings, so neither build starts over after the other. Safe to run again: it
+# installs only what is missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/apt.sh
@@ -22,12 +24,14 @@ install_missing "${missing[@]}"
 
 flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
 if [ "$want_tests" = 1 ]; then
+  dir=build
   flags+=(-DMURALO_WERROR=ON -DMURALO_TESTS=ON)
 else
+  dir=build-run
   flags+=(-DMURALO_TESTS=OFF)
 fi
-cmake -S . -B build "${flags[@]}" >/dev/null
-cmake --build build -j"$(nproc)"
+cmake -S . -B "$dir" "${flags[@]}" >/dev/null
+cmake --build "$dir" -j"$(nproc)"
 
 # The browser build and its tests' browser.
 if [ "$want_tests" = 1 ]; then

@@ -11,9 +11,6 @@ namespace muralo {
 
 namespace {
 
-constexpr int16_t screenwidth = 320;
-constexpr int16_t screenheight = 200;
-
 // One glyph pixel onto the frame buffer byte p in the reduced mode r: the pixel stands for
 // colour when set and 0 when clear, combined as any write mode combines a colour, except that
 // mode 4 tests the glyph pixel, not the colour, so a set pixel in colour 0 is still written.
@@ -40,9 +37,9 @@ void putfont(int16_t x1, int16_t y1, const uint8_t* picture, uint8_t colour, int
     const uint8_t* pixel = picture + 2;
     // Off-screen pixels still use up their glyph bytes, so what shows is the glyph's own part.
     for (int y = y1; y <= y2; y++, pixel += w) {
-        if (y < 0 || y >= screenheight) continue;
-        uint8_t* row = vmem + y * screenwidth;
-        for (int x = std::max(x1, int16_t{0}); x <= x2 && x < screenwidth; x++)
+        if (y < 0 || y >= screen_height) continue;
+        uint8_t* row = vmem + y * screen_width;
+        for (int x = std::max(x1, int16_t{0}); x <= x2 && x < screen_width; x++)
             combine_glyph_pixel(row[x], pixel[x - x1] != 0, colour, r);
     }
 }

@@ -5,7 +5,7 @@
 # Usage: tools/make_screens.sh [BUILD-DIR]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build}
+build=${1:-$root/build-run}
 [ -x "$build/muralo" ] || "$root/scripts/setup.sh"
 build=$(cd "$build" && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/muralo-screens.XXXXXX")

@@ -3,8 +3,8 @@
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "expected_screen.h"
 #include "editor/editor.h"
+#include "expected_screen.h"
 #include "support/case_names.h"
 #include "support/session.h"
 
@@ -172,13 +172,13 @@ TEST_P(load_larger, asks_to_resize_and_puts_the_whole_picture) {
 
 // 30 x 10: "Yes" gives scale min(213 / 30, 184 / 10) = 7; "No" keeps 24 x 20, showing the first
 // 24 columns. 10 x 30 is taller than the grid only.
-INSTANTIATE_TEST_SUITE_P(answers, load_larger,
-                         ::testing::Values(
-                             resize_answer{{"wider, yes"}, 30, 10, "enter", {30, 10, 7}},
-                             resize_answer{{"wider, no"}, 30, 10, "esc", {24, 20, 8}},
-                             resize_answer{{"taller, yes"}, 10, 30, "enter", {10, 30, 6}},
-                             resize_answer{{"largest, yes"}, 100, 100, "enter", {100, 100, 1}}),
-                         testsupport::by_name());
+INSTANTIATE_TEST_SUITE_P(
+    answers, load_larger,
+    ::testing::Values(resize_answer{{"wider, yes"}, 30, 10, "enter", {30, 10, 7}},
+                      resize_answer{{"wider, no"}, 30, 10, "esc", {24, 20, 8}},
+                      resize_answer{{"taller, yes"}, 10, 30, "enter", {10, 30, 6}},
+                      resize_answer{{"largest, yes"}, 100, 100, "enter", {100, 100, 1}}),
+    testsupport::by_name());
 
 TEST_F(picture_files, a_smaller_picture_loads_without_a_question) {
     const std::vector<uint8_t> file = picture_of(10, 10, [](int i, int j) { return i + j * 10; });
@@ -279,13 +279,13 @@ TEST_P(damaged_file, is_refused_and_nothing_on_screen_changes) {
 }
 
 // A 30 x 30 header with 248 pixels would otherwise have asked to resize the grid.
-INSTANTIATE_TEST_SUITE_P(
-    files, damaged_file,
-    ::testing::Values(damage{{"empty"}, {}}, damage{{"width alone"}, {5}},
-                      damage{{"header alone"}, {2, 2}},
-                      damage{{"one pixel short"}, {3, 2, 1, 2, 3, 4, 5}},
-                      damage{{"larger than the grid and short"}, std::vector<uint8_t>(250, 30)}),
-    testsupport::by_name());
+INSTANTIATE_TEST_SUITE_P(files, damaged_file,
+                         ::testing::Values(damage{{"empty"}, {}}, damage{{"width alone"}, {5}},
+                                           damage{{"header alone"}, {2, 2}},
+                                           damage{{"one pixel short"}, {3, 2, 1, 2, 3, 4, 5}},
+                                           damage{{"larger than the grid and short"},
+                                                  std::vector<uint8_t>(250, 30)}),
+                         testsupport::by_name());
 
 TEST_F(picture_files, a_load_keeps_the_grid_colour_unless_it_resizes_the_grid) {
     write_file(dir + "/small.pic", picture_of(10, 10, [](int, int) { return 3; }));
@@ -326,86 +326,20 @@ class failed_save : public picture_files {
     }
 };
 
-// Runs the session as an unprivileged user in a child process, for a root that may not mount.
-// Returns -1 when the privileges cannot be dropped.
-int session_as_nobody(const std::string& script, const std::string& dir) {
-    if (chmod(dir.c_str(), 0755) != 0) return -1;
-    const pid_t child = fork();
-    if (child < 0) return -1;
-    if (child == 0) {
-        if (setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0) _exit(99);
-        _exit(testsupport::run_session(script) == 0 ? 0 : 1);
-    }
-    int status = 0;
-    if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status) == 99 ? -1 : WEXITSTATUS(status);
-}
-
-// A writable file in a folder that may not be written is saved in place (the unit tests of the
-// safe save show that); a read-only file system refuses both ways.
-TEST_F(failed_save, onto_a_read_only_file_system) {
-    const std::string folder = dir + "/locked";
-    fs::create_directory(folder);
-    write_file(folder + "/old.pic", old_bytes);
-    if (mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0)
-        GTEST_SKIP() << "cannot bind-mount a folder: " << std::strerror(errno);
-    const bool read_only =
-        mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
-    if (read_only) {
-        EXPECT_EQ(testsupport::run_session(script(folder + "/old.pic")), 0)
-            << testsupport::last_failure();
-    }
-    umount2(folder.c_str(), MNT_DETACH);
-    ASSERT_TRUE(read_only) << "cannot make the bind mount read-only: " << std::strerror(errno);
-    expect_told();
-    EXPECT_EQ(testsupport::read_file(folder + "/old.pic"), old_bytes);
-    EXPECT_EQ(listing(folder), std::set<std::string>{"old.pic"});
-}
-
+// The folder is open to everyone, so only the file's own permissions protect it.
 TEST_F(failed_save, onto_a_file_the_user_may_not_write) {
-    // The folder is open to everyone, so only the file's own permissions protect it.
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root may write any file: failed_save_as_root saves it as another user";
     const std::string folder = dir + "/shared";
     fs::create_directory(folder);
     ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
     write_file(folder + "/old.pic", old_bytes);
     ASSERT_EQ(chmod((folder + "/old.pic").c_str(), 0444), 0);
-    const std::string run = script(folder + "/old.pic");
-    if (geteuid() != 0) {
-        EXPECT_EQ(testsupport::run_session(run), 0) << testsupport::last_failure();
-    } else {
-        // Root may write any file; the user who may not is an unprivileged one.
-        ASSERT_EQ(chmod(dumps.c_str(), 0777), 0);
-        const int status = session_as_nobody(run, dir);
-        if (status < 0) GTEST_SKIP() << "no unprivileged user";
-        EXPECT_EQ(status, 0);
-    }
+    EXPECT_EQ(testsupport::run_session(script(folder + "/old.pic")), 0)
+        << testsupport::last_failure();
     expect_told();
     EXPECT_EQ(testsupport::read_file(folder + "/old.pic"), old_bytes);
     EXPECT_EQ(listing(folder), std::set<std::string>{"old.pic"});
-}
-
-TEST_F(failed_save, onto_a_full_file_system) {
-    const std::string folder = dir + "/full";
-    fs::create_directory(folder);
-    if (mount("muralo-test", folder.c_str(), "tmpfs", 0, "size=16k") != 0)
-        GTEST_SKIP() << "cannot mount a small tmpfs: " << std::strerror(errno);
-    write_file(folder + "/old.pic", old_bytes);
-    // Fill every remaining block.
-    std::FILE* filler = std::fopen((folder + "/filler").c_str(), "wb");
-    ASSERT_NE(filler, nullptr);
-    const std::vector<uint8_t> block(512, 1);
-    while (std::fwrite(block.data(), 1, block.size(), filler) == block.size() &&
-           std::fflush(filler) == 0) {
-    }
-    std::fclose(filler);
-    EXPECT_EQ(testsupport::run_session(script(folder + "/old.pic")), 0)
-        << testsupport::last_failure();
-    const std::vector<uint8_t> kept = testsupport::read_file(folder + "/old.pic");
-    const std::set<std::string> names = listing(folder);
-    umount2(folder.c_str(), MNT_DETACH);
-    expect_told();
-    EXPECT_EQ(kept, old_bytes);
-    EXPECT_EQ(names, (std::set<std::string>{"old.pic", "filler"}));
 }
 
 struct target : testsupport::named_case {
@@ -444,15 +378,101 @@ TEST_P(failed_save_onto, a_target_that_is_not_a_regular_file) {
     EXPECT_EQ(listing(dir), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(targets, failed_save_onto,
-                         ::testing::Values(target{{"folder"}, "folder"},
-                                           target{{"link to a folder"}, "link"},
-                                           target{{"folder with a slash"}, "folder/"},
-                                           target{{"fifo"}, "fifo"},
-                                           target{{"link to a fifo"}, "fifo-link"},
-                                           target{{"socket"}, "socket"},
-                                           target{{"link to a device"}, "device-link"},
-                                           target{{"missing folder"}, "missing/old.pic"}),
-                         testsupport::by_name());
+INSTANTIATE_TEST_SUITE_P(
+    targets, failed_save_onto,
+    ::testing::Values(target{{"folder"}, "folder"}, target{{"link to a folder"}, "link"},
+                      target{{"folder with a slash"}, "folder/"}, target{{"fifo"}, "fifo"},
+                      target{{"link to a fifo"}, "fifo-link"}, target{{"socket"}, "socket"},
+                      target{{"link to a device"}, "device-link"},
+                      target{{"missing folder"}, "missing/old.pic"}),
+    testsupport::by_name());
+
+// ---- Saves that need root: a read-only bind mount, a small full tmpfs, and a file that only
+// root may write, saved by an unprivileged user. These run when the tests run as root (as CI
+// runs them) and are skipped, saying so, otherwise.
+
+class failed_save_as_root : public failed_save {
+  protected:
+    void SetUp() override {
+        if (geteuid() != 0) GTEST_SKIP() << "needs root: mounts file systems and switches user";
+        failed_save::SetUp();
+    }
+};
+
+// Runs the session as the unprivileged user 65534 in a child process; -1 when the privileges
+// cannot be dropped.
+int session_as_nobody(const std::string& script, const std::string& dir) {
+    if (chmod(dir.c_str(), 0755) != 0) return -1;
+    const pid_t child = fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+        if (setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0) _exit(99);
+        _exit(testsupport::run_session(script) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status) == 99 ? -1 : WEXITSTATUS(status);
+}
+
+// A writable file in a folder that may not be written is saved in place (the unit tests of the
+// safe save show that); a read-only file system refuses both ways.
+TEST_F(failed_save_as_root, onto_a_read_only_bind_mount) {
+    const std::string folder = dir + "/locked";
+    fs::create_directory(folder);
+    write_file(folder + "/old.pic", old_bytes);
+    if (mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0)
+        GTEST_SKIP() << "cannot bind-mount a folder: " << std::strerror(errno);
+    const bool read_only =
+        mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+    if (read_only) {
+        EXPECT_EQ(testsupport::run_session(script(folder + "/old.pic")), 0)
+            << testsupport::last_failure();
+    }
+    umount2(folder.c_str(), MNT_DETACH);
+    ASSERT_TRUE(read_only) << "cannot make the bind mount read-only: " << std::strerror(errno);
+    expect_told();
+    EXPECT_EQ(testsupport::read_file(folder + "/old.pic"), old_bytes);
+    EXPECT_EQ(listing(folder), std::set<std::string>{"old.pic"});
+}
+
+// Root may write any file: the user who may not is an unprivileged one.
+TEST_F(failed_save_as_root, onto_a_file_only_root_may_write_saved_by_another_user) {
+    const std::string folder = dir + "/shared";
+    fs::create_directory(folder);
+    ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
+    write_file(folder + "/old.pic", old_bytes);
+    ASSERT_EQ(chmod((folder + "/old.pic").c_str(), 0444), 0);
+    ASSERT_EQ(chmod(dumps.c_str(), 0777), 0);
+    const int status = session_as_nobody(script(folder + "/old.pic"), dir);
+    if (status < 0) GTEST_SKIP() << "cannot switch to the unprivileged user 65534";
+    EXPECT_EQ(status, 0);
+    expect_told();
+    EXPECT_EQ(testsupport::read_file(folder + "/old.pic"), old_bytes);
+    EXPECT_EQ(listing(folder), std::set<std::string>{"old.pic"});
+}
+
+TEST_F(failed_save_as_root, onto_a_full_tmpfs) {
+    const std::string folder = dir + "/full";
+    fs::create_directory(folder);
+    if (mount("muralo-test", folder.c_str(), "tmpfs", 0, "size=16k") != 0)
+        GTEST_SKIP() << "cannot mount a small tmpfs: " << std::strerror(errno);
+    write_file(folder + "/old.pic", old_bytes);
+    // Fill every remaining block.
+    std::FILE* filler = std::fopen((folder + "/filler").c_str(), "wb");
+    ASSERT_NE(filler, nullptr);
+    const std::vector<uint8_t> block(512, 1);
+    while (std::fwrite(block.data(), 1, block.size(), filler) == block.size() &&
+           std::fflush(filler) == 0) {
+    }
+    std::fclose(filler);
+    EXPECT_EQ(testsupport::run_session(script(folder + "/old.pic")), 0)
+        << testsupport::last_failure();
+    const std::vector<uint8_t> kept = testsupport::read_file(folder + "/old.pic");
+    const std::set<std::string> names = listing(folder);
+    umount2(folder.c_str(), MNT_DETACH);
+    expect_told();
+    EXPECT_EQ(kept, old_bytes);
+    EXPECT_EQ(names, (std::set<std::string>{"old.pic", "filler"}));
+}
 
 } // namespace

@@ -42,27 +42,53 @@ inline uint8_t at(const buffer& b, int x, int y) {
     return b[static_cast<size_t>(y * 320 + x)];
 }
 
-// The write-mode table, as the expected side of the tests sees it.
+// The write modes as the expected side of the tests computes them, written as truth tables and
+// cases rather than as the library's operators, so that a slip in the library's table is not
+// repeated here: for modes 1 to 3 (XOR, OR, AND) the result bit for each pair of destination
+// and source bits; copy, skip zero, onto zero and add by their definitions; other codes leave
+// the destination. WriteModeModel checks this model against the literal cases below.
 inline uint8_t apply(uint8_t d, uint8_t s, int mode) {
+    static constexpr bool bit_rule[3][2][2] = {
+        {{false, true}, {true, false}},  // XOR: [destination bit][source bit]
+        {{false, true}, {true, true}},   // OR
+        {{false, false}, {false, true}}, // AND
+    };
     switch (mode) {
     case 0:
         return s;
     case 1:
-        return static_cast<uint8_t>(d ^ s);
     case 2:
-        return static_cast<uint8_t>(d | s);
-    case 3:
-        return static_cast<uint8_t>(d & s);
+    case 3: {
+        uint8_t out = 0;
+        for (int b = 0; b < 8; ++b)
+            if (bit_rule[mode - 1][(d >> b) & 1][(s >> b) & 1]) out |= static_cast<uint8_t>(1 << b);
+        return out;
+    }
     case 4:
-        return s != 0 ? s : d;
+        return s == 0 ? d : s;
     case 5:
         return d == 0 ? s : d;
     case 6:
-        return static_cast<uint8_t>(d + s);
+        return static_cast<uint8_t>((d + s) % 256);
     default:
         return d;
     }
 }
+
+// One byte written in one mode: the destination before, the colour and the byte after.
+struct mode_case {
+    int8_t mode;
+    uint8_t before, colour, after;
+};
+
+// The write-mode table worked by hand, with its corner cases (a zero source or destination,
+// sums past 255) and codes that write nothing.
+inline constexpr mode_case mode_cases[] = {
+    {0, 9, 3, 3},   {1, 0x0F, 0x3C, 0x33}, {2, 0x0F, 0x30, 0x3F}, {3, 0x0F, 0x3C, 0x0C},
+    {4, 9, 0, 9},   {4, 9, 7, 7},          {5, 3, 8, 3},          {5, 0, 8, 8},
+    {6, 1, 255, 0}, {6, 200, 100, 44},     {7, 9, 3, 9},          {-1, 9, 3, 9},
+    {127, 9, 3, 9}, {-128, 9, 3, 9},
+};
 
 // Real-mode memory on both sides of the frame buffer, which no drawing may touch.
 inline testing::AssertionResult guard_zones_clear() {

@@ -32,18 +32,14 @@ TEST(Screen, ClsClearsEveryByte) {
     EXPECT_TRUE(frame::matches(frame::buffer(64000, 0)));
 }
 
-struct mode_case {
-    int8_t mode;
-    uint8_t before, colour, after;
-};
+using frame::mode_cases;
 
-// The write-mode table, with its corner cases and the codes that write nothing.
-const mode_case mode_cases[] = {
-    {0, 9, 3, 3},   {1, 0x0F, 0x3C, 0x33}, {2, 0x0F, 0x30, 0x3F}, {3, 0x0F, 0x3C, 0x0C},
-    {4, 9, 0, 9},   {4, 9, 7, 7},          {5, 3, 8, 3},          {5, 0, 8, 8},
-    {6, 1, 255, 0}, {6, 200, 100, 44},     {7, 9, 3, 9},          {-1, 9, 3, 9},
-    {127, 9, 3, 9}, {-128, 9, 3, 9},
-};
+// The model the other tests compute their expected screens with gives the cases worked by hand.
+TEST(WriteModeModel, AgreesWithTheCasesWorkedByHand) {
+    for (const auto& c : mode_cases)
+        EXPECT_EQ(frame::apply(c.before, c.colour, c.mode), c.after)
+            << "mode " << int(c.mode) << " on " << int(c.before);
+}
 
 TEST(Screen, EveryPrimitiveHonoursTheWriteModeTable) {
     for (const auto& c : mode_cases) {
