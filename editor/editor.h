@@ -8,6 +8,8 @@
 
 namespace muralo {
 
+struct boundstype;
+
 enum drawmodetype : int16_t {
     PENCIL = 0,
     PAINTBRUSH = 1,
@@ -70,6 +72,9 @@ int16_t picx(int16_t x);
 int16_t picy(int16_t y);
 void update_grid_area(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
 void update_grid();
+// After a tool changed only the picture pixels inside b (screen positions): repaints what
+// those changes show in, to the same pixels as repainting the whole grid; nothing when b is empty.
+void update_changed_cells(const boundstype& b);
 void draw_grid();
 void erase_grid();
 // Fills the square of cell (i, j) between its grid lines with c.
@@ -81,9 +86,6 @@ void optimize_grid();
 // The largest cell for a grid xsize cells wide: the scale at start-up, which looks at the width
 // alone.
 int16_t scale_across(int16_t xsize);
-struct boundstype {
-    int16_t left, top, right, bottom;
-};
 // Bounding box of the non-zero pixels of the picture area; right < left when there is none.
 boundstype picture_bounds();
 

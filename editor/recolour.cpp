@@ -33,18 +33,24 @@ bool in_picture(int16_t x, int16_t y) {
            y < picture_y + ygridsize;
 }
 
+void paint(int16_t x, int16_t y, uint8_t c, boundstype& changed) {
+    putpixel(x, y, c, 0);
+    widen(changed, x, x, y);
+}
+
 } // namespace
 
 void handle_replacement() {
     const auto [c, sample] = start_recolouring();
+    boundstype changed = no_bounds;
     for (int16_t y = 0; y < ygridsize; ++y) {
         for (int16_t x = 0; x < xgridsize; ++x) {
             const int16_t px = static_cast<int16_t>(picture_x + x);
             const int16_t py = static_cast<int16_t>(picture_y + y);
-            if (pixel(px, py) == sample) putpixel(px, py, c, 0);
+            if (pixel(px, py) == sample && sample != c) paint(px, py, c, changed);
         }
     }
-    update_grid();
+    update_changed_cells(changed);
     showmouse(1);
 }
 
@@ -52,8 +58,10 @@ void handle_envelopment() {
     static constexpr int16_t dxs[4] = {-1, 0, 0, 1};
     static constexpr int16_t dys[4] = {0, -1, 1, 0};
     const auto [c, sample] = start_recolouring();
+    boundstype changed = no_bounds;
     // The scan paints in place: a pixel painted earlier is seen in its new colour, which is how
-    // the outline spreads right and down when the drawing colour is the sample's.
+    // the outline spreads right and down when the drawing colour is the sample's. Each pixel
+    // is read once as a centre and once as each neighbour's neighbour: five times at most.
     for (int16_t y = 0; y < ygridsize; ++y) {
         for (int16_t x = 0; x < xgridsize; ++x) {
             const int16_t px = static_cast<int16_t>(picture_x + x);
@@ -62,13 +70,12 @@ void handle_envelopment() {
             for (int k = 0; k < 4; ++k) {
                 const int16_t nx = static_cast<int16_t>(px + dxs[k]);
                 const int16_t ny = static_cast<int16_t>(py + dys[k]);
-                if (pixel(nx, ny) == 0 && in_picture(nx, ny) && pixel(nx, ny) != sample) {
-                    putpixel(nx, ny, c, 0);
-                }
+                if (in_picture(nx, ny) && pixel(nx, ny) == 0 && sample != 0)
+                    paint(nx, ny, c, changed);
             }
         }
     }
-    update_grid();
+    update_changed_cells(changed);
     showmouse(1);
 }
 
@@ -83,6 +90,7 @@ void handle_highlighting(int16_t mx, int16_t my) {
     showmouse(0);
     const uint8_t sample =
         pixel(static_cast<int16_t>(picture_x + mx), static_cast<int16_t>(picture_y + my));
+    boundstype changed = no_bounds;
     if (c != sample) {
         // The bounds leave out the edge whose neighbour would lie outside the picture.
         const int16_t xfirst = xoffset == -1 ? 1 : 0;
@@ -96,12 +104,12 @@ void handle_highlighting(int16_t mx, int16_t my) {
                 if (pixel(static_cast<int16_t>(picture_x + x),
                           static_cast<int16_t>(picture_y + y)) == sample &&
                     pixel(drawx, drawy) != sample) {
-                    putpixel(drawx, drawy, c, 0);
+                    paint(drawx, drawy, c, changed);
                 }
             }
         }
     }
-    update_grid();
+    update_changed_cells(changed);
     showmouse(1);
 }
 

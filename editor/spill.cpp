@@ -12,8 +12,9 @@ void handle_spill(int16_t px, int16_t py) {
     const int16_t y = static_cast<int16_t>(picture_y + py);
     // A patch that already has the colour costs nothing, so dragging over a fill is cheap.
     if (static_cast<uint8_t>(getpixel(x, y)) != c) {
-        spill(x, y, c);
-        update_grid();
+        boundstype painted = no_bounds;
+        spill(x, y, c, &painted);
+        update_changed_cells(painted);
     }
     showmouse(1);
 }

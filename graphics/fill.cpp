@@ -35,7 +35,7 @@ void push_stretches(std::vector<seed>& pending, int16_t from, int16_t to, int16_
 // patch, so the pending seeds are kept on a heap stack instead. The pixels filled are the
 // patch joined to the seed, whatever order its runs are visited in: a seed already painted
 // when it comes off the stack is simply dropped.
-void spill(int16_t spillx, int16_t spilly, int16_t spillcolour) {
+void spill(int16_t spillx, int16_t spilly, int16_t spillcolour, boundstype* painted) {
     const auto fill = static_cast<uint8_t>(spillcolour);
     // The picture area, kept on the screen: rows or columns off it read as 0 and could never
     // be painted, and a fill of colour 0 would keep returning to them.
@@ -58,6 +58,7 @@ void spill(int16_t spillx, int16_t spilly, int16_t spillcolour) {
                colour_at(static_cast<int16_t>(maxspillx + 1), s.y) == backgcolour)
             ++maxspillx;
         line(minspillx, s.y, maxspillx, s.y, fill, 0);
+        if (painted != nullptr) widen(*painted, minspillx, maxspillx, s.y);
         const auto below = static_cast<int16_t>(s.y + 1);
         const auto above = static_cast<int16_t>(s.y - 1);
         if (below <= bottom) push_stretches(pending, minspillx, maxspillx, below, backgcolour);

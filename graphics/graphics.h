@@ -8,6 +8,20 @@
 
 namespace muralo {
 
+// A rectangle of screen pixels, corners included; empty while right < left.
+struct boundstype {
+    int16_t left, top, right, bottom;
+};
+inline constexpr boundstype no_bounds{320, 200, -1, -1};
+
+// Grows b to hold the run from x1 to x2 (x1 <= x2) on row y.
+inline void widen(boundstype& b, int16_t x1, int16_t x2, int16_t y) {
+    if (x1 < b.left) b.left = x1;
+    if (x2 > b.right) b.right = x2;
+    if (y < b.top) b.top = y;
+    if (y > b.bottom) b.bottom = y;
+}
+
 // The frame buffer of mode 19: screen_width x screen_height bytes, row by row.
 extern uint8_t* vmem;
 inline constexpr int32_t screen_width = 320;
@@ -87,8 +101,9 @@ void limcircle(int16_t cx, int16_t cy, int16_t radius, uint8_t colour, int8_t mo
                int16_t miny, int16_t maxx, int16_t maxy);
 float hypotenuse(float x1, float y1, float x2, float y2);
 
-// Flood fill of the 4-connected patch around the seed, inside the picture area only.
-void spill(int16_t spillx, int16_t spilly, int16_t spillcolour);
+// Flood fill of the 4-connected patch around the seed, inside the picture area only. When
+// painted is given, it grows to hold every pixel the fill paints.
+void spill(int16_t spillx, int16_t spilly, int16_t spillcolour, boundstype* painted = nullptr);
 // Four corners; rows from the top corner to one above the bottom corner.
 void drawpoly(const int16_t* x, const int16_t* y, uint8_t colour, int8_t mode);
 

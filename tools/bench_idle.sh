@@ -1,28 +1,38 @@
 #!/usr/bin/env bash
-# What the editor costs while nobody touches it, and while the pointer moves over it: starts
-# it in a window on a private Xvfb, lets it settle, then reads its CPU time from /proc over a
-# quiet phase and a phase of pointer motion (xdotool), and prints both in % of one core with
-# its memory and thread count. Measures; asserts nothing.
+# What the editor costs as a whole process in a window on a private Xvfb: how soon it shows
+# its screen, its memory and threads, its CPU while nobody touches it, while the pointer moves
+# over it and while the pencil is dragged over the grid, and how long it takes to exit on
+# SIGTERM. Runs it RUNS times and prints each run and the medians. Measures; asserts nothing.
 #
-#   tools/bench_idle.sh [PATH-TO-MURALO] [IDLE-SECONDS] [MOTION-SECONDS]
+#   tools/bench_idle.sh [PATH-TO-MURALO] [IDLE-SECONDS] [MOTION-SECONDS] [RUNS]
 #
-# Defaults: build/muralo, 10 s idle, 5 s motion (0 skips it). Needs Xvfb, xdotool, xdpyinfo.
+# Defaults: build/muralo, 10 s idle, 5 s motion and 5 s drag (0 skips both), 1 run.
+# Needs Xvfb, xdotool, xdpyinfo, xev and perl (for a monotonic clock).
+#
+# Start-up comes from the marks the program prints when PROBE_T0_NS holds the time of its exec
+# (CLOCK_MONOTONIC, ns): SDL_Init, window, first frame. The time is taken just before the exec,
+# so it is late by a fork of env, about a millisecond. CPU is utime + stime from /proc in % of
+# one core (10 ms ticks), and the finer schedstat figure beside it. Motion and drag are chains
+# of xdotool moves 10 ms apart, about 95 a second.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
 muralo=${1:-$here/build/muralo}
 idle_s=${2:-10}
 motion_s=${3:-5}
+runs=${4:-1}
 [ -x "$muralo" ] || { echo "no program at $muralo (build it first)" >&2; exit 2; }
-for t in Xvfb xdotool xdpyinfo; do
+for t in Xvfb xdotool xdpyinfo xev perl; do
     command -v "$t" >/dev/null || { echo "$t is not installed" >&2; exit 2; }
 done
 
 work=$(mktemp -d)
 xvfb=
 pid=
+keeper=
 cleanup() {
     [ -n "$pid" ] && kill "$pid" 2>/dev/null
+    [ -n "$keeper" ] && kill "$keeper" 2>/dev/null
     [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
     wait 2>/dev/null
     rm -rf "$work"
@@ -35,16 +45,9 @@ Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 export DISPLAY=":$n" SDL_AUDIODRIVER=dummy
 for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
-
-(cd "$work" && exec "$muralo" --scale 3 >/dev/null 2>&1) &
-pid=$!
-win=
-for _ in $(seq 100); do
-    win=$(xdotool search --onlyvisible --name '^muralo$' 2>/dev/null | head -1) && [ -n "$win" ] && break
-    sleep 0.05
-done
-[ -n "$win" ] || { echo "no window appeared" >&2; exit 1; }
-sleep 2 # settle: start-up drawing done, the host in its long-idle sleep
+# Stay connected, so the server does not reset (about 50 ms) when a run's program disconnects.
+xev -root >/dev/null 2>&1 &
+keeper=$!
 
 hz=$(getconf CLK_TCK)
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
@@ -61,23 +64,76 @@ measure() {
         'BEGIN { printf "%.2f %.3f\n", 100 * c / hz / (t / 1e9), 100 * s / t }'
 }
 
-# A Lissajous path over the inner part of the window, about 100 moves a second.
-wiggle() {
-    local steps=$((motion_s * 100)) args=() i x y
-    for ((i = 0; i < steps; i++)); do
-        x=$(awk -v i="$i" 'BEGIN { printf "%d", 480 + 380 * sin(i / 23) }')
-        y=$(awk -v i="$i" 'BEGIN { printf "%d", 300 + 230 * sin(i / 31) }')
-        args+=(mousemove --window "$win" "$x" "$y" sleep 0.01)
+# A Lissajous path over the rectangle x0..x1, y0..y1 of the window, one move per 10 ms.
+moves() {
+    local x0=$1 y0=$2 x1=$3 y1=$4 args=() i
+    for ((i = 0; i < motion_s * 100; i++)); do
+        args+=(mousemove --window "$win"
+            $(awk -v i="$i" -v a="$x0" -v b="$y0" -v c="$x1" -v d="$y1" 'BEGIN {
+                printf "%d %d", (a + c) / 2 + (c - a) / 2 * sin(i / 23),
+                    (b + d) / 2 + (d - b) / 2 * sin(i / 31) }')
+            sleep 0.01)
     done
-    xdotool "${args[@]}"
+    printf '%s\n' "${args[@]}" >"$work/moves"
+}
+wiggle() { xargs -d '\n' -a "$work/moves" xdotool; }
+# The pencil, the tool the editor starts with, held down along the same kind of path.
+drag() {
+    xdotool mousemove --window "$win" "$drag_x" "$drag_y" mousedown 1
+    xargs -d '\n' -a "$work/drag" xdotool
+    xdotool mouseup 1
 }
 
-read -r idle idle_fine < <(measure sleep "$idle_s")
-rss=$(awk '/VmRSS/ { print $2 }' "/proc/$pid/status")
-threads=$(awk '/Threads/ { print $2 }' "/proc/$pid/status")
-echo "idle CPU over ${idle_s} s: ${idle} % of a core (schedstat ${idle_fine} %)"
-echo "RSS: $((rss / 1024)) MiB, threads: $threads"
-if [ "$motion_s" -gt 0 ]; then
-    read -r mov mov_fine < <(measure wiggle)
-    echo "CPU with the pointer moving for ${motion_s} s: ${mov} % of a core (schedstat ${mov_fine} %)"
-fi
+results=$work/results
+for ((r = 1; r <= runs; r++)); do
+    rm -rf "$work/home" && mkdir -p "$work/home"
+    (cd "$work/home" && exec env PROBE_T0_NS="$(perl -MTime::HiRes=clock_gettime,CLOCK_MONOTONIC \
+        -e 'printf "%d", clock_gettime(CLOCK_MONOTONIC) * 1e9')" \
+        "$muralo" --scale 3 >/dev/null 2>"$work/stderr") &
+    pid=$!
+    win=
+    for _ in $(seq 200); do
+        win=$(xdotool search --onlyvisible --name '^muralo$' 2>/dev/null | head -1) && [ -n "$win" ] && break
+        sleep 0.02
+    done
+    [ -n "$win" ] || { echo "no window appeared" >&2; cat "$work/stderr" >&2; exit 1; }
+    sleep 2 # settle: start-up drawing done, the host in its idle sleep
+    mark() { awk -v l="$1" '$0 ~ ": " l " [0-9.]+ ms after exec" { v = $(NF - 3) } END { print v == "" ? "-" : v }' "$work/stderr"; }
+    line="init $(mark SDL_Init) window $(mark window) frame $(mark 'first frame')"
+    line+=" rss_mib $(awk '/VmRSS/ { printf "%.1f", $2 / 1024 }' "/proc/$pid/status")"
+    line+=" threads $(awk '/Threads/ { print $2 }' "/proc/$pid/status")"
+    read -r idle idle_fine < <(measure sleep "$idle_s")
+    line+=" idle $idle idle_sched $idle_fine"
+    if [ "$motion_s" -gt 0 ]; then
+        eval "$(xdotool getwindowgeometry --shell "$win")"
+        moves $((WIDTH / 10)) $((HEIGHT / 10)) $((WIDTH * 9 / 10)) $((HEIGHT * 9 / 10))
+        read -r mov mov_fine < <(measure wiggle)
+        # The grid: the left 60 % of the window below the menu bar.
+        moves $((WIDTH * 5 / 100)) $((HEIGHT * 12 / 100)) $((WIDTH * 58 / 100)) $((HEIGHT * 84 / 100))
+        drag_x=$((WIDTH * 63 / 200)) drag_y=$((HEIGHT * 96 / 200))
+        mv "$work/moves" "$work/drag"
+        read -r drg drg_fine < <(measure drag)
+        line+=" motion $mov motion_sched $mov_fine drag $drg drag_sched $drg_fine"
+    fi
+    t0=$EPOCHREALTIME
+    kill -TERM "$pid"
+    wait "$pid" 2>/dev/null || true
+    t1=$EPOCHREALTIME
+    pid=
+    line+=" sigterm_ms $(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.1f", (b - a) * 1000 }')"
+    echo "run $r: $line"
+    echo "$line" >>"$results"
+done
+
+# Medians, field by field (every run has the same fields in the same order).
+awk '{ for (i = 1; i < NF; i += 2) { name[i] = $i; v[i, NR] = $(i + 1) } n = NR; f = NF }
+    END {
+        printf "median of %d:", n
+        for (i = 1; i < f; i += 2) {
+            m = 0
+            for (r = 1; r <= n; r++) s[r] = v[i, r]
+            for (a = 1; a <= n; a++) for (b = a + 1; b <= n; b++) if (s[b] + 0 < s[a] + 0) { t = s[a]; s[a] = s[b]; s[b] = t }
+            printf " %s %s", name[i], s[int((n + 1) / 2)]
+        }
+        print ""
+    }' "$results"
