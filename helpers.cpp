@@ -5,6 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
+#include <cstring>
+
 #include "pc/pc.h"
 
 namespace muralo {
@@ -49,6 +52,38 @@ uint8_t interrupt_al(uint8_t intno, uint8_t ah, uint8_t al) {
     r.ax = pc::word(ah, al);
     pc::int86(intno, r);
     return pc::lo(r.ax);
+}
+
+bool read_rest(std::FILE* f, std::size_t limit, std::vector<uint8_t>& bytes) {
+    bytes.clear();
+    uint8_t block[4096];
+    std::size_t got;
+    while ((got = std::fread(block, 1, sizeof block, f)) > 0) {
+        if (got > limit - bytes.size()) return false;
+        bytes.insert(bytes.end(), block, block + got);
+    }
+    return std::ferror(f) == 0;
+}
+
+bool next_line(std::string_view text, std::size_t& at, std::string_view& line) {
+    if (at >= text.size()) return false;
+    std::size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) end = text.size();
+    line = text.substr(at, end - at);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    at = end + 1;
+    return true;
+}
+
+bool has_extension(const char* name, const char* extension) {
+    const std::size_t n = std::strlen(name);
+    const std::size_t e = std::strlen(extension);
+    if (n < e + 1 || name[n - e - 1] != '.') return false;
+    for (std::size_t i = 0; i < e; ++i)
+        if (std::tolower(static_cast<unsigned char>(name[n - e + i])) !=
+            std::tolower(static_cast<unsigned char>(extension[i])))
+            return false;
+    return true;
 }
 
 uint16_t peek(uint16_t segment, uint16_t offset) {

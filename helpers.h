@@ -3,8 +3,11 @@
 // the BIOS tick count.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string_view>
+#include <vector>
 
 namespace muralo {
 
@@ -22,6 +25,13 @@ std::FILE* open_regular_file(const char* name);
 // Software interrupt intno with AH = ah, AL = al and every other register 0; gives back AL, where
 // most DOS and BIOS services put their answer.
 uint8_t interrupt_al(uint8_t intno, uint8_t ah, uint8_t al = 0);
+// Everything left in the stream, if it holds at most `limit` bytes and reads without error.
+bool read_rest(std::FILE* f, std::size_t limit, std::vector<uint8_t>& bytes);
+// The line of `text` that starts at `at`, without its LF or CR LF, with `at` moved past it;
+// false at the end of the text.
+bool next_line(std::string_view text, std::size_t& at, std::string_view& line);
+// True when the file name ends in a dot and `extension` ("png"), letters in any case.
+bool has_extension(const char* name, const char* extension);
 // A 16-bit read of real-mode memory.
 uint16_t peek(uint16_t segment, uint16_t offset);
 

@@ -18,7 +18,8 @@ void usage(std::FILE* out) {
                "  --scale N      show each screen pixel as N x N window pixels\n"
                "  --aspect       show the 320 x 200 screen at the 4:3 shape of a monitor\n"
                "  --fullscreen   start full screen (Alt+Enter toggles)\n"
-               "  --classic      only what the original program did: no undo, no recovery files\n"
+               "  --classic      only what the original program did: no undo, no recovery files,\n"
+               "                 no PNG pictures, no palettes but the raw one\n"
                "  --script FILE  play input from FILE with virtual time, no window\n"
                "  --help         print this and exit\n"
                "  --version      print the version and exit\n",

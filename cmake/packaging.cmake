@@ -30,7 +30,7 @@ install(EXPORT muralo_targets NAMESPACE muralo:: FILE muralo-targets.cmake
   DESTINATION ${MURALO_CMAKE_DIR} COMPONENT dev)
 
 # The public headers keep the paths they have in the tree ("graphics/graphics.h").
-install(FILES geoclass.h helpers.h palclass.h DESTINATION ${MURALO_INCLUDE_DIR} COMPONENT dev)
+install(FILES geoclass.h helpers.h palclass.h palfiles.h DESTINATION ${MURALO_INCLUDE_DIR} COMPONENT dev)
 foreach(folder pc graphics input menus dialogs pictures text editor host)
   install(DIRECTORY ${folder}/ DESTINATION ${MURALO_INCLUDE_DIR}/${folder}
     COMPONENT dev FILES_MATCHING PATTERN "*.h" PATTERN "*_internal.h" EXCLUDE)

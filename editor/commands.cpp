@@ -1,15 +1,23 @@
 // The menu commands: a chosen item's text is matched against fixed labels, in table order, and
 // the first equal label runs its command. The menu file decides which commands can be reached.
+#include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "dialogs/dialogs.h"
 #include "editor/editor.h"
+#include "helpers.h"
 #include "input/input.h"
 #include "menus/menus.h"
+#include "palfiles.h"
 
 namespace muralo {
 
 namespace {
+
+// Text palettes of 256 colours are a few kilobytes; anything this large is no palette.
+constexpr std::size_t max_palette_file = std::size_t{1} << 20;
 
 void set_tool(drawmodetype mode) {
     drawmode = mode;
@@ -69,6 +77,31 @@ void set_air_speed() {
     adjust_value("Spread:", &airbrush_range, 1, 100);
 }
 
+// A GIMP, JASC-PAL or Adobe palette sets the colours it holds and leaves the others as the
+// screen shows them. 1 when it was one of those, shown or refused; 0 for a raw palette file.
+int8_t load_other_palette(const char* palname) {
+    std::FILE* fin = open_regular_file(palname);
+    if (fin == nullptr) return 0;
+    std::vector<uint8_t> bytes;
+    const bool whole = read_rest(fin, max_palette_file, bytes);
+    std::fclose(fin);
+    const palette_format format = palette_format_of(palname, bytes, false);
+    if (format == PALETTE_RAW) return 0;
+    palettetype colours;
+    colours.read();
+    int16_t count = 0;
+    std::string error;
+    showmouse(0);
+    if (whole && read_palette(format, bytes, palname, colours, count, error)) {
+        palette = colours;
+        palette.apply();
+    } else {
+        choose("Palette file is damaged.", 1, "Okay", 13);
+    }
+    showmouse(1);
+    return 1;
+}
+
 void load_palette_file() {
     char palname[name_capacity];
     int8_t c = 1;
@@ -76,6 +109,7 @@ void load_palette_file() {
     ask_name(palname, &c);
     showmouse(1);
     if (c != 0) return;
+    if (!classic_mode && load_other_palette(palname)) return;
     if (palette.load(palname)) {
         palette.apply();
     } else {

@@ -1,9 +1,11 @@
 // The "Load" and "Save" commands: picture files in and out of the picture area. A save is
-// cropped to the rectangle of non-zero pixels and goes through the safe save.
+// cropped to the rectangle of non-zero pixels and goes through the safe save. A name ending in
+// ".png" is read and written as PNG (unless --classic); every other name as the raw format.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <span>
+#include <vector>
 
 #include "dialogs/dialogs.h"
 #include "editor/editor.h"
@@ -14,6 +16,7 @@
 #include "input/input.h"
 #include "menus/menus.h"
 #include "pictures/pictures.h"
+#include "pictures/png.h"
 
 namespace muralo {
 
@@ -73,6 +76,41 @@ void read_picture(std::FILE* fin) {
     std::free(picture);
 }
 
+// A PNG far beyond what a 255 x 255 picture with its palette needs is taken as damaged unread.
+constexpr std::size_t max_png_file = std::size_t{16} << 20;
+
+bool png_name(const char* filename) {
+    return !classic_mode && has_extension(filename, "png");
+}
+
+// An indexed PNG brings its colours, shown as "Load Palette" shows a palette; a true-colour or
+// grey one is mapped to the colours on the screen. A PNG that is refused changes nothing.
+void read_png_picture(std::FILE* fin) {
+    palettetype current;
+    current.read();
+    std::vector<uint8_t> bytes;
+    png_picture png;
+    if (!read_rest(fin, max_png_file, bytes) ||
+        png_to_picture(bytes.data(), bytes.size(), current, png) != PNG_READ) {
+        show_damaged();
+        return;
+    }
+    if (png.numcolours > 0) {
+        palette = png.colours;
+        palette.apply();
+    }
+    show_loaded(png.picture.data());
+}
+
+// The crop as an indexed PNG with every colour register, or the crop's own bytes.
+bool write_cropped(const char* filename, const uint8_t* picture, std::size_t size) {
+    if (!png_name(filename)) return safe_save(filename, std::span<const uint8_t>(picture, size));
+    palettetype current;
+    current.read();
+    const std::vector<uint8_t> png = picture_to_png(picture, current);
+    return !png.empty() && safe_save(filename, png);
+}
+
 void save_cropped(const char* filename) {
     const boundstype b = picture_bounds();
     if (b.left > b.right || b.top > b.bottom) {
@@ -91,8 +129,7 @@ void save_cropped(const char* filename) {
     }
     get(b.left, b.top, b.right, b.bottom, picture);
     // The buffer holds the header and width x height pixels: all of it is the file.
-    const std::span<const uint8_t> file(picture, static_cast<std::size_t>(arraysize));
-    if (safe_save(filename, file)) {
+    if (write_cropped(filename, picture, static_cast<std::size_t>(arraysize))) {
         mark_picture_kept();
     } else {
         choose("Unable to save file.", 1, "Okay", 13);
@@ -108,7 +145,13 @@ void load_picture() {
     copy_name(picname,
               taketext("What picture do you want to load?", &c, 2, "Okay", 13, "Cancel", 27));
     std::FILE* fin = open_regular_file(picname);
-    if (fin != nullptr && c == 0) read_picture(fin);
+    if (fin != nullptr && c == 0) {
+        if (png_name(picname)) {
+            read_png_picture(fin);
+        } else {
+            read_picture(fin);
+        }
+    }
     if (fin != nullptr) std::fclose(fin);
     showmouse(1);
 }

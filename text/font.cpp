@@ -124,6 +124,12 @@ void save_font(const char* name) {
     if (font == nullptr) return;
     std::FILE* fout = std::fopen(name, "wb");
     if (fout == nullptr) return;
+    write_font(fout);
+    std::fclose(fout);
+}
+
+void write_font(std::FILE* fout) {
+    if (font == nullptr) return;
     std::fputc(xfontsize, fout);
     std::fputc(yfontsize, fout);
     int16_t size = glyphbytes();
@@ -133,7 +139,6 @@ void save_font(const char* name) {
             writebit(fout, glyph[k] != 0 ? 1 : 0);
     }
     writebit(fout, -1);
-    std::fclose(fout);
 }
 
 void unload_font() {

@@ -16,6 +16,8 @@ int8_t readbit(std::FILE* fin);                // 0, 1, or -1 at the end of the 
 // 1 on success; 0 with no font for a missing, short or unusable file.
 int8_t load_font(const char* name);
 void save_font(const char* name);
+// What save_font writes, to a stream the caller opened and closes.
+void write_font(std::FILE* fout);
 void unload_font();
 
 void putfont(int16_t x1, int16_t y1, const uint8_t* picture, uint8_t colour, int8_t mode);

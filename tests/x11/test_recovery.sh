@@ -2,7 +2,8 @@
 # window closed, each end a program with a changed picture at once, with status 0, one line on
 # standard error and the picture in a recovery file; an unchanged picture leaves nothing. A
 # program that cannot take the Esc of a quit (a press held on the grid) is ended by the window
-# host a second later, and still keeps the last change made before that press.
+# host a second later, and still keeps the last change made before that press. Under --classic
+# Ctrl+Z changes nothing and nothing is kept.
 . "$(dirname "$0")/lib.sh"
 
 red=$(rgb6 63 0 0)
@@ -65,6 +66,21 @@ kill -TERM "$MURALO_PID"
 wait_exit
 xdotool mouseup 1
 expect_kept "SIGTERM with a press held" "$one_pixel"
+
+# --classic: Ctrl+Z is dropped (the Right arrow after it moves the marker from colour 40 to 41,
+# so both keys were read) and the end keeps nothing.
+STATE_HOME=$WORK/state-classic
+start_muralo --classic
+draw_one_pixel
+key ctrl+z
+key Right
+wait_pixel "$WORK/classic.png" 270 20 "$(rgb6 63 63 63)" "marker of colour 41"
+expect_pixel "$WORK/classic.png" 223 99 "$red" "painted pixel after Ctrl+Z under --classic"
+kill -TERM "$MURALO_PID"
+wait_exit
+[ "$EXIT_STATUS" = 0 ] || fail "--classic: exit status $EXIT_STATUS"
+[ ! -e "$STATE_HOME/muralo" ] || fail "--classic: $(ls -A "$STATE_HOME/muralo") kept"
+[ ! -s "$WORK/stderr.log" ] || fail "--classic: standard error says: $(cat "$WORK/stderr.log")"
 
 # The window closed by the window manager, as a user closes it.
 start_wm

@@ -5,7 +5,7 @@
 
 #include "palclass.h"
 #include "pictures/png.h"
-#include "png_fixture.h"
+#include "support/png_fixture.h"
 
 namespace {
 

@@ -1,0 +1,216 @@
+// Whole editor sessions with PNG pictures and the palette formats of other programs: round trips
+// through PNG, the resize offer and refusals as for raw files, mapping of true-colour files, and
+// --classic, which reads and writes every name in the raw formats.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "editor/editor.h"
+#include "expected_screen.h"
+#include "palclass.h"
+#include "pictures/png.h"
+#include "session_script.h"
+#include "support/png_fixture.h"
+#include "support/session.h"
+
+namespace {
+
+using namespace e2e;
+using testsupport::write_file;
+
+std::string answer(const std::string& name) {
+    return "type " + name + "\nkey enter\n";
+}
+
+// A picture whose four edges all hold a non-zero pixel, so that a save crops nothing from it.
+std::vector<uint8_t> edged_picture(uint8_t w, uint8_t h, uint8_t seed) {
+    std::vector<uint8_t> pic = {w, h};
+    for (int i = 0; i < w * h; ++i)
+        pic.push_back(static_cast<uint8_t>(i % 3 == 0 ? 0 : (i * 37 + seed) % 255 + 1));
+    pic[2] = pic[2 + w * h - 1] = seed;
+    return pic;
+}
+
+std::vector<uint8_t> palette_bytes(int seed) {
+    std::vector<uint8_t> bytes(768);
+    for (int i = 0; i < 768; ++i)
+        bytes[i] = static_cast<uint8_t>((i * seed + i / 3) % 64);
+    return bytes;
+}
+
+muralo::palettetype registers() {
+    const std::vector<uint8_t> dac = testsupport::dac_copy();
+    muralo::palettetype p{};
+    std::memcpy(p.colour, dac.data(), 768);
+    return p;
+}
+
+muralo::png_picture decode(const std::string& path, const muralo::palettetype& current = {}) {
+    const std::vector<uint8_t> png = testsupport::read_file(path);
+    muralo::png_picture got;
+    EXPECT_EQ(muralo::png_to_picture(png.data(), png.size(), current, got), muralo::PNG_READ)
+        << path;
+    return got;
+}
+
+// Raw picture and palette in, PNG out, PNG back in, raw out: the same bytes at the end, and the
+// colours of the first session in the registers of the second.
+TEST(png_pictures, a_picture_and_its_colours_survive_a_round_trip_through_png) {
+    struct tripcase {
+        uint8_t w, h;
+        int palette_seed; // 0: the standard colours
+        const char* name;
+    };
+    const tripcase cases[] = {{1, 1, 0, "one.png"},
+                              {7, 5, 5, "small.PNG"},
+                              {24, 20, 11, "grid.Png"},
+                              {3, 20, 29, "tall.png"}};
+    for (const tripcase& c : cases) {
+        const std::string dir = testsupport::temp_dir();
+        const std::vector<uint8_t> pic = edged_picture(c.w, c.h, static_cast<uint8_t>(c.w + 3));
+        write_file(dir + "/in.pic", pic);
+        std::string script;
+        if (c.palette_seed != 0) {
+            write_file(dir + "/in.pal", palette_bytes(c.palette_seed));
+            script += choose_item("Load Palette") + answer(dir + "/in.pal");
+        }
+        script += choose_item("Load") + answer(dir + "/in.pic");
+        script += choose_item("Save as...") + answer(dir + "/" + c.name);
+        session_screen(script);
+        const muralo::palettetype colours = registers();
+
+        const muralo::png_picture png = decode(dir + "/" + c.name);
+        EXPECT_EQ(png.picture, pic) << c.name;
+        EXPECT_EQ(png.numcolours, 256);
+        EXPECT_EQ(std::memcmp(&png.colours, &colours, 768), 0) << c.name;
+
+        const std::vector<uint8_t> loaded =
+            session_screen(choose_item("Load") + answer(dir + "/" + c.name) +
+                           choose_item("Save as...") + answer(dir + "/out.pic"));
+        EXPECT_EQ(picture_area_differences(loaded, pic), "") << c.name;
+        EXPECT_EQ(testsupport::read_file(dir + "/out.pic"), pic) << c.name;
+        const muralo::palettetype after = registers();
+        EXPECT_EQ(std::memcmp(&after, &colours, 768), 0) << c.name;
+    }
+}
+
+TEST(png_pictures, a_larger_png_is_offered_the_resize_as_a_raw_file_is) {
+    const std::string dir = testsupport::temp_dir();
+    const muralo::palettetype none{};
+    const std::vector<uint8_t> wide = edged_picture(30, 4, 9);
+    write_file(dir + "/wide.png", muralo::picture_to_png(wide.data(), none));
+    session_screen(choose_item("Load") + answer(dir + "/wide.png") + "key enter\n");
+    EXPECT_EQ(muralo::xgridsize, 30);
+    EXPECT_EQ(muralo::ygridsize, 4);
+
+    const std::vector<uint8_t> start = session_screen("");
+    const std::vector<uint8_t> too_wide = edged_picture(120, 4, 9);
+    write_file(dir + "/w.png", muralo::picture_to_png(too_wide.data(), none));
+    const std::vector<uint8_t> end =
+        session_screen(choose_item("Load") + answer(dir + "/w.png") + "key enter\n" +
+                       dump(dir + "/box") + "key enter\n");
+    EXPECT_EQ(differences(dump_screen(dir + "/box"),
+                          with_message_box(start, "Picture size exceeds range (1-100)")),
+              "");
+    EXPECT_EQ(muralo::xgridsize, 24);
+    EXPECT_EQ(picture_area_differences(end, too_wide), "");
+}
+
+TEST(png_pictures, damaged_deep_and_oversized_pngs_change_nothing) {
+    const std::string dir = testsupport::temp_dir();
+    const std::vector<uint8_t> pic = edged_picture(10, 10, 4);
+    const std::vector<uint8_t> good = muralo::picture_to_png(pic.data(), muralo::palettetype{});
+    pngfixture::pngspec deep;
+    deep.colour_type = PNG_COLOR_TYPE_GRAY;
+    deep.depth = 16;
+    deep.rows = {1, 2};
+    pngfixture::pngspec large;
+    large.width = 256;
+    large.plte = {{1, 1, 1}};
+    large.rows.assign(256, 0);
+    const std::vector<std::vector<uint8_t>> files = {
+        std::vector<uint8_t>(good.begin(), good.end() - 20), pngfixture::make_png(deep),
+        pngfixture::make_png(large), pic};
+    const std::vector<uint8_t> start = session_screen("");
+    const std::vector<uint8_t> standard = testsupport::dac_copy();
+    for (std::size_t k = 0; k < files.size(); ++k) {
+        write_file(dir + "/bad.png", files[k]);
+        session_screen(choose_item("Load") + answer(dir + "/bad.png") + dump(dir + "/box") +
+                       "key enter\n");
+        EXPECT_EQ(differences(dump_screen(dir + "/box"),
+                              with_message_box(start, "Picture file is damaged.")),
+                  "")
+            << "file " << k;
+        EXPECT_EQ(testsupport::dac_copy(), standard) << "file " << k;
+    }
+}
+
+TEST(png_pictures, a_true_colour_png_takes_the_nearest_colours_and_keeps_the_palette) {
+    const std::string dir = testsupport::temp_dir();
+    pngfixture::pngspec rgb;
+    rgb.colour_type = PNG_COLOR_TYPE_RGB_ALPHA;
+    rgb.width = 4;
+    // Standard colours: 4 is (42, 0, 0) = 170, 0, 0; 15 is white; 9 is (21, 21, 63).
+    rgb.rows = {168, 2, 0, 255, 255, 255, 255, 255, 80, 85, 250, 255, 255, 0, 0, 10};
+    write_file(dir + "/rgb.png", pngfixture::make_png(rgb));
+    session_screen("");
+    const std::vector<uint8_t> standard = testsupport::dac_copy();
+    const std::vector<uint8_t> loaded =
+        session_screen(choose_item("Load") + answer(dir + "/rgb.png"));
+    EXPECT_EQ(picture_area_differences(loaded, {4, 1, 4, 15, 9, 0}), "");
+    EXPECT_EQ(testsupport::dac_copy(), standard);
+}
+
+TEST(other_palettes, a_short_gimp_palette_sets_its_colours_and_keeps_the_others) {
+    const std::string dir = testsupport::temp_dir();
+    testsupport::write_text(dir + "/three.gpl",
+                            "GIMP Palette\r\nName: three\r\n#\r\n255\t0\t0\tRed\r\n"
+                            "  0 130   0\r\n 4 8 252 Blue-ish\r\n");
+    session_screen("");
+    std::vector<uint8_t> expected = testsupport::dac_copy();
+    const std::vector<uint8_t> three = {63, 0, 0, 0, 32, 0, 1, 2, 62};
+    std::copy(three.begin(), three.end(), expected.begin());
+    session_screen(choose_item("Load Palette") + answer(dir + "/three.gpl"));
+    EXPECT_EQ(testsupport::dac_copy(), expected);
+}
+
+TEST(other_palettes, a_malformed_one_says_so_and_changes_no_colour) {
+    const std::string dir = testsupport::temp_dir();
+    testsupport::write_text(dir + "/bad.gpl", "GIMP Palette\n1 2 3\n4 five 6\n");
+    const std::vector<uint8_t> start = session_screen("");
+    const std::vector<uint8_t> standard = testsupport::dac_copy();
+    session_screen(choose_item("Load Palette") + answer(dir + "/bad.gpl") + dump(dir + "/box") +
+                   "key enter\n");
+    EXPECT_EQ(
+        differences(dump_screen(dir + "/box"), with_message_box(start, "Palette file is damaged.")),
+        "");
+    EXPECT_EQ(testsupport::dac_copy(), standard);
+}
+
+// --classic: a ".png" name is a raw picture file, a GIMP palette the raw bytes it starts with.
+TEST(other_palettes, classic_mode_reads_and_writes_every_name_raw) {
+    const std::string dir = testsupport::temp_dir();
+    const auto classic = [] { muralo::classic_mode = true; };
+    const std::vector<uint8_t> pic = edged_picture(5, 4, 7);
+    write_file(dir + "/in.pic", pic);
+    session_screen(choose_item("Load") + answer(dir + "/in.pic") + choose_item("Save as...") +
+                       answer(dir + "/raw.png"),
+                   classic);
+    EXPECT_EQ(testsupport::read_file(dir + "/raw.png"), pic);
+    const std::vector<uint8_t> loaded =
+        session_screen(choose_item("Load") + answer(dir + "/raw.png"), classic);
+    EXPECT_EQ(picture_area_differences(loaded, pic), "");
+
+    std::string gpl = "GIMP Palette\n";
+    while (gpl.size() < 768)
+        gpl += "255 255 255 white\n";
+    testsupport::write_text(dir + "/raw.gpl", gpl);
+    session_screen(choose_item("Load Palette") + answer(dir + "/raw.gpl"), classic);
+    const std::vector<uint8_t> dac = testsupport::dac_copy();
+    for (int i = 0; i < 768; ++i)
+        ASSERT_EQ(dac[i], static_cast<uint8_t>(gpl[i]) & 63) << i;
+}
+
+} // namespace

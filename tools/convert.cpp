@@ -1,0 +1,258 @@
+// muralo-convert: moves the editor's raw pictures, palettes and fonts to and from the formats of
+// today's tools, with the editor's own readers and writers. Every output goes through the safe
+// save; every failure is one line on standard error and a non-zero status.
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "editor/safe_save.h"
+#include "helpers.h"
+#include "palclass.h"
+#include "palfiles.h"
+#include "pc/pc.h"
+#include "pictures/png.h"
+#include "text/fontart.h"
+#include "text/text.h"
+
+namespace {
+
+using namespace muralo;
+
+constexpr int status_failed = 1;
+constexpr int status_usage = 2;
+// No input this tool reads is anywhere near this; a larger file is refused unread.
+constexpr std::size_t max_input = std::size_t{64} << 20;
+
+const char* const help_text =
+    "usage: muralo-convert COMMAND IN OUT [OPTIONS]\n"
+    "\n"
+    "  pic2png IN OUT.png [--palette PAL] [--scale N] [--transparent]\n"
+    "      a raw picture as an indexed PNG, in the standard colours of mode 19 unless PAL\n"
+    "      names a palette; --scale N enlarges it N times (1 to 64); --transparent makes\n"
+    "      colour 0 transparent\n"
+    "  png2pic IN.png OUT [--palette PAL]\n"
+    "      a PNG as a raw picture, as the editor loads it: an indexed PNG keeps its colour\n"
+    "      numbers, any other takes the nearest colour of PAL (or of the standard colours);\n"
+    "      at most 255 x 255, with a warning above 100 x 100\n"
+    "  palette IN OUT [--jasc]\n"
+    "      a palette from any of the formats below to the one OUT's extension names:\n"
+    "      .pal raw (768 bytes, 6 bits a colour; JASC-PAL with --jasc), .gpl GIMP,\n"
+    "      .act Adobe, .png a 16 x 16 swatch; IN's format is found from its first line\n"
+    "      or its name; a palette of fewer than 256 colours is padded with black\n"
+    "  font2txt IN.BLF OUT.txt\n"
+    "      a bit-packed font as text art, one block of '#' and '.' a character\n"
+    "  txt2font IN.txt OUT.BLF\n"
+    "      text art packed into a font file\n"
+    "\n"
+    "  --help     this text\n"
+    "  --version  the version\n";
+
+struct options {
+    std::string command, in, out, palette;
+    int scale = 1;
+    bool transparent = false, jasc = false;
+};
+
+int fail(const std::string& message) {
+    std::fprintf(stderr, "muralo-convert: %s\n", message.c_str());
+    return status_failed;
+}
+
+bool read_input(const std::string& name, std::vector<uint8_t>& bytes, std::string& error) {
+    errno = 0;
+    std::FILE* f = open_regular_file(name.c_str());
+    if (f == nullptr) {
+        error = "cannot read " + name + ": " +
+                (errno != 0 ? std::strerror(errno) : "not a regular file");
+        return false;
+    }
+    const bool ok = read_rest(f, max_input, bytes);
+    std::fclose(f);
+    if (!ok) error = "cannot read " + name + ": unreadable or larger than 64 MiB";
+    return ok;
+}
+
+int write_output(const std::string& name, const std::vector<uint8_t>& bytes) {
+    errno = 0;
+    if (bytes.empty() || !safe_save(name.c_str(), bytes))
+        return fail("cannot write " + name +
+                    (errno != 0 ? ": " + std::string(std::strerror(errno)) : ""));
+    return 0;
+}
+
+// The colours a picture is shown in: PAL when given (black past its last colour), else the
+// colours the display has when mode 19 is set.
+bool colours_for(const options& o, palettetype& colours, std::string& error) {
+    if (o.palette.empty()) {
+        pc::load_standard_palette();
+        colours.read();
+        return true;
+    }
+    std::vector<uint8_t> bytes;
+    if (!read_input(o.palette, bytes, error)) return false;
+    colours = palettetype{};
+    int16_t count = 0;
+    const palette_format format = palette_format_of(o.palette.c_str(), bytes, true);
+    return read_palette(format, bytes, o.palette.c_str(), colours, count, error);
+}
+
+int pic2png(const options& o) {
+    std::vector<uint8_t> pic;
+    std::string error;
+    palettetype colours;
+    if (!read_input(o.in, pic, error) || !colours_for(o, colours, error)) return fail(error);
+    if (pic.size() < 2 || pic[0] == 0 || pic[1] == 0)
+        return fail(o.in + ": no picture (a raw picture starts with its width and height)");
+    const std::size_t pixels = std::size_t{pic[0]} * pic[1];
+    if (pic.size() < pixels + 2)
+        return fail(o.in + ": the file ends before the " + std::to_string(pic[0]) + " x " +
+                    std::to_string(pic[1]) + " pixels its header promises");
+    return write_output(o.out, picture_to_png(pic.data(), colours, o.scale, o.transparent));
+}
+
+int png2pic(const options& o) {
+    std::vector<uint8_t> png;
+    std::string error;
+    palettetype colours;
+    if (!read_input(o.in, png, error) || !colours_for(o, colours, error)) return fail(error);
+    png_picture got;
+    const png_result r = png_to_picture(png.data(), png.size(), colours, got);
+    if (r != PNG_READ) return fail(o.in + ": " + png_result_text(r));
+    if (got.picture[0] > 100 || got.picture[1] > 100)
+        std::fprintf(stderr,
+                     "muralo-convert: warning: %s is %d x %d; the editor's grid shows at most "
+                     "100 x 100 of it\n",
+                     o.in.c_str(), got.picture[0], got.picture[1]);
+    return write_output(o.out, got.picture);
+}
+
+int convert_palette(const options& o) {
+    palette_format out_format = PALETTE_RAW;
+    const char* out = o.out.c_str();
+    if (o.jasc) {
+        out_format = PALETTE_JASC;
+    } else if (has_extension(out, "gpl")) {
+        out_format = PALETTE_GPL;
+    } else if (has_extension(out, "act")) {
+        out_format = PALETTE_ACT;
+    } else if (has_extension(out, "png")) {
+        out_format = PALETTE_PNG;
+    } else if (!has_extension(out, "pal")) {
+        return fail(o.out + ": the name must end in .pal, .gpl, .act or .png");
+    }
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!read_input(o.in, bytes, error)) return fail(error);
+    palettetype colours{};
+    int16_t count = 0;
+    if (!read_palette(palette_format_of(o.in.c_str(), bytes, true), bytes, o.in.c_str(), colours,
+                      count, error))
+        return fail(error);
+    // A GIMP palette's title: the output's name without its folder and extension.
+    std::string title = o.out.substr(o.out.rfind('/') + 1);
+    title = title.substr(0, title.rfind('.'));
+    return write_output(o.out, write_palette(out_format, colours, title));
+}
+
+int font2txt(const options& o) {
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!read_input(o.in, bytes, error)) return fail(error);
+    // The loader takes a short file without a word; here it is refused before it is read.
+    if (bytes.size() < 2 || bytes[0] == 0 || bytes[1] == 0 ||
+        bytes.size() < 2 + std::size_t{32} * bytes[0] * bytes[1] || bytes[0] * bytes[1] > 32765)
+        return fail(o.in + ": not a font file (too short for the glyph size its header gives)");
+    if (load_font(o.in.c_str()) == 0) return fail("cannot load " + o.in);
+    const std::string text = font_art();
+    unload_font();
+    return write_output(o.out, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+int txt2font(const options& o) {
+    std::vector<uint8_t> text;
+    std::string error;
+    if (!read_input(o.in, text, error) || !read_font_art(text, o.in.c_str(), error))
+        return fail(error);
+    const std::vector<uint8_t> bytes = font_file_bytes();
+    unload_font();
+    return write_output(o.out, bytes);
+}
+
+int usage_error(const std::string& message) {
+    std::fprintf(stderr, "muralo-convert: %s\n(muralo-convert --help lists the commands)\n",
+                 message.c_str());
+    return status_usage;
+}
+
+// Options may stand anywhere after the command; the two names are the first two other words.
+int parse(int argc, char** argv, options& o) {
+    std::vector<std::string> names;
+    for (int i = 2; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--palette") {
+            if (i + 1 >= argc) return usage_error("--palette needs a file name");
+            o.palette = argv[++i];
+        } else if (a == "--scale") {
+            if (i + 1 >= argc) return usage_error("--scale needs a number");
+            char* end = nullptr;
+            const long n = std::strtol(argv[++i], &end, 10);
+            if (*end != '\0' || n < 1 || n > max_png_scale)
+                return usage_error("--scale needs a whole number from 1 to 64");
+            o.scale = static_cast<int>(n);
+        } else if (a == "--transparent") {
+            o.transparent = true;
+        } else if (a == "--jasc") {
+            o.jasc = true;
+        } else if (a.size() > 1 && a[0] == '-') {
+            return usage_error("unknown option '" + a + "'");
+        } else {
+            names.push_back(a);
+        }
+    }
+    if (names.size() != 2) return usage_error(o.command + " needs an input and an output file");
+    o.in = names[0];
+    o.out = names[1];
+    const bool pictures = o.command == "pic2png" || o.command == "png2pic";
+    if (!o.palette.empty() && !pictures) return usage_error("--palette is for pic2png and png2pic");
+    if ((o.scale != 1 || o.transparent) && o.command != "pic2png")
+        return usage_error("--scale and --transparent are for pic2png");
+    if (o.jasc && o.command != "palette") return usage_error("--jasc is for palette");
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return usage_error("no command given");
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(help_text, stdout);
+            return 0;
+        }
+    }
+    const std::string command = argv[1];
+    if (command == "--version") {
+        std::printf("muralo-convert %s\n", MURALO_VERSION);
+        return 0;
+    }
+    struct commandtype {
+        const char* name;
+        int (*run)(const options&);
+    };
+    static const commandtype commands[] = {{"pic2png", pic2png},
+                                           {"png2pic", png2pic},
+                                           {"palette", convert_palette},
+                                           {"font2txt", font2txt},
+                                           {"txt2font", txt2font}};
+    for (const commandtype& c : commands) {
+        if (command != c.name) continue;
+        options o;
+        o.command = command;
+        if (const int status = parse(argc, argv, o); status != 0) return status;
+        return c.run(o);
+    }
+    return usage_error("unknown command '" + command + "'");
+}
