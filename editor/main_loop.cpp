@@ -18,6 +18,20 @@ namespace muralo {
 
 namespace {
 
+// The palette panel: 16 x 16 cells of 5 pixels, colour n in column n % 16 of row n / 16.
+constexpr int16_t palette_x = 220;
+constexpr int16_t palette_y = 5;
+constexpr int16_t palette_cell = 5;
+constexpr int16_t palette_right = palette_x + 16 * palette_cell;
+constexpr int16_t palette_bottom = palette_y + 16 * palette_cell;
+
+int16_t cell_left(int c) {
+    return static_cast<int16_t>(palette_x + palette_cell * (c % 16));
+}
+int16_t cell_top(int c) {
+    return static_cast<int16_t>(palette_y + palette_cell * (c / 16));
+}
+
 // The main loop's own state, kept from start-up to shutdown.
 struct loopstate {
     int16_t menu_open = -1;
@@ -59,7 +73,8 @@ void press_elsewhere(int16_t mx, int16_t my) {
     } else if (on_palette(mx, my) != 0) {
         showmouse(0);
         draw_marker(colour, 8);
-        colour = static_cast<uint8_t>((mx - 220) / 5 + 16 * ((my - 5) / 5));
+        colour = static_cast<uint8_t>((mx - palette_x) / palette_cell +
+                                      16 * ((my - palette_y) / palette_cell));
         draw_marker(colour, 15);
         showmouse(1);
     }
@@ -103,26 +118,28 @@ void release_startup(const char* message) {
 } // namespace
 
 int16_t on_palette(int16_t x, int16_t y) {
-    return x >= 220 && x < 300 && y >= 5 && y < 85;
+    return x >= palette_x && x < palette_right && y >= palette_y && y < palette_bottom;
 }
 
 void draw_marker(uint8_t c, uint8_t markercolour) {
-    const int16_t x = static_cast<int16_t>(220 + 5 * (c % 16));
-    const int16_t y = static_cast<int16_t>(5 + 5 * (c / 16));
-    box(x, y, static_cast<int16_t>(x + 5), static_cast<int16_t>(y + 5), markercolour, 4);
+    const int16_t x = cell_left(c), y = cell_top(c);
+    box(x, y, static_cast<int16_t>(x + palette_cell), static_cast<int16_t>(y + palette_cell),
+        markercolour, 4);
 }
 
 void draw_palette() {
     for (int16_t n = 0; n < 256; ++n) {
-        const int16_t x = static_cast<int16_t>(220 + 5 * (n % 16));
-        const int16_t y = static_cast<int16_t>(5 + 5 * (n / 16));
-        box(x, y, static_cast<int16_t>(x + 5), static_cast<int16_t>(y + 5), n, 0);
+        const int16_t x = cell_left(n), y = cell_top(n);
+        box(x, y, static_cast<int16_t>(x + palette_cell), static_cast<int16_t>(y + palette_cell), n,
+            0);
     }
     for (int16_t k = 0; k < 16; ++k) {
-        box(static_cast<int16_t>(220 + 5 * k), 5, static_cast<int16_t>(220 + 5 * k), 85, 8, 0);
-        box(220, static_cast<int16_t>(5 + 5 * k), 300, static_cast<int16_t>(5 + 5 * k), 8, 0);
+        const auto across = static_cast<int16_t>(palette_x + palette_cell * k);
+        const auto down = static_cast<int16_t>(palette_y + palette_cell * k);
+        box(across, palette_y, across, palette_bottom, 8, 0);
+        box(palette_x, down, palette_right, down, 8, 0);
     }
-    box(220, 5, 300, 85, 8, 4);
+    box(palette_x, palette_y, palette_right, palette_bottom, 8, 4);
     draw_marker(colour, 15);
 }
 

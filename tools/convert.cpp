@@ -26,12 +26,13 @@ constexpr int status_usage = 2;
 // No input this tool reads is anywhere near this; a larger file is refused unread.
 constexpr std::size_t max_input = std::size_t{64} << 20;
 
+// "%d" is the largest scale.
 const char* const help_text =
     "usage: muralo-convert COMMAND IN OUT [OPTIONS]\n"
     "\n"
     "  pic2png IN OUT.png [--palette PAL] [--scale N] [--transparent]\n"
     "      a raw picture as an indexed PNG, in the standard colours of mode 19 unless PAL\n"
-    "      names a palette; --scale N enlarges it N times (1 to 64); --transparent makes\n"
+    "      names a palette; --scale N enlarges it N times (1 to %d); --transparent makes\n"
     "      colour 0 transparent\n"
     "  png2pic IN.png OUT [--palette PAL]\n"
     "      a PNG as a raw picture, as the editor loads it: an indexed PNG keeps its colour\n"
@@ -41,7 +42,8 @@ const char* const help_text =
     "      a palette from any of the formats below to the one OUT's extension names:\n"
     "      .pal raw (768 bytes, 6 bits a colour; JASC-PAL with --jasc), .gpl GIMP,\n"
     "      .act Adobe, .png a 16 x 16 swatch; IN's format is found from its first line\n"
-    "      or its name; a palette of fewer than 256 colours is padded with black\n"
+    "      or its name (an indexed PNG gives its colours); a palette of fewer than 256\n"
+    "      colours is padded with black\n"
     "  font2txt IN.BLF OUT.txt\n"
     "      a bit-packed font as text art, one block of '#' and '.' a character\n"
     "  txt2font IN.txt OUT.BLF\n"
@@ -200,7 +202,8 @@ int parse(int argc, char** argv, options& o) {
             char* end = nullptr;
             const long n = std::strtol(argv[++i], &end, 10);
             if (*end != '\0' || n < 1 || n > max_png_scale)
-                return usage_error("--scale needs a whole number from 1 to 64");
+                return usage_error("--scale needs a whole number from 1 to " +
+                                   std::to_string(max_png_scale));
             o.scale = static_cast<int>(n);
         } else if (a == "--transparent") {
             o.transparent = true;
@@ -229,7 +232,7 @@ int main(int argc, char** argv) {
     if (argc < 2) return usage_error("no command given");
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            std::fputs(help_text, stdout);
+            std::printf(help_text, max_png_scale);
             return 0;
         }
     }
