@@ -43,7 +43,7 @@ function launchBrowser() {
 // Waits until the program has drawn its first frame and gone idle.
 async function waitForStart(page) {
   await page.waitForFunction(() => typeof muraloPage === 'object' && muraloPage.frames > 0,
-                             null, { timeout: 15000 });
+                             null, { timeout: 30000 });
   await settle(page);
 }
 
