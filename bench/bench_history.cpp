@@ -36,7 +36,7 @@ void BM_pencil_stroke_per_move(benchmark::State& st) {
     uint8_t c = 1;
     for (auto _ : st) {
         muralo::colour = c;
-        muralo::begin_action();
+        muralo::begin_action(true);
         for (int16_t n = 0; n < 100; ++n)
             muralo::handle_pencil(n, n);
         muralo::end_action();
@@ -53,7 +53,7 @@ void BM_take_change_100x100(benchmark::State& st) {
     setup_picture(100, 100, false);
     uint8_t c = 1;
     for (auto _ : st) {
-        muralo::begin_action();
+        muralo::begin_action(true);
         muralo::putpixel(220, 95, c, 0);
         muralo::end_action();
         c = static_cast<uint8_t>(c % 250 + 1);
@@ -66,7 +66,7 @@ BENCHMARK(BM_take_change_100x100);
 // and the colour registers put back, every cell repainted.
 void BM_undo_redraw(benchmark::State& st) {
     setup_picture(static_cast<int16_t>(st.range(0)), static_cast<int16_t>(st.range(1)), false);
-    muralo::begin_action();
+    muralo::begin_action(true);
     muralo::putpixel(221, 96, 7, 0);
     muralo::end_action();
     bool back = true;

@@ -39,6 +39,7 @@ struct historytype {
     std::size_t current = 0;
     std::size_t bytes = 0;
     bool pending = false;
+    bool drawn = true; // the screen shows the picture, pending action and all
 };
 
 historytype history;
@@ -154,8 +155,13 @@ void reset_history() {
     history.bytes = history.states.back().bytes();
 }
 
-void begin_action() {
+void begin_action(bool drawn) {
     history.pending = true;
+    history.drawn = drawn;
+}
+
+void action_drawn() {
+    history.drawn = true;
 }
 
 void end_action() {
@@ -189,8 +195,9 @@ std::vector<uint8_t> picture_file_on_screen() {
     return file_of(capture());
 }
 
-std::vector<uint8_t> picture_file_of_last_change() {
+std::vector<uint8_t> picture_file_to_keep() {
     if (history.states.empty()) return {};
+    if (history.pending && history.drawn) return picture_file_on_screen();
     return file_of(history.states[history.current]);
 }
 

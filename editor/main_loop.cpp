@@ -43,6 +43,11 @@ struct loopstate {
 
 loopstate loop;
 
+// The shape tools show their shape in XOR over the picture until the button is let go.
+bool draws_preview(drawmodetype mode) {
+    return mode == LINE || mode == BOX_FULL || mode == BOX_EMPTY || mode == CIRCLE_FULL;
+}
+
 void wait_for_release() {
     while (buttonpressed() != 0) {
     }
@@ -64,8 +69,9 @@ void press_elsewhere(int16_t mx, int16_t my) {
     const int16_t px = picx(mx);
     const int16_t py = picy(my);
     if (px != -1 && py != -1) {
-        begin_action();
+        begin_action(!draws_preview(drawmode));
         handle_drawing(px, py);
+        action_drawn();
         // A drag applies the tool once per cell entered: wait for the pointer to leave this one.
         while (buttonpressed() != 0) {
             if (picx(mousex()) != px || picy(mousey()) != py) break;
@@ -95,8 +101,9 @@ void main_loop_pass() {
         const int16_t mop = loop.menu_open;
         const int16_t copt = current_option(my, loop.menuy, loop.menulength[loop.menu_open]);
         close_menu(loop.undermenu, loop.menux, loop.menuy, &loop.menu_open);
-        begin_action();
+        begin_action(false);
         handle_option(mop, copt);
+        action_drawn();
         wait_for_release();
         return;
     }
@@ -238,6 +245,12 @@ int editor_main() {
     draw_palette();
     reset_history();
     start_keeping();
+    // A host that cannot let the program go on (a second request to close the window, a
+    // program that never reads the Esc of the first) ends it from inside a poll, unwinding
+    // past the shutdown below: the picture is kept on the way out all the same.
+    struct keeper {
+        ~keeper() { keep_unsaved_picture(); }
+    } keep_on_any_end;
     showmouse(1);
     while (done == 0)
         main_loop_pass();

@@ -1,6 +1,7 @@
-// The recovery file written on the way out. The picture is the one the last change left (an
-// action cut short may be half drawn), compared with the file of the last save or load; it goes
-// through the same safe save as "Save", into a folder of the user's state.
+// The recovery file written on the way out. The picture, as the screen shows it or, while a
+// shape's preview or a box covers it, as the last change left it, is compared with the file of
+// the last save or load; it goes through the same safe save as "Save", into a folder of the
+// user's state.
 #include "editor/recovery.h"
 
 #include <pwd.h>
@@ -27,7 +28,6 @@ namespace {
 struct keepingtype {
     std::vector<uint8_t> kept; // the file of the picture last saved or loaded; empty: none
     bool armed = false;
-    bool at_exit_registered = false;
 };
 
 keepingtype keeping;
@@ -84,12 +84,8 @@ std::string free_name(const std::string& folder) {
 }
 
 void say_not_kept(const std::string& where, int error) {
-    std::fprintf(stderr, "muralo: the unsaved picture could not be kept in %s: %s\n",
-                 where.c_str(), error != 0 ? std::strerror(error) : "the save failed");
-}
-
-void keep_at_exit() {
-    keep_unsaved_picture();
+    std::fprintf(stderr, "muralo: the unsaved picture could not be kept in %s: %s\n", where.c_str(),
+                 error != 0 ? std::strerror(error) : "the save failed");
 }
 
 } // namespace
@@ -97,9 +93,6 @@ void keep_at_exit() {
 void start_keeping() {
     keeping.kept.clear();
     keeping.armed = !classic_mode;
-    if (keeping.armed && !keeping.at_exit_registered) {
-        keeping.at_exit_registered = std::atexit(keep_at_exit) == 0;
-    }
 }
 
 void mark_picture_kept() {
@@ -109,7 +102,7 @@ void mark_picture_kept() {
 void keep_unsaved_picture() {
     if (!keeping.armed) return;
     keeping.armed = false;
-    const std::vector<uint8_t> file = picture_file_of_last_change();
+    const std::vector<uint8_t> file = picture_file_to_keep();
     if (file.empty() || file == keeping.kept) return;
     const std::string folder = state_folder();
     if (folder.empty()) {

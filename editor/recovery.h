@@ -12,8 +12,7 @@ void mark_picture_kept();
 // On the way out: if the picture differs from the one last saved or loaded and is not empty,
 // writes it in the raw format through the safe save to
 // $XDG_STATE_HOME/muralo/unsaved-DATE-TIME.pic (~/.local/state/muralo when unset) and names
-// the file on standard error; a failure is said there too. Once per start; an exit that skips
-// the editor's shutdown (the window host giving up waiting) does it at exit.
+// the file on standard error; a failure is said there too. Once per start.
 void keep_unsaved_picture();
 
 } // namespace muralo

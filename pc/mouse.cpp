@@ -44,6 +44,12 @@ void mouse_buttons(uint8_t buttons) {
     state.mouse_buttons = buttons;
 }
 
+// An arrow, a white wedge with a black rim.
+const char* const pointer_shape[pointer_height] = {
+    "B.......", "BB......", "BWB.....", "BWWB....", "BWWWB...", "BWWWWB..",
+    "BWWWWWB.", "BWWWWWWB", "BWWWBBBB", "BWWB....", "BBB.....",
+};
+
 bool mouse_visible() {
     return state.mouse.enabled && state.mouse.hide_count == 0;
 }

@@ -135,6 +135,11 @@ void colours_rgb8(uint8_t out[768]);
 bool mouse_visible(); // hide count at 0 and the driver enabled
 int mouse_screen_x(); // the pointer in mode-19 screen pixels (driver x / 2)
 int mouse_screen_y();
+// The driver's pointer, which the host draws over the screen while mouse_visible(): rows of
+// 'B' (black), 'W' (white) and '.' (the screen shows through). Its hot spot, the top-left
+// pixel, is at mouse_screen_x(), mouse_screen_y(); it never enters the frame buffer.
+inline constexpr int pointer_width = 8, pointer_height = 11;
+extern const char* const pointer_shape[pointer_height];
 int mouse_driver_x(); // the pointer in the driver's units: x 0..639, y 0..199 in mode 19
 int mouse_driver_y();
 // The driver's limits (functions 07h and 08h), in its units; min <= max.

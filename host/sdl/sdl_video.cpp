@@ -6,7 +6,6 @@
 #include <cstring>
 #include <vector>
 
-#include "host/pointer.h"
 #include "host/sdl/sdl_internal.h"
 
 namespace host_sdl {
@@ -50,17 +49,14 @@ int window_row(int y) {
     return ceil_div(y * view.lay.image_h, screen_h);
 }
 
-using host_pointer::arrow;
-using host_pointer::arrow_h;
-
 void compose_row(int y, const uint32_t* lut, uint32_t black, uint32_t white, bool pointer, int px,
                  int py) {
     const uint8_t* src = pc::framebuffer() + y * screen_w;
     uint32_t* out = &view.screen[static_cast<size_t>(y) * screen_w];
     for (int x = 0; x < screen_w; ++x)
         out[x] = lut[src[x]];
-    if (!pointer || y < py || y >= py + arrow_h) return;
-    const char* line = arrow[y - py];
+    if (!pointer || y < py || y >= py + pc::pointer_height) return;
+    const char* line = pc::pointer_shape[y - py];
     for (int i = 0; line[i] != '\0'; ++i) {
         int x = px + i;
         if (line[i] == '.' || x < 0 || x >= screen_w) continue;
@@ -166,7 +162,7 @@ void draw_frame(bool* dirty, bool pointer, int px, int py) {
 }
 
 void mark_pointer_rows(bool* dirty, int py) {
-    for (int y = std::max(0, py); y < std::min(screen_h, py + arrow_h); ++y)
+    for (int y = std::max(0, py); y < std::min(screen_h, py + pc::pointer_height); ++y)
         dirty[y] = true;
 }
 

@@ -5,7 +5,6 @@
 
 #include <cstring>
 
-#include "host/pointer.h"
 #include "host/web/web_internal.h"
 #include "pc/pc.h"
 
@@ -43,10 +42,10 @@ void compose(bool pointer, int px, int py) {
     for (int i = 0; i < fb_size; ++i)
         rgba[i] = lut[fb[i]];
     if (!pointer) return;
-    for (int r = 0; r < host_pointer::arrow_h; ++r) {
+    for (int r = 0; r < pc::pointer_height; ++r) {
         int y = py + r;
         if (y < 0 || y >= screen_h) continue;
-        const char* line = host_pointer::arrow[r];
+        const char* line = pc::pointer_shape[r];
         for (int i = 0; line[i] != '\0'; ++i) {
             int x = px + i;
             if (line[i] == '.' || x < 0 || x >= screen_w) continue;

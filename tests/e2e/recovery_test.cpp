@@ -54,8 +54,7 @@ std::string unsaved_lines(const std::string& text) {
     return out;
 }
 
-session_result run(const std::string& script, const std::string& state_home,
-                   bool classic = false) {
+session_result run(const std::string& script, const std::string& state_home, bool classic = false) {
     ::testing::internal::CaptureStderr();
     const int status = testsupport::run_session(script + settle, [&] {
         setenv("XDG_STATE_HOME", state_home.c_str(), 1);
@@ -112,22 +111,60 @@ INSTANTIATE_TEST_SUITE_P(
                       pick_colour(40) + click_cell(3, 2),
                   true, false},
         quit_case{"never_drawn", "", false, false},
-        quit_case{"saved", drawn + choose_item("Save as...") + answer("{DIR}/b.pic"),
-                  false, false},
+        quit_case{"saved", drawn + choose_item("Save as...") + answer("{DIR}/b.pic"), false, false},
         quit_case{"saved_then_exit",
-                  drawn + choose_item("Save as...") + answer("{DIR}/b.pic") +
-                      choose_item("Exit"),
+                  drawn + choose_item("Save as...") + answer("{DIR}/b.pic") + choose_item("Exit"),
                   false, false},
         quit_case{"loaded", choose_item("Load") + answer("{DIR}/drawn.pic"), false, false},
         // Drawn and saved, then changed and changed back: the same picture as saved.
         quit_case{"changed_back_to_the_saved_one",
-                  drawn + choose_item("Save as...") + answer("{DIR}/b.pic") +
-                      click_cell(5, 5) + "key 26\n",
+                  drawn + choose_item("Save as...") + answer("{DIR}/b.pic") + click_cell(5, 5) +
+                      "key 26\n",
                   false, false},
         quit_case{"drawn_then_undone", drawn + "key 26\nkey 26\n", false, false},
         quit_case{"drawn_then_new", drawn + choose_item("New"), false, false},
         quit_case{"classic", drawn, false, true}),
     [](const ::testing::TestParamInfo<quit_case>& p) { return p.param.name; });
+
+// A program that never reads the Esc at the end (a press held on the grid) is ended by its host
+// from inside a poll, past the editor's shutdown; the picture is kept all the same: what the
+// screen shows while a tool paints straight into the picture, the last change while a shape's
+// preview lies over it.
+struct held_case {
+    const char* name;
+    std::string held;
+    std::vector<uint8_t> file;
+};
+
+void PrintTo(const held_case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ended_by_the_host : public ::testing::TestWithParam<held_case> {};
+
+TEST_P(ended_by_the_host, keeps_the_picture) {
+    const std::string dir = testsupport::temp_dir();
+    ::testing::internal::CaptureStderr();
+    const int status = testsupport::run_session(click_cell(1, 1) + GetParam().held,
+                                                [&] { setenv("XDG_STATE_HOME", dir.c_str(), 1); });
+    const std::string said = unsaved_lines(::testing::internal::GetCapturedStderr());
+    EXPECT_EQ(status, 3) << "the script host gave up waiting";
+    const std::vector<std::string> kept = files_in(dir + "/muralo");
+    ASSERT_EQ(kept.size(), 1u) << said;
+    EXPECT_EQ(read_file(kept[0]), GetParam().file);
+    EXPECT_EQ(said, "muralo: the unsaved picture was kept in " + kept[0] + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(recovery, ended_by_the_host,
+                         ::testing::Values(held_case{"pencil_held",
+                                                     settle + "move " + at_cell(2, 1) + "\ndown\n",
+                                                     {2, 1, 15, 15}},
+                                           held_case{"line_preview_held",
+                                                     choose_item("Line") + settle + "move " +
+                                                         at_cell(3, 3) + "\ndown\nmove " +
+                                                         at_cell(9, 6) + "\n",
+                                                     {1, 1, 15}}),
+                         [](const ::testing::TestParamInfo<held_case>& p) { return p.param.name; });
 
 // The file is where the XDG rule puts it: a relative XDG_STATE_HOME counts as unset.
 TEST(recovery, relative_state_home_means_the_one_under_home) {
@@ -154,7 +191,7 @@ TEST(recovery, unwritable_state_folder_is_reported_and_the_exit_kept) {
     const session_result r = run(drawn, dir + "/not-a-folder");
     EXPECT_EQ(r.status, 0) << testsupport::last_failure();
     EXPECT_EQ(r.said, "muralo: the unsaved picture could not be kept in " + dir +
-                                 "/not-a-folder/muralo: Not a directory\n");
+                          "/not-a-folder/muralo: Not a directory\n");
 }
 
 // A file already under this second's name (an end a moment ago) is left alone: the picture
@@ -179,8 +216,7 @@ TEST(recovery, a_taken_name_is_never_overwritten) {
     ASSERT_EQ(kept.size(), 4u);
     for (const std::string& name : kept) {
         const bool old = std::find(taken.begin(), taken.end(), name) != taken.end();
-        EXPECT_EQ(read_file(name), old ? std::vector<uint8_t>{9} : drawn_file)
-            << name;
+        EXPECT_EQ(read_file(name), old ? std::vector<uint8_t>{9} : drawn_file) << name;
     }
 }
 

@@ -2,7 +2,7 @@
 # window closed, each end a program with a changed picture at once, with status 0, one line on
 # standard error and the picture in a recovery file; an unchanged picture leaves nothing. A
 # program that cannot take the Esc of a quit (a press held on the grid) is ended by the window
-# host a second later, and still keeps the last change made before that press. Under --classic
+# host a second later, and still keeps the picture. Under --classic
 # Ctrl+Z changes nothing and nothing is kept.
 . "$(dirname "$0")/lib.sh"
 
@@ -55,7 +55,9 @@ wait_exit
 [ ! -s "$WORK/stderr.log" ] || fail "unchanged picture: standard error says: $(cat "$WORK/stderr.log")"
 
 # One pixel drawn, then a press held on another cell: the main loop waits for the pointer to
-# leave it and never reads the Esc. The second cell is no change yet; the first one is kept.
+# leave it and never reads the Esc, so the window host ends the program a second later. The
+# pencil paints straight into the picture: both cells are kept, (3, 4) and (6, 8) in a 4 x 5
+# crop.
 STATE_HOME=$WORK/state-held
 start_muralo
 draw_one_pixel
@@ -65,7 +67,7 @@ wait_pixel "$WORK/held.png" 226 103 "$red" "picture pixel of the held press"
 kill -TERM "$MURALO_PID"
 wait_exit
 xdotool mouseup 1
-expect_kept "SIGTERM with a press held" "$one_pixel"
+expect_kept "SIGTERM with a press held" "$({ printf '\004\005\050'; head -c 18 /dev/zero; printf '\050'; } | od -An -tx1)"
 
 # --classic: Ctrl+Z is dropped (the Right arrow after it moves the marker from colour 40 to 41,
 # so both keys were read) and the end keeps nothing.

@@ -15,7 +15,7 @@ uint8_t& area(int x, int y) {
 
 // Change n writes pixel (n % 100, n / 100) of the area in colour 1 + n % 200.
 void make_change(int n) {
-    muralo::begin_action();
+    muralo::begin_action(true);
     area(n % 100, n / 100) = static_cast<uint8_t>(1 + n % 200);
     muralo::end_action();
 }
@@ -55,7 +55,7 @@ TEST_P(history_bound, keeps_at_least_256_changes_within_the_bytes) {
     // stay on the screen, the ones after it are gone.
     const int oldest = GetParam().changes - kept;
     for (int n = 0; n < GetParam().changes; ++n) {
-        const uint8_t want = n < oldest ? static_cast<uint8_t>(1 + n % 200)
+        const uint8_t want = n < oldest             ? static_cast<uint8_t>(1 + n % 200)
                              : GetParam().full_area ? 250
                                                     : 0;
         ASSERT_EQ(area(n % 100, n / 100), want) << "change " << n;
@@ -69,15 +69,17 @@ TEST_P(history_bound, keeps_at_least_256_changes_within_the_bytes) {
 INSTANTIATE_TEST_SUITE_P(history, history_bound,
                          ::testing::Values(bound_case{"one_pixel_pictures", false, 300},
                                            bound_case{"whole_area_pictures", true, 600}),
-                         [](const ::testing::TestParamInfo<bound_case>& p) { return p.param.name; });
+                         [](const ::testing::TestParamInfo<bound_case>& p) {
+                             return p.param.name;
+                         });
 
 TEST(history, an_action_that_changes_nothing_is_no_change) {
     testsupport::fresh_editor();
     muralo::reset_history();
     make_change(0);
-    muralo::begin_action();
+    muralo::begin_action(true);
     muralo::end_action();
-    muralo::begin_action();
+    muralo::begin_action(true);
     area(0, 0) = 7;
     area(0, 0) = 1; // drawn over in the colour it had
     muralo::end_action();
