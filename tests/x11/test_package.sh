@@ -17,11 +17,21 @@ if grep -q '^E:' "$WORK/lintian.log"; then
 fi
 
 dpkg-deb -x "${debs[0]}" "$WORK/root"
-for f in usr/bin/muralo usr/share/muralo/6X6.BLF usr/share/muralo/MURALO.MNU \
-    usr/share/man/man1/muralo.1.gz usr/share/applications/muralo.desktop \
-    usr/share/doc/muralo/copyright; do
+for f in usr/bin/muralo usr/bin/muralo-convert usr/share/muralo/6X6.BLF \
+    usr/share/muralo/MURALO.MNU usr/share/man/man1/muralo.1.gz \
+    usr/share/man/man1/muralo-convert.1.gz usr/share/applications/muralo.desktop \
+    usr/share/icons/hicolor/32x32/apps/muralo.png usr/share/doc/muralo/copyright; do
     [ -e "$WORK/root/$f" ] || fail "the package has no $f"
 done
+
+# The icon is the committed sprite enlarged twice, with colour 0 transparent.
+icon=$WORK/root/usr/share/icons/hicolor/32x32/apps/muralo.png
+[ "$(identify -format '%wx%h' "$icon")" = 32x32 ] || fail "the icon is $(identify "$icon")"
+# Its top-left corner is colour 0 of the sprite, the cap's top row starts at sprite pixel 6.
+[ "$(convert "$icon" -crop 1x1+0+0 -depth 8 rgba:- | od -An -tu1 | awk '{ print $4 }')" = 0 ] ||
+    fail "colour 0 is not transparent in the icon"
+[ "$(convert "$icon" -crop 1x1+12+0 -depth 8 rgb:- | od -An -tu1 | awk '{ print $1 "," $2 "," $3 }')" = "$(rgb6 63 0 0)" ] ||
+    fail "the icon's cap is not red"
 
 # The first screen of the unpacked program, started from an empty folder of its own.
 MURALO=$WORK/root/usr/bin/muralo

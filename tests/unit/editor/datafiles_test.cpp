@@ -19,42 +19,41 @@ void touch(const fs::path& p) {
     std::ofstream(p) << "x";
 }
 
-TEST(DataFiles, CurrentDirectoryThenBesideTheProgramThenTheInstallTree) {
-    const fs::path root = testsupport::temp_dir();
-    const fs::path exe = root / "prefix" / "bin" / "muralo";
-    const fs::path share = root / "prefix" / "share" / "muralo";
-    const fs::path cwd = root / "work";
-    touch(exe);
-    fs::create_directories(cwd);
-    const fs::path old = fs::current_path();
-    ASSERT_EQ(chdir(cwd.c_str()), 0);
-    muralo::set_program_path(exe.c_str());
+// A program at ROOT/prefix/bin/muralo run from ROOT/work, which is the current directory for
+// the test's length.
+class DataFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const fs::path root = testsupport::temp_dir();
+        exe = root / "prefix" / "bin" / "muralo";
+        cwd = root / "work";
+        touch(exe);
+        fs::create_directories(cwd);
+        old = fs::current_path();
+        ASSERT_EQ(chdir(cwd.c_str()), 0);
+        muralo::set_program_path(exe.c_str());
+        bin = fs::canonical(exe).parent_path().string() + "/";
+    }
+    void TearDown() override {
+        muralo::set_program_path("");
+        ASSERT_EQ(chdir(old.c_str()), 0);
+    }
+    fs::path exe, cwd, old;
+    std::string bin; // the program's folder as the look-up names it
+};
 
+TEST_F(DataFiles, CurrentDirectoryThenBesideTheProgramThenTheInstallTree) {
     EXPECT_STREQ(muralo::data_path("NOWHERE.DAT"), "NOWHERE.DAT") << "not found: the bare name";
-    touch(share / "MURALO.MNU");
+    touch(exe.parent_path().parent_path() / "share" / "muralo" / "MURALO.MNU");
     EXPECT_EQ(fs::path(muralo::data_path("MURALO.MNU")),
-              fs::canonical(exe).parent_path() / ".." / "share" / "muralo" / "MURALO.MNU");
+              fs::path(bin) / ".." / "share" / "muralo" / "MURALO.MNU");
     touch(exe.parent_path() / "MURALO.MNU");
-    EXPECT_EQ(fs::path(muralo::data_path("MURALO.MNU")),
-              fs::canonical(exe).parent_path() / "MURALO.MNU");
+    EXPECT_EQ(fs::path(muralo::data_path("MURALO.MNU")), fs::path(bin) / "MURALO.MNU");
     touch(cwd / "MURALO.MNU");
     EXPECT_STREQ(muralo::data_path("MURALO.MNU"), "MURALO.MNU");
-
-    muralo::set_program_path("");
-    ASSERT_EQ(chdir(old.c_str()), 0);
 }
 
-TEST(DataFiles, TheStartUpMessageNamesThePathTriedOrEveryPlaceLookedIn) {
-    const fs::path root = testsupport::temp_dir();
-    const fs::path exe = root / "bin" / "muralo";
-    const fs::path cwd = root / "work";
-    touch(exe);
-    fs::create_directories(cwd);
-    const fs::path old = fs::current_path();
-    ASSERT_EQ(chdir(cwd.c_str()), 0);
-    muralo::set_program_path(exe.c_str());
-    const std::string bin = fs::canonical(exe).parent_path().string() + "/";
-
+TEST_F(DataFiles, TheStartUpMessageNamesThePathTriedOrEveryPlaceLookedIn) {
     const std::string nowhere = muralo::data_path("6X6.BLF");
     const std::string lost = muralo::data_file_error("font", "6X6.BLF", nowhere.c_str(), "bad");
     EXPECT_EQ(lost.rfind("cannot find the font file \"6X6.BLF\" (looked in ./, " + bin + ", " +
@@ -71,9 +70,6 @@ TEST(DataFiles, TheStartUpMessageNamesThePathTriedOrEveryPlaceLookedIn) {
     const std::string beside = muralo::data_path("MURALO.MNU");
     EXPECT_EQ(muralo::data_file_error("menu", "MURALO.MNU", beside.c_str(), "line 2: too long"),
               "cannot load the menu file \"" + bin + "MURALO.MNU\": line 2: too long");
-
-    muralo::set_program_path("");
-    ASSERT_EQ(chdir(old.c_str()), 0);
 }
 
 } // namespace

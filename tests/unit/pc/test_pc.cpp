@@ -425,6 +425,48 @@ TEST_F(machine, AddressesWrapAtOneMegabyte) {
     EXPECT_EQ(pc::peek(0x1000, 0xFFFF), 0x1234) << "a word at offset FFFFh wraps in its segment";
 }
 
+TEST_F(machine, WhatAHostReadsOfTheMachine) {
+    // Colour registers widened from six bits to eight: 0 stays black, 63 is full intensity,
+    // and the steps in between stay even.
+    const std::pair<uint8_t, uint8_t> widths[] = {{0, 0},    {1, 4},    {16, 65},
+                                                  {31, 125}, {32, 130}, {63, 255}};
+    for (int i = 0; i < 6; ++i)
+        call(0x10, 0x1010, static_cast<uint16_t>(i), pc::word(widths[i].first, 0),
+             pc::word(widths[i].first, 0));
+    uint8_t rgb[768];
+    pc::colours_rgb8(rgb);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(rgb[3 * i], widths[i].second) << "red of " << int(widths[i].first);
+        EXPECT_EQ(rgb[3 * i + 1], widths[i].second) << "green of " << int(widths[i].first);
+        EXPECT_EQ(rgb[3 * i + 2], 0) << "blue of register " << i;
+        EXPECT_EQ(pc::colour_registers()[3 * i], widths[i].first);
+    }
+
+    EXPECT_EQ(pc::timer_divisor(), 65536u) << "an unprogrammed channel 0 counts 65,536";
+    pc::outportb(0x43, 0x34);
+    pc::outportb(0x40, 0xA9);
+    pc::outportb(0x40, 0x04);
+    EXPECT_EQ(pc::timer_divisor(), 1193u);
+
+    EXPECT_FALSE(pc::keys_waiting());
+    pc::key_down(0x48, 0);
+    EXPECT_TRUE(pc::keys_waiting());
+    dos_getch();
+    EXPECT_TRUE(pc::keys_waiting()) << "the scan code of the extended key is still owed";
+    dos_getch();
+    EXPECT_FALSE(pc::keys_waiting());
+
+    call(0x33, 0x0007, 0, 600, 20);
+    call(0x33, 0x0008, 0, 150, 10);
+    const pc::mouse_limits limits = pc::mouse_range();
+    EXPECT_EQ(limits.min_x, 20);
+    EXPECT_EQ(limits.max_x, 600);
+    EXPECT_EQ(limits.min_y, 10);
+    EXPECT_EQ(limits.max_y, 150);
+    EXPECT_EQ(pc::mouse_driver_x(), 320);
+    EXPECT_EQ(pc::mouse_driver_y(), 100);
+}
+
 TEST_F(machine, AHostEndsTheProgramThroughRunProgram) {
     static fake_host host;
     host = fake_host{};
