@@ -1,10 +1,16 @@
-// The editor opened up for tests and benchmarks that run it more than once in one process.
-// Production code never includes this.
+// The editor opened up for tests and benchmarks: running it more than once in one process, and
+// failing a save at any step. Production code never includes this.
 #pragma once
 
 namespace muralo::test_access {
 
 // Puts every editor global back to its starting value and restarts rand's sequence.
 void reset_editor_state();
+
+// Called before each system call a save makes, with the call's name ("open", "write", "fchmod",
+// "fchown", "fsync", "close", "rename", "fsync folder" ...). A non-zero result fails that call
+// with that errno; the hook may also end the process there. Null (the default) runs every call.
+using save_step_hook = int (*)(const char* call);
+void set_save_step_hook(save_step_hook hook);
 
 } // namespace muralo::test_access

@@ -1,6 +1,7 @@
 // The safe save: new bytes reach the disk in a temporary file beside the target before a
 // rename puts them in its place, so no moment leaves the file half written.
 #include "editor/safe_save.h"
+#include "editor/editor_test_access.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -17,7 +18,7 @@ namespace muralo {
 
 namespace {
 
-save_step_hook step_hook = nullptr;
+test_access::save_step_hook step_hook = nullptr;
 
 // The kernel's own limit on the links it follows while resolving one name.
 constexpr int max_links = 40;
@@ -101,7 +102,8 @@ bool remove_stale(const std::string& temp) {
 int create_temporary(const std::string& temp) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (!may_call("open")) return -1;
-        const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        const int fd =
+            open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0) {
             if (errno != EEXIST || attempt > 0 || !remove_stale(temp)) return -1;
             continue;
@@ -170,7 +172,7 @@ bool write_in_place(const std::string& target, std::span<const uint8_t> bytes) {
 
 } // namespace
 
-void set_save_step_hook(save_step_hook hook) {
+void test_access::set_save_step_hook(save_step_hook hook) {
     step_hook = hook;
 }
 

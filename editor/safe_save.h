@@ -15,11 +15,4 @@ namespace muralo {
 // no regular file, the file may not be written, or any step fails; the caller tells the user.
 bool safe_save(const char* filename, std::span<const uint8_t> bytes);
 
-// For tests: called before each system call a save makes, with the call's name ("open",
-// "write", "fchmod", "fchown", "fsync", "close", "rename", "fsync folder" ...). A non-zero
-// result fails that call with that errno; the hook may also end the process there. Null (the
-// default) runs every call.
-using save_step_hook = int (*)(const char* call);
-void set_save_step_hook(save_step_hook hook);
-
 } // namespace muralo

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/editor_test_access.h"
 #include "editor/safe_save.h"
 #include "support/session.h"
 
@@ -75,7 +76,7 @@ class safe_save_faults : public ::testing::TestWithParam<fault> {
         reached = false;
         planned = GetParam();
     }
-    void TearDown() override { muralo::set_save_step_hook(nullptr); }
+    void TearDown() override { muralo::test_access::set_save_step_hook(nullptr); }
 };
 
 // The calls of a save over an old file, in the order it makes them. The temporary is closed
@@ -88,9 +89,9 @@ bool after_rename(const std::string& call) {
 }
 
 TEST_P(safe_save_faults, an_error_fails_the_save_and_leaves_the_old_file_or_the_new_one) {
-    muralo::set_save_step_hook(inject);
+    muralo::test_access::set_save_step_hook(inject);
     EXPECT_FALSE(save(target, new_bytes));
-    muralo::set_save_step_hook(nullptr);
+    muralo::test_access::set_save_step_hook(nullptr);
     ASSERT_TRUE(reached) << "the save made no " << planned.call << " call";
     // After the rename the new file is in place, but the save cannot vouch for it.
     EXPECT_EQ(testsupport::read_file(target), after_rename(planned.call) ? new_bytes : old_bytes);
@@ -106,7 +107,7 @@ TEST_P(safe_save_faults, a_kill_leaves_the_old_file_or_the_new_one_and_the_next_
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        muralo::set_save_step_hook(inject);
+        muralo::test_access::set_save_step_hook(inject);
         save(target, new_bytes);
         _exit(reached ? 1 : 2);
     }
