@@ -11,17 +11,18 @@ namespace {
 // The BIOS ring buffer has 16 slots of which one always stays free.
 constexpr size_t keybuffer_capacity = 15;
 
-// Shift-state bits of 0040:0017 held while a key is down, and those a press toggles.
+// Shift-state bits of 0040:0017 held while a key is down, and those a press toggles, by the
+// make codes of right Shift, left Shift, Ctrl, Alt; Scroll Lock, Num Lock, Caps Lock, Insert.
 uint8_t held_shift_bit(uint8_t scan) {
     switch (scan) {
     case 0x36:
-        return 0x01; // right Shift
+        return right_shift_held;
     case 0x2A:
-        return 0x02; // left Shift
+        return left_shift_held;
     case 0x1D:
-        return 0x04; // Ctrl
+        return ctrl_held;
     case 0x38:
-        return 0x08; // Alt
+        return alt_held;
     default:
         return 0;
     }
@@ -30,13 +31,13 @@ uint8_t held_shift_bit(uint8_t scan) {
 uint8_t toggled_shift_bit(uint8_t scan) {
     switch (scan) {
     case 0x46:
-        return 0x10; // Scroll Lock
+        return scroll_lock_on;
     case 0x45:
-        return 0x20; // Num Lock
+        return num_lock_on;
     case 0x3A:
-        return 0x40; // Caps Lock
+        return caps_lock_on;
     case 0x52:
-        return 0x80; // Insert
+        return insert_on;
     default:
         return 0;
     }

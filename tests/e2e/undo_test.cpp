@@ -90,7 +90,14 @@ INSTANTIATE_TEST_SUITE_P(
                     choose_item("Load") + answer("DIR/big.pic") + "key enter\n"},
         change_case{"load_palette", "", choose_item("Load Palette") + answer("DIR/grey.pal")},
         change_case{"resize_grid", "", choose_item("Resize Grid") + answer("10") + answer("8")},
-        change_case{"optimize_grid", "", choose_item("Optimize Grid")}),
+        change_case{"optimize_grid", "", choose_item("Optimize Grid")},
+        // The grid's colour and lines are no part of a change: the redraw keeps them.
+        change_case{"pencil_on_a_grid_of_colour_11_without_lines",
+                    choose_item("Grid Colour") + "key up\nkey up\nkey up\nkey enter\n" +
+                        choose_item("Show Grid"),
+                    click_cell(8, 8)},
+        change_case{"resize_of_a_grid_without_lines", choose_item("Show Grid"),
+                    choose_item("Resize Grid") + answer("30") + answer("12")}),
     [](const ::testing::TestParamInfo<change_case>& p) { return p.param.name; });
 
 // Several kinds of change, then as many undos: the start-up screen and palette come back, and
