@@ -1,6 +1,7 @@
 # The picture kept on quitting, through the real window: SIGTERM, SIGINT and SIGHUP, and the
 # window closed, each end a program with a changed picture at once, with status 0, one line on
-# standard error and the picture in a recovery file; an unchanged picture leaves nothing. A
+# standard error and the picture in a recovery file; an unchanged picture leaves nothing, and a
+# state folder that cannot be made is reported without holding the end up. A
 # program that cannot take the Esc of a quit (a press held on the grid) is ended by the window
 # host a second later, and still keeps the picture. Under --classic
 # Ctrl+Z changes nothing and nothing is kept.
@@ -12,6 +13,8 @@ red=$(rgb6 63 0 0)
 draw_one_pixel() {
     wait_pixel "$WORK/start.png" 5 15 "$(rgb6 21 21 21)" "grid line"
     click 262 17
+    move 150 150
+    wait_pixel "$WORK/colour.png" 260 15 "$(rgb6 63 63 63)" "marker of colour 40"
     click 32 50
     move 150 150
     wait_pixel "$WORK/painted.png" 223 99 "$red" "painted pixel"
@@ -53,6 +56,18 @@ wait_exit
 [ "$EXIT_STATUS" = 0 ] || fail "unchanged picture: exit status $EXIT_STATUS"
 [ ! -e "$STATE_HOME/muralo" ] || fail "unchanged picture: $(ls -A "$STATE_HOME/muralo") kept"
 [ ! -s "$WORK/stderr.log" ] || fail "unchanged picture: standard error says: $(cat "$WORK/stderr.log")"
+
+# A state folder that cannot be made (a file stands where it would go): standard error says
+# so and the program still ends at once, with status 0.
+STATE_HOME=$WORK/not-a-folder
+echo x >"$STATE_HOME"
+start_muralo
+draw_one_pixel
+kill -TERM "$MURALO_PID"
+wait_exit
+[ "$EXIT_STATUS" = 0 ] || fail "unwritable state folder: exit status $EXIT_STATUS"
+[ "$(cat "$WORK/stderr.log")" = "muralo: the unsaved picture could not be kept in $STATE_HOME/muralo: Not a directory" ] ||
+    fail "unwritable state folder: standard error says: $(cat "$WORK/stderr.log")"
 
 # One pixel drawn, then a press held on another cell: the main loop waits for the pointer to
 # leave it and never reads the Esc, so the window host ends the program a second later. The

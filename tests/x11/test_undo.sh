@@ -26,8 +26,9 @@ start_muralo
 wait_pixel "$WORK/start.png" 5 15 "$(rgb6 21 21 21)" "grid line"
 # Colour 40 first: the chosen colour is no change, and stays chosen after an undo.
 click 262 17
+move 150 150
+wait_pixel "$WORK/colour.png" 260 15 "$white" "marker of colour 40"
 parked_shot "$WORK/before.png"
-expect_pixel "$WORK/before.png" 260 15 "$white" "marker of colour 40"
 
 # One stroke of the pencil over cells (3, 4) to (5, 4), each cell painted before the pointer
 # moves on (a pass of the main loop samples the pointer once).
