@@ -38,6 +38,7 @@ struct machine_state {
     bool pit0_expect_high = false, pit2_expect_high = false;
     uint8_t pit0_access = 3, pit2_access = 3; // bits 5-4 of the last command: 3 = low then high
     uint8_t port61 = 0;                       // bits 0 and 1 both set: the speaker sounds
+    bool tick_count_read = false;             // the program read 0040:006C since the host asked
     bool interrupts_enabled = true;
 
     // Keyboard: BIOS buffer of (scan << 8 | ascii) words, port 60h, shift flags, typematic.

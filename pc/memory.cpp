@@ -28,6 +28,7 @@ uint8_t* linear(uint16_t segment, uint16_t offset) {
 uint16_t peek(uint16_t segment, uint16_t offset) {
     uint32_t a = address(segment, offset);
     if (a >= bios_data_start && a < bios_data_end) {
+        if (a + 1 >= tick_address && a < tick_address + 4) state.tick_count_read = true;
         device::poll_host();
         device::sync_bios_data();
     }
@@ -42,6 +43,12 @@ void advance_ticks(uint32_t n) {
     uint32_t t = ticks() + n;
     for (int i = 0; i < 4; ++i)
         memory[tick_address + i] = static_cast<uint8_t>(t >> (8 * i));
+}
+
+bool take_tick_count_read() {
+    const bool read = state.tick_count_read;
+    state.tick_count_read = false;
+    return read;
 }
 
 uint32_t ticks() {

@@ -116,6 +116,10 @@ void mouse_buttons(uint8_t buttons);
 // Advance the BIOS tick count (0040:006C) by n ticks.
 void advance_ticks(uint32_t n);
 uint32_t ticks();
+// Whether the program read the tick count since the last call (which clears it). The host
+// brings the count up to date in the poll that every read makes, so while the program reads
+// none the host need not wake for ticks.
+bool take_tick_count_read();
 
 // ---- Host-side output: what a screen, a speaker and a clock show -------------------------
 

@@ -17,7 +17,7 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
-muralo=${1:-$here/build/muralo}
+muralo=$(realpath "${1:-$here/build/muralo}")
 idle_s=${2:-10}
 motion_s=${3:-5}
 runs=${4:-1}

@@ -1,9 +1,13 @@
 // The SDL host: the virtual PC in a real window. It keeps the BIOS tick count running from a
 // monotonic clock, hands input to the machine, shows a frame when something visible changed,
-// and sleeps briefly when the program polls with nothing new, so an idle editor costs nothing.
+// and sleeps when the program polls with nothing new: until the next look at the screen while
+// it may still be changing, until the next tick while the program reads the tick count, else
+// until input comes, so an idle editor costs nothing.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <thread>
 
 #include "host/sdl/sdl_internal.h"
@@ -19,7 +23,12 @@ using std::chrono::milliseconds;
 constexpr auto frame_interval = std::chrono::microseconds(16667); // at most 60 frames a second
 constexpr auto check_interval = std::chrono::milliseconds(2);     // comparing the screen costs
 constexpr auto quit_grace = std::chrono::seconds(1);
-constexpr int idle_polls_before_nap = 3;
+// A program at work polls now and then between its steps; a program waiting polls in a tight
+// loop. Only this many polls in a row with nothing new, counted afresh after each look that
+// found the screen unchanged, mark it as waiting.
+constexpr int idle_polls_before_nap = 50;
+// Between two naps, how often the host reads what the display has sent.
+constexpr auto pump_interval = std::chrono::milliseconds(1);
 
 struct host_state {
     options opts;
@@ -35,6 +44,8 @@ struct host_state {
     bool settling = false; // a change seen, not yet shown
     clock_type::time_point settling_since;
     int idle_polls = 0;
+    clock_type::time_point last_pump;
+    bool woke = true; // a nap ended: read the display at once
     bool quitting = false;
     clock_type::time_point quit_deadline;
 };
@@ -78,6 +89,24 @@ void shut_sdl() {
     window_host.quitting = false;
 }
 
+// SDL_VIDEODRIVER as the user set it, or null.
+const char* user_driver() {
+    const char* d = std::getenv("SDL_VIDEODRIVER");
+    return d != nullptr && d[0] != '\0' ? d : nullptr;
+}
+
+bool no_display_asked_for() {
+    const char* x = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    return user_driver() == nullptr && (x == nullptr || x[0] == '\0') &&
+           (w == nullptr || w[0] == '\0');
+}
+
+void refuse_no_display() {
+    std::fprintf(stderr, "muralo: cannot open a window: no display (is DISPLAY set?); "
+                         "muralo --script FILE runs without one\n");
+}
+
 void open_screen() {
     if (!window_host.sdl_up) {
         // Software all the way: a window surface with no renderer, hence no OpenGL.
@@ -88,10 +117,22 @@ void open_screen() {
         // The host catches the signals to quit itself, SIGHUP with SIGTERM and SIGINT.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-            std::fprintf(stderr, "muralo: cannot start the display: %s\n", SDL_GetError());
+            if (no_display_asked_for())
+                refuse_no_display();
+            else
+                std::fprintf(stderr, "muralo: cannot start the display: %s\n", SDL_GetError());
             pc::end_program(1);
         }
         window_host.sdl_up = true;
+        // Without a display SDL falls back on drivers that show nothing: the program would run
+        // unseen until killed. Those drivers only when the user asks for them by name.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (driver != nullptr && user_driver() == nullptr &&
+            (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+            shut_sdl();
+            refuse_no_display();
+            pc::end_program(1);
+        }
         probe::startup_mark("SDL_Init");
     }
     if (!open_window(window_host.opts)) {
@@ -109,15 +150,17 @@ void open_screen() {
 // Closing the window or a signal to quit ends the program as Esc does; a second request, or a
 // program that is still running a second later (a box without an Esc button), ends it outright:
 // the machine unwinds the program and puts the text mode back, which closes the window.
-void handle_quit(clock_type::time_point now) {
+// Returns true when it typed the Esc: new input, which the program must get without a nap.
+bool handle_quit(clock_type::time_point now) {
     const bool signalled = quit_signal_arrived();
-    if (!quit_requested() && !signalled) return;
+    if (!quit_requested() && !signalled) return false;
     clear_quit();
     if (window_host.quitting) pc::end_program(0);
     window_host.quitting = true;
     window_host.quit_deadline = now + quit_grace;
     pc::key_down(pc::key::esc);
     pc::key_up(pc::key::esc);
+    return true;
 }
 
 void check_quit_deadline(clock_type::time_point now) {
@@ -134,6 +177,7 @@ bool show_frame_if_due(clock_type::time_point now) {
     bool force = window_host.settling && now - window_host.settling_since >= frame_interval;
     look l = present_if_changed(force);
     if (l == look::unchanged) {
+        if (window_host.watch) window_host.idle_polls = 0;
         window_host.watch = window_host.settling = false;
         return false;
     }
@@ -166,7 +210,11 @@ bool service(clock_type::time_point now) {
         update_speaker();
         return false;
     }
-    pump_events();
+    if (window_host.woke || now - window_host.last_pump >= pump_interval) {
+        pump_events();
+        window_host.last_pump = now;
+        window_host.woke = false;
+    }
     bool shown = show_frame_if_due(now);
     update_ticks(now);
     bool delivered = deliver_input();
@@ -174,38 +222,32 @@ bool service(clock_type::time_point now) {
     // draws on ticks is caught by the look at the next tick and watched from then on.
     if (shown || delivered || window_host.settling) window_host.watch = true;
     update_speaker();
-    handle_quit(now);
+    const bool quit_typed = handle_quit(now);
     confine_host_pointer();
     check_quit_deadline(now);
-    return shown || delivered || input_queued();
+    return shown || delivered || quit_typed || input_queued();
 }
 
 // How long a poll that found nothing may sleep: until the next look at the screen while the
-// program may still be answering, else until the next tick (input wakes it at once). Nothing
-// else can make the program act.
+// program may still be answering; until the next tick while it reads the tick count (the
+// airbrush held, an animation); otherwise until input comes (-1). Nothing else can make the
+// program act. A program that starts reading ticks does so in a poll, which wakes nothing:
+// it is awake already.
 int nap_ms(clock_type::time_point now) {
-    int ms = ms_to_next_tick(now);
+    int ms = pc::take_tick_count_read() ? ms_to_next_tick(now) : -1;
     if (window_host.watch) {
         auto due = std::max(window_host.last_present + frame_interval,
                             window_host.last_check + check_interval);
         auto wait = std::chrono::duration_cast<milliseconds>(due - now).count() + 1;
-        ms = std::min<int>(ms, static_cast<int>(std::max<long long>(wait, 1)));
-    }
-    if (window_host.quitting) {
-        auto left =
-            std::chrono::duration_cast<milliseconds>(window_host.quit_deadline - now).count() + 1;
-        ms = std::min<int>(ms, static_cast<int>(std::max<long long>(left, 1)));
+        const int look = static_cast<int>(std::max<long long>(wait, 1));
+        ms = ms < 0 ? look : std::min(ms, look);
     }
     return ms;
 }
 
-// Waits for the next SDL event (or the timeout) and queues it with whatever came along.
-void wait_event(int ms) {
-    SDL_Event ev;
-    if (SDL_WaitEventTimeout(&ev, ms)) {
-        handle_event(ev);
-        pump_events();
-    }
+void nap(clock_type::time_point now) {
+    wait_for_input(nap_ms(now));
+    window_host.woke = true;
 }
 
 class sdl_host final : public pc::host {
@@ -224,8 +266,11 @@ class sdl_host final : public pc::host {
             window_host.idle_polls = 0;
             return;
         }
-        if (!window_is_open() || ++window_host.idle_polls < idle_polls_before_nap) return;
-        wait_event(nap_ms(now));
+        // While quitting the program is on its way out: every poll until then goes straight on.
+        if (!window_is_open() || window_host.quitting ||
+            ++window_host.idle_polls < idle_polls_before_nap)
+            return;
+        nap(now);
     }
 
     void wait_for_key() override {
@@ -236,8 +281,8 @@ class sdl_host final : public pc::host {
         }
         while (!pc::keys_waiting() && window_is_open()) {
             auto now = clock_type::now();
-            if (service(now) || pc::keys_waiting()) continue;
-            wait_event(nap_ms(now));
+            if (service(now) || pc::keys_waiting() || window_host.quitting) continue;
+            nap(now);
         }
     }
 

@@ -225,8 +225,11 @@ void handle_event(const SDL_Event& ev) {
 }
 
 void pump_events() {
+    // One pump reads what the display has sent; the events are then taken without pumping
+    // again for each (which SDL_PollEvent would do).
+    SDL_PumpEvents();
     SDL_Event ev;
-    while (SDL_PollEvent(&ev))
+    while (SDL_PeepEvents(&ev, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1)
         handle_event(ev);
     // A key's text arrives with the key itself; a press with none keeps the table's character.
     for (item& it : input.queue)

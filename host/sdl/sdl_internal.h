@@ -48,6 +48,10 @@ void confine_host_pointer();
 void handle_event(const SDL_Event& ev);
 // Drains SDL's queue into ours.
 void pump_events();
+// Sleeps until the display sends something, a request to quit arrives or ms milliseconds
+// pass (ms < 0: no limit). Returns at once when events are waiting; what woke it is taken by
+// the next pump_events.
+void wait_for_input(int ms);
 // Hands queued input to the virtual PC, keeping every button transition visible for a few
 // polls. Returns true when anything was delivered.
 bool deliver_input();
@@ -60,6 +64,9 @@ void clear_quit();
 // program at once. True once per request.
 void catch_quit_signals();
 bool quit_signal_arrived();
+// Readable while a request to quit waits to be taken by quit_signal_arrived; -1 if none could
+// be made.
+int quit_signal_fd();
 // Driver coordinates of a window position: x over 0..639, y over 0..199, not clamped.
 int driver_x(int window_x, const layout& l);
 int driver_y(int window_y, const layout& l);

@@ -1,7 +1,10 @@
 // The signals that ask a program to end (SIGTERM, SIGINT, and SIGHUP when the terminal closes):
 // each is one request to quit, handled as a closed window is, so a save under way finishes
 // first; a second one ends the program at once.
+#include <cerrno>
+#include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include "host/sdl/sdl_internal.h"
 
@@ -13,6 +16,9 @@ constexpr int quit_signals[] = {SIGTERM, SIGINT, SIGHUP};
 
 volatile sig_atomic_t signals_arrived = 0;
 sig_atomic_t signals_seen = 0;
+// A byte goes down this pipe with each request, so a host asleep on the display's connection
+// (and on this) wakes at once: SDL's own wait restarts when a signal interrupts it.
+int wake_pipe[2] = {-1, -1};
 
 void on_quit_signal(int sig) {
     if (signals_arrived > 0) {
@@ -22,11 +28,20 @@ void on_quit_signal(int sig) {
         return;
     }
     signals_arrived = 1;
+    if (wake_pipe[1] >= 0) {
+        const int saved_errno = errno;
+        const char byte = 1;
+        // Nothing to do if it fails: the pipe is full, so the host is woken already.
+        [[maybe_unused]] const ssize_t n = write(wake_pipe[1], &byte, 1);
+        errno = saved_errno;
+    }
 }
 
 } // namespace
 
 void catch_quit_signals() {
+    if (wake_pipe[0] < 0 && pipe2(wake_pipe, O_NONBLOCK | O_CLOEXEC) != 0)
+        wake_pipe[0] = wake_pipe[1] = -1;
     for (const int sig : quit_signals) {
         struct sigaction old {};
         // A signal ignored when the program started (nohup) stays ignored.
@@ -41,7 +56,15 @@ void catch_quit_signals() {
     }
 }
 
+int quit_signal_fd() {
+    return wake_pipe[0];
+}
+
 bool quit_signal_arrived() {
+    char drain[16];
+    if (wake_pipe[0] >= 0)
+        while (read(wake_pipe[0], drain, sizeof drain) > 0) {
+        }
     if (signals_arrived == signals_seen) return false;
     signals_seen = signals_arrived;
     return true;

@@ -393,6 +393,26 @@ TEST_F(machine, TickCountIsAThirtyTwoBitWordPairAt46C) {
     EXPECT_EQ(pc::peek(0x40, 0x6C), 0);
 }
 
+// The host stops waking for ticks while none is read, so every way of reading one must count.
+TEST_F(machine, ReadsOfTheTickCountAreNotedForTheHost) {
+    struct row {
+        const char* what;
+        uint16_t segment, offset;
+        bool counts;
+    };
+    const row rows[] = {
+        {"low word", 0x40, 0x6C, true},          {"high word", 0x40, 0x6E, true},
+        {"word ending in it", 0x40, 0x6B, true}, {"another segment", 0x0000, 0x046F, true},
+        {"shift flags", 0x40, 0x17, false},      {"word after it", 0x40, 0x70, false},
+        {"frame buffer", 0xA000, 0x046C, false},
+    };
+    for (const row& r : rows) {
+        EXPECT_FALSE(pc::take_tick_count_read()) << r.what << ": nothing read yet";
+        pc::peek(r.segment, r.offset);
+        EXPECT_EQ(pc::take_tick_count_read(), r.counts) << r.what;
+    }
+}
+
 TEST_F(machine, ReadingTheBiosDataAreaAndInputServicesPollTheHost) {
     fake_host host;
     pc::set_host(&host);
