@@ -239,7 +239,24 @@ wmove() { xdotool mousemove --window "$WIN" "$1" "$2"; }
 wclick() { wmove "$1" "$2" && xdotool click "${3:-1}"; }
 # Screen pixel (X, Y) at --scale 2; BUTTON 1 left (default), 3 right, 2 middle.
 move() { wmove $(($1 * SCALE)) $(($2 * SCALE)); }
-click() { wclick $(($1 * SCALE)) $(($2 * SCALE)) "${3:-1}"; }
+
+# True when screenshot FILE shows the pointer's arrow with its tip on screen pixel (X, Y): the
+# first white pixel of its wedge, with the black outline above it and right of it.
+pointer_at() {
+    [ "$(pixel "$1" $(($2 + 1)) $(($3 + 2)))" = 255,255,255 ] &&
+        [ "$(pixel "$1" $(($2 + 1)) $(($3 + 1)))" = 0,0,0 ] &&
+        [ "$(pixel "$1" $(($2 + 2)) $(($3 + 2)))" = 0,0,0 ]
+}
+pointer_shown_at() { shot "$WORK/pointer.png" && pointer_at "$WORK/pointer.png" "$1" "$2"; }
+
+# A press sent right after a move can reach the program before the move does, and is then
+# taken where the pointer was. click moves first and waits until the program draws the
+# pointer there (for at most 2 seconds: a box that hides the pointer never shows it).
+click() {
+    move "$1" "$2"
+    wait_until 2 pointer_shown_at "$1" "$2" || true
+    xdotool click "${3:-1}"
+}
 
 # One key by its X name: Right, Tab, Escape, Return, a, shift+a, ...
 key() { xdotool key --clearmodifiers "$1"; }
