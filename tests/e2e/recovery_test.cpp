@@ -101,7 +101,8 @@ TEST_P(Quitting, KeepsAChangedPictureOnly) {
     EXPECT_EQ(r.said, "muralo: the unsaved picture was kept in " + kept[0] + "\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Recovery, Quitting,
+INSTANTIATE_TEST_SUITE_P(
+    Recovery, Quitting,
     ::testing::Values(
         quit_case{"changed_esc", drawn, true, false},
         quit_case{"changed_exit", drawn + choose_item("Exit"), true, false},
@@ -166,7 +167,9 @@ INSTANTIATE_TEST_SUITE_P(Recovery, EndedByTheHost,
                                                          at_cell(3, 3) + "\ndown\nmove " +
                                                          at_cell(9, 6) + "\n",
                                                      {1, 1, 15}}),
-                         [](const ::testing::TestParamInfo<held_case>& p) { return p.param.name; });
+                         [](const ::testing::TestParamInfo<held_case>& p) {
+                             return testsupport::camel_case(p.param.name);
+                         });
 
 // The file is where the XDG rule puts it: a relative XDG_STATE_HOME counts as unset.
 TEST(Recovery, RelativeStateHomeMeansTheOneUnderHome) {

@@ -118,9 +118,10 @@ find_window() { WIN=$(xdotool search --onlyvisible --name '^muralo$' 2>/dev/null
 # $STATE_HOME/muralo, never the user's own state folder; it finds its data files beside the
 # executable) with exactly ARGS, waits for its window, and gives that window the pointer and
 # the keyboard. A shell started without job control starts its background commands with
-# SIGINT ignored, and the program would then keep ignoring Ctrl+C: it gets the default back.
+# SIGINT ignored (nohup: SIGHUP), and the program then keeps ignoring them, as it should: it
+# gets their default back, so that a test may send them.
 start_muralo_raw() {
-    (cd "$WORK" && exec env --default-signal=INT XDG_STATE_HOME="$STATE_HOME" "$MURALO" "$@" >"$WORK/stdout.log" 2>"$WORK/stderr.log") &
+    (cd "$WORK" && exec env --default-signal=INT,TERM,HUP XDG_STATE_HOME="$STATE_HOME" "$MURALO" "$@" >"$WORK/stdout.log" 2>"$WORK/stderr.log") &
     MURALO_PID=$!
     wait_until 20 find_window || fail "no window titled muralo appeared"
     # No window manager: focus follows the pointer unless set; set both.

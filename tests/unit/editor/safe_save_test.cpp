@@ -9,7 +9,6 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
@@ -50,12 +49,6 @@ int inject(const char* call) {
     return EIO;
 }
 
-void write_bytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
-}
-
 std::set<std::string> listing(const std::string& dir) {
     std::set<std::string> names;
     for (const auto& entry : fs::directory_iterator(dir))
@@ -73,7 +66,7 @@ class SafeSaveFaults : public ::testing::TestWithParam<fault> {
     std::string target = dir + "/old.pic";
 
     void SetUp() override {
-        write_bytes(target, old_bytes);
+        testsupport::write_file(target, old_bytes);
         occurrences = 0;
         reached = false;
         planned = GetParam();
@@ -165,7 +158,7 @@ TEST_F(SafeSaveCases, AWritableFileInAFolderThatIsNotIsWrittenInPlace) {
     const std::string folder = dir + "/locked";
     fs::create_directory(folder);
     const std::string target = folder + "/old.pic";
-    write_bytes(target, old_bytes);
+    testsupport::write_file(target, old_bytes);
     ASSERT_EQ(chmod(target.c_str(), 0666), 0);
     ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
     int saved;
@@ -185,7 +178,7 @@ TEST_F(SafeSaveCases, AWritableFileInAFolderThatIsNotIsWrittenInPlace) {
 TEST_F(SafeSaveCases, AReplacedFileKeepsItsOwnerGroupAndMode) {
     if (geteuid() != 0) GTEST_SKIP() << "only root may give a file to another owner";
     const std::string target = dir + "/theirs.pic";
-    write_bytes(target, old_bytes);
+    testsupport::write_file(target, old_bytes);
     ASSERT_EQ(chown(target.c_str(), 65534, 65533), 0);
     ASSERT_EQ(chmod(target.c_str(), 0640), 0);
     EXPECT_TRUE(save(target, new_bytes));
@@ -203,7 +196,7 @@ TEST_F(SafeSaveCases, AChainOfLinksIsFollowedAsFarAsTheKernelFollowsIt) {
     for (const int links : {40, 41}) {
         const std::string folder = dir + "/chain" + std::to_string(links);
         fs::create_directory(folder);
-        write_bytes(folder + "/real.pic", old_bytes);
+        testsupport::write_file(folder + "/real.pic", old_bytes);
         std::string next = "real.pic";
         for (int i = 1; i <= links; ++i) {
             const std::string name = "link" + std::to_string(i);
@@ -222,9 +215,9 @@ TEST_F(SafeSaveCases, AChainOfLinksIsFollowedAsFarAsTheKernelFollowsIt) {
 // A temporary that another save holds is that save's: this one fails and leaves it alone.
 TEST_F(SafeSaveCases, ATemporaryInUseByAnotherSaveIsLeftAlone) {
     const std::string target = dir + "/old.pic";
-    write_bytes(target, old_bytes);
+    testsupport::write_file(target, old_bytes);
     const std::string temp = target + ".muralo-save";
-    write_bytes(temp, {1, 2, 3});
+    testsupport::write_file(temp, {1, 2, 3});
     const int held = open(temp.c_str(), O_RDONLY);
     ASSERT_GE(held, 0);
     ASSERT_EQ(flock(held, LOCK_EX), 0);
