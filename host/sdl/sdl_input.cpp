@@ -231,6 +231,7 @@ void pump_events() {
     SDL_Event ev;
     while (SDL_PeepEvents(&ev, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1)
         handle_event(ev);
+    note_display_read();
     // A key's text arrives with the key itself; a press with none keeps the table's character.
     for (item& it : input.queue)
         it.awaiting_text = false;

@@ -39,6 +39,7 @@ struct video_state {
 };
 
 video_state view;
+uint64_t requests = 0; // frames, confinements and full-screen switches sent to the display
 
 // The columns of one screen row to draw, x0..x1; none while x1 < x0.
 struct span {
@@ -169,6 +170,7 @@ void draw_frame(span* spans, bool pointer, int px, int py) {
         SDL_UpdateWindowSurface(view.window);
     else if (n > 0)
         SDL_UpdateWindowSurfaceRects(view.window, rects, n);
+    ++requests;
     view.redraw = false;
 }
 
@@ -273,6 +275,7 @@ void toggle_fullscreen() {
     if (!view.window) return;
     bool full = (SDL_GetWindowFlags(view.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     SDL_SetWindowFullscreen(view.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    ++requests;
     view.redraw = true;
 }
 
@@ -280,7 +283,7 @@ void window_needs_redraw() {
     view.redraw = true;
 }
 
-look present_if_changed(bool force) {
+look present_if_changed(bool force, bool* drew) {
     if (!view.window) return look::unchanged;
     const uint8_t* fb = pc::framebuffer();
     const uint8_t* dac = pc::colour_registers();
@@ -296,6 +299,7 @@ look present_if_changed(bool force) {
         changed_rows[y] = all || spans[y].x0 <= spans[y].x1;
         any = any || changed_rows[y];
     }
+    if (drew != nullptr) *drew = any;
     if (pointer != view.shown_pointer || (pointer && (px != view.shown_x || py != view.shown_y))) {
         if (view.shown_pointer) mark_pointer(spans, view.shown_x, view.shown_y);
         if (pointer) mark_pointer(spans, px, py);
@@ -332,12 +336,19 @@ look present_if_changed(bool force) {
     return look::shown;
 }
 
+uint64_t display_requests() {
+    return requests;
+}
+
 void confine_host_pointer() {
     if (!view.window) return;
     const pc::mouse_limits s = pc::mouse_range();
     bool narrow = s.min_x > 0 || s.max_x < 638 || s.min_y > 0 || s.max_y < screen_h - 1;
     if (!narrow) {
-        if (view.confining) SDL_SetWindowMouseRect(view.window, nullptr);
+        if (view.confining) {
+            SDL_SetWindowMouseRect(view.window, nullptr);
+            ++requests;
+        }
         view.confining = false;
         return;
     }
@@ -348,6 +359,7 @@ void confine_host_pointer() {
     SDL_Rect r{x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0)};
     if (view.confining && SDL_RectEquals(&r, &view.confined)) return;
     SDL_SetWindowMouseRect(view.window, &r);
+    ++requests;
     view.confined = r;
     view.confining = true;
 }
