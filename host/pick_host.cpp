@@ -1,11 +1,16 @@
 // The one place that knows which hosts were built. The build compiles this file into the window
-// host's library where there is one (with MURALO_HAVE_SDL), else into the script host's, so a
-// program that links the hosts it has gets the right choice.
+// host's library where there is one (with MURALO_HAVE_SDL), into the page's in the browser build
+// (with MURALO_HAVE_WEB), else into the script host's, so a program that links the hosts it has
+// gets the right choice.
 #include "host/pick_host.h"
 
 #include <cstdio>
 
+#ifdef MURALO_HAVE_WEB
+#include "host/web/web_host.h"
+#else // the page runs no scripts: they are for tests and replays
 #include "host/script/script_host.h"
+#endif
 #ifdef MURALO_HAVE_SDL
 #include "host/sdl/sdl_host.h"
 #endif
@@ -14,15 +19,23 @@ namespace host_pick {
 
 std::unique_ptr<pc::host> make_host(const char* program, const std::string& script,
                                     [[maybe_unused]] const window_options& window) {
+#ifdef MURALO_HAVE_WEB
+    if (!script.empty()) {
+        std::fprintf(stderr, "%s: scripts run in the desktop build\n", program);
+        return nullptr;
+    }
+    return host_web::make_web_host();
+#else
     if (!script.empty()) {
         std::string error;
         std::unique_ptr<pc::host> host = host_script::make_script_host(script, &error);
         if (!host) std::fprintf(stderr, "%s: %s\n", program, error.c_str());
         return host;
     }
-#ifdef MURALO_HAVE_SDL
+#endif
+#if defined(MURALO_HAVE_SDL)
     return host_sdl::make_sdl_host(window);
-#else
+#elif !defined(MURALO_HAVE_WEB)
     std::fprintf(stderr, "%s: built without a window; use --script FILE\n", program);
     return nullptr;
 #endif

@@ -5,6 +5,7 @@
 # installs only what is missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/apt.sh
 
 want_tests=0
 [ "${1:-}" = "--test" ] && want_tests=1
@@ -19,22 +20,7 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
-if [ "${#missing[@]}" -gt 0 ]; then
-  sudo=()
-  if [ "$(id -u)" -ne 0 ]; then
-    if ! command -v sudo >/dev/null 2>&1; then
-      echo "muralo: these packages are missing: ${missing[*]}" >&2
-      echo "muralo: install them as root, then run this again:" >&2
-      echo "  apt-get update && apt-get install -y --no-install-recommends ${missing[*]}" >&2
-      exit 1
-    fi
-    sudo=(sudo)
-  fi
-  echo "Installing: ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  "${sudo[@]}" apt-get update -q
-  "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
+install_missing "${missing[@]}"
 
 flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
 if [ "$want_tests" = 1 ]; then
@@ -46,3 +32,8 @@ else
 fi
 cmake -S . -B "$dir" "${flags[@]}" >/dev/null
 cmake --build "$dir" -j"$(nproc)"
+
+# The browser build and its tests' browser.
+if [ "$want_tests" = 1 ]; then
+  scripts/setup_web.sh --test
+fi

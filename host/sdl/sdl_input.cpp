@@ -33,6 +33,7 @@ struct input_state {
     int last_x = 0, last_y = 0; // unclamped driver position of the last pointer event
     bool delivered_down[SDL_NUM_SCANCODES] = {};
     bool swallowed[SDL_NUM_SCANCODES] = {}; // presses the program never sees (Alt+Enter)
+    int locks_given = -1;                   // the lock bits last handed to the machine
     bool quit = false;
 };
 
@@ -86,6 +87,34 @@ void on_button(const SDL_MouseButtonEvent& b) {
     input.queue.push_back(it);
 }
 
+uint8_t lock_bit_of(pc::key key) {
+    switch (key) {
+    case pc::key::caps_lock:
+        return pc::caps_lock_on;
+    case pc::key::num_lock:
+        return pc::num_lock_on;
+    case pc::key::scroll_lock:
+        return pc::scroll_lock_on;
+    default:
+        return 0;
+    }
+}
+
+// The host's keyboard is the truth for the lock states: where they changed behind the
+// machine's back (another window had the keyboard, locks set before the window opened), the
+// machine gets them before the next key. A lock key's own press toggles in the machine, as on
+// the PC, so what it must have had before is SDL's state with that light turned back.
+void follow_locks(const SDL_KeyboardEvent& k, pc::key key) {
+    const uint8_t now = lock_bits(k.keysym.mod);
+    const uint8_t before = k.repeat ? now : static_cast<uint8_t>(now ^ lock_bit_of(key));
+    if (before != input.locks_given) {
+        item it{item::locks};
+        it.lock_bits = before;
+        input.queue.push_back(it);
+    }
+    input.locks_given = now;
+}
+
 void on_key_down(const SDL_KeyboardEvent& k) {
     SDL_Scancode sc = k.keysym.scancode;
     if (sc < 0 || sc >= SDL_NUM_SCANCODES) return;
@@ -96,6 +125,7 @@ void on_key_down(const SDL_KeyboardEvent& k) {
     }
     pc::key key = pc_key_of(sc);
     if (key == pc::key::none) return;
+    follow_locks(k, key);
     item it{item::key_down};
     it.key = key;
     it.awaiting_text = true;
@@ -151,6 +181,7 @@ void on_window(const SDL_WindowEvent& w) {
         item it{item::locks};
         it.lock_bits = lock_bits(static_cast<uint16_t>(SDL_GetModState()));
         input.queue.push_back(it);
+        input.locks_given = it.lock_bits;
         break;
     }
     default:
@@ -263,6 +294,7 @@ void clear_input() {
         d = false;
     for (bool& s : input.swallowed)
         s = false;
+    input.locks_given = -1;
 }
 
 bool quit_requested() {

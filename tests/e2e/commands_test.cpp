@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "expected_screen.h"
 #include "editor/editor.h"
+#include "expected_screen.h"
 #include "support/case_names.h"
 #include "support/session.h"
 
@@ -27,9 +27,9 @@ struct tool_case : testsupport::named_case {
     muralo::drawmodetype mode;
 };
 
-class tool_label : public ::testing::TestWithParam<tool_case> {};
+class ToolLabel : public ::testing::TestWithParam<tool_case> {};
 
-TEST_P(tool_label, selects_its_tool_and_draws_nothing) {
+TEST_P(ToolLabel, SelectsItsToolAndDrawsNothing) {
     const std::vector<uint8_t> start = session_screen("");
     // Another tool first, so that the label has something to change.
     const std::string other = GetParam().mode == muralo::LINE ? "Spill" : "Line";
@@ -39,7 +39,7 @@ TEST_P(tool_label, selects_its_tool_and_draws_nothing) {
     EXPECT_EQ(differences(end, start), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(menus, tool_label,
+INSTANTIATE_TEST_SUITE_P(Menus, ToolLabel,
                          ::testing::Values(tool_case{{"Pencil"}, muralo::PENCIL},
                                            tool_case{{"Spill"}, muralo::SPILL},
                                            tool_case{{"Line"}, muralo::LINE},
@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(menus, tool_label,
                                            tool_case{{"Envelop"}, muralo::ENVELOP}),
                          testsupport::by_name());
 
-TEST(exit_command, ends_the_program_before_the_next_line) {
+TEST(ExitCommand, EndsTheProgramBeforeTheNextLine) {
     EXPECT_EQ(testsupport::run_session(choose_item("Exit") + choose_item("Line")), 0)
         << testsupport::last_failure();
     EXPECT_EQ(muralo::done, 1);
@@ -64,9 +64,9 @@ struct highlight_case : testsupport::named_case {
     int8_t direction;
 };
 
-class highlight_question : public ::testing::TestWithParam<highlight_case> {};
+class HighlightQuestion : public ::testing::TestWithParam<highlight_case> {};
 
-TEST_P(highlight_question, sets_the_tool_and_the_direction_answered) {
+TEST_P(HighlightQuestion, SetsTheToolAndTheDirectionAnswered) {
     const std::string dir = testsupport::temp_dir();
     const std::vector<uint8_t> start = session_screen("");
     const std::vector<uint8_t> end =
@@ -82,7 +82,7 @@ TEST_P(highlight_question, sets_the_tool_and_the_direction_answered) {
 }
 
 // The arrows and the capital letters with the same codes.
-INSTANTIATE_TEST_SUITE_P(menus, highlight_question,
+INSTANTIATE_TEST_SUITE_P(Menus, HighlightQuestion,
                          ::testing::Values(highlight_case{{"key left"}, 2},
                                            highlight_case{{"key right"}, 3},
                                            highlight_case{{"key down"}, 1},
@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(menus, highlight_question,
                                            highlight_case{{"type M"}, 3}),
                          testsupport::by_name());
 
-TEST(show_grid, hides_the_lines_then_brings_the_screen_back_byte_for_byte) {
+TEST(ShowGrid, HidesTheLinesThenBringsTheScreenBackByteForByte) {
     const std::string dir = testsupport::temp_dir();
     const std::string drawn = pick_colour(5) + click_cell(0, 0) + click_cell(3, 2) +
                               pick_colour(200) + click_cell(23, 19);
@@ -107,7 +107,7 @@ TEST(show_grid, hides_the_lines_then_brings_the_screen_back_byte_for_byte) {
 // The value boxes dial with the mouse, and the driver's motion counters are not cleared when a
 // box opens: the pointer's travel up to the menu item, more than 10 upwards, is read by the first
 // box's first pass as one step up.
-TEST(grid_colour, redraws_the_grid_in_the_colour_dialled) {
+TEST(GridColour, RedrawsTheGridInTheColourDialled) {
     const std::vector<uint8_t> start = session_screen("");
     const std::vector<uint8_t> end =
         session_screen(choose_item("Grid Colour") + repeat("key up\n", 3) + "key enter\n");
@@ -115,7 +115,7 @@ TEST(grid_colour, redraws_the_grid_in_the_colour_dialled) {
     EXPECT_EQ(differences(end, expected_grid(start, {24, 20, 8, 12, true})), "");
 }
 
-TEST(grid_colour, esc_keeps_the_colour_and_the_screen) {
+TEST(GridColour, EscKeepsTheColourAndTheScreen) {
     const std::vector<uint8_t> start = session_screen("");
     const std::vector<uint8_t> end =
         session_screen(choose_item("Grid Colour") + repeat("key up\n", 3) + "key esc\n");
@@ -123,7 +123,7 @@ TEST(grid_colour, esc_keeps_the_colour_and_the_screen) {
     EXPECT_EQ(differences(end, start), "");
 }
 
-TEST(air_speed, asks_speed_then_spread_even_after_esc) {
+TEST(AirSpeed, AsksSpeedThenSpreadEvenAfterEsc) {
     session_screen(choose_item("Air Speed") + repeat("key up\n", 2) + "key enter\n" +
                    "key down\nkey enter\n");
     EXPECT_EQ(muralo::airbrush_rate, 13);
@@ -140,7 +140,7 @@ std::string resize(const std::string& x, const std::string& y) {
     return choose_item("Resize Grid") + answer(x) + answer(y);
 }
 
-TEST(resize_grid, takes_both_sizes_and_the_scale_rule_and_keeps_the_picture_area) {
+TEST(ResizeGrid, TakesBothSizesAndTheScaleRuleAndKeepsThePictureArea) {
     const std::string pixels =
         pick_colour(5) + click_cell(2, 1) + pick_colour(9) + click_cell(20, 15);
     const std::vector<uint8_t> start = session_screen(pixels);
@@ -157,7 +157,7 @@ TEST(resize_grid, takes_both_sizes_and_the_scale_rule_and_keeps_the_picture_area
     EXPECT_EQ(differences(back, start), "");
 }
 
-TEST(resize_grid, draws_the_new_grid_in_colour_8_after_grid_colour) {
+TEST(ResizeGrid, DrawsTheNewGridInColour8AfterGridColour) {
     const std::string dir = testsupport::temp_dir();
     const std::vector<uint8_t> start = session_screen("");
     const std::vector<uint8_t> end =
@@ -175,9 +175,9 @@ struct bad_size : testsupport::named_case {
     const char* y;
 };
 
-class resize_refused : public ::testing::TestWithParam<bad_size> {};
+class ResizeRefused : public ::testing::TestWithParam<bad_size> {};
 
-TEST_P(resize_refused, after_both_questions_says_so_and_changes_nothing) {
+TEST_P(ResizeRefused, AfterBothQuestionsSaysSoAndChangesNothing) {
     const std::string dir = testsupport::temp_dir();
     const std::vector<uint8_t> start = session_screen("");
     const std::vector<uint8_t> end =
@@ -191,7 +191,7 @@ TEST_P(resize_refused, after_both_questions_says_so_and_changes_nothing) {
     EXPECT_EQ(muralo::scale, 8);
 }
 
-INSTANTIATE_TEST_SUITE_P(menus, resize_refused,
+INSTANTIATE_TEST_SUITE_P(Menus, ResizeRefused,
                          ::testing::Values(bad_size{{"width 0"}, "0", "10"},
                                            bad_size{{"width 101"}, "101", "10"},
                                            bad_size{{"height 101"}, "10", "101"},
@@ -201,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(menus, resize_refused,
                                            bad_size{{"width negative"}, "-5", "10"}),
                          testsupport::by_name());
 
-TEST(optimize_grid, crops_to_the_worked_case) {
+TEST(OptimizeGrid, CropsToTheNonZeroPixelsAndTakesTheLargestScale) {
     const std::string pixels = pick_colour(5) + click_cell(0, 0) + click_cell(4, 2);
     const std::vector<uint8_t> start = session_screen(pixels);
     const std::vector<uint8_t> end = session_screen(pixels + choose_item("Optimize Grid"));
@@ -211,7 +211,7 @@ TEST(optimize_grid, crops_to_the_worked_case) {
     EXPECT_EQ(differences(end, expected_grid(start, {5, 3, 42, 8, true})), "");
 }
 
-TEST(optimize_grid, moves_contents_away_from_the_corner_to_it) {
+TEST(OptimizeGrid, MovesContentsAwayFromTheCornerToIt) {
     const std::string pixels =
         pick_colour(5) + click_cell(3, 4) + pick_colour(9) + click_cell(6, 5) + click_cell(4, 5);
     const std::vector<uint8_t> end = session_screen(pixels + choose_item("Optimize Grid"));
@@ -225,7 +225,7 @@ TEST(optimize_grid, moves_contents_away_from_the_corner_to_it) {
     EXPECT_EQ(grid_differences(end, {4, 2, 53, 8, true}), "");
 }
 
-TEST(optimize_grid, leaves_an_empty_picture_alone) {
+TEST(OptimizeGrid, LeavesAnEmptyPictureAlone) {
     const std::vector<uint8_t> start = session_screen("");
     const std::vector<uint8_t> end = session_screen(choose_item("Optimize Grid"));
     EXPECT_EQ(muralo::xgridsize, 24);
@@ -233,7 +233,7 @@ TEST(optimize_grid, leaves_an_empty_picture_alone) {
     EXPECT_EQ(differences(end, start), "");
 }
 
-TEST(new_command, clears_the_picture_and_the_name_and_keeps_size_and_colour) {
+TEST(NewCommand, ClearsThePictureAndTheNameAndKeepsSizeAndColour) {
     const std::vector<uint8_t> picked = session_screen(pick_colour(5));
     const std::vector<uint8_t> end = session_screen(
         pick_colour(5) + click_cell(1, 1) + resize("10", "10") + click_cell(2, 3, 18) +
@@ -244,7 +244,7 @@ TEST(new_command, clears_the_picture_and_the_name_and_keeps_size_and_colour) {
     EXPECT_EQ(differences(end, expected_grid(picked, {10, 10, 18, 8, true})), "");
 }
 
-TEST(load_palette, sets_the_colour_registers_from_a_768_byte_file) {
+TEST(LoadPalette, SetsTheColourRegistersFromA768ByteFile) {
     const std::string dir = testsupport::temp_dir();
     std::vector<uint8_t> bytes(768);
     for (int i = 0; i < 768; ++i)
@@ -261,7 +261,7 @@ TEST(load_palette, sets_the_colour_registers_from_a_768_byte_file) {
     EXPECT_EQ(differences(end, start), "");
 }
 
-TEST(load_palette, a_missing_file_says_so_and_changes_no_colour) {
+TEST(LoadPalette, AMissingFileSaysSoAndChangesNoColour) {
     const std::string dir = testsupport::temp_dir();
     const std::vector<uint8_t> start = session_screen("");
     const std::vector<uint8_t> standard = testsupport::dac_copy();
@@ -273,7 +273,7 @@ TEST(load_palette, a_missing_file_says_so_and_changes_no_colour) {
     EXPECT_EQ(testsupport::dac_copy(), standard);
 }
 
-TEST(load_palette, esc_reads_nothing) {
+TEST(LoadPalette, EscReadsNothing) {
     const std::string dir = testsupport::temp_dir();
     write_file(dir + "/red.pal", std::vector<uint8_t>(768, 60));
     const std::vector<uint8_t> start = session_screen("");

@@ -23,7 +23,7 @@ const std::string drawing = click(226, 7) + click_cell(1, 0) + click_cell(5, 1) 
                             click_cell(10, 2) + click_cell(15, 0) + click(271, 37) +
                             click_cell(20, 1) + click_cell(23, 4);
 
-class menus_dialogs : public ::testing::Test {
+class MenusDialogs : public ::testing::Test {
   protected:
     std::string dir = testsupport::temp_dir();
     int dumps = 0;
@@ -47,7 +47,7 @@ std::string differences(const std::vector<uint8_t>& want, const std::vector<uint
     return testsupport::differences(got, want);
 }
 
-TEST_F(menus_dialogs, EveryMenuOpensOverThePictureAndClosesWithoutTrace) {
+TEST_F(MenusDialogs, EveryMenuOpensOverThePictureAndClosesWithoutTrace) {
     const int count = static_cast<int>(menu_file().size());
     ASSERT_EQ(4, count);
     std::string script = drawing;
@@ -70,7 +70,7 @@ TEST_F(menus_dialogs, EveryMenuOpensOverThePictureAndClosesWithoutTrace) {
     }
 }
 
-TEST_F(menus_dialogs, PressOnAnotherTitleSwitchesMenusAndOnItsOwnKeepsItOpen) {
+TEST_F(MenusDialogs, PressOnAnotherTitleSwitchesMenusAndOnItsOwnKeepsItOpen) {
     std::string script = drawing;
     const std::string before = dump(&script);
     script += click_title(1);
@@ -88,7 +88,7 @@ TEST_F(menus_dialogs, PressOnAnotherTitleSwitchesMenusAndOnItsOwnKeepsItOpen) {
     EXPECT_EQ("", differences(start, dump_screen(closed)));
 }
 
-TEST_F(menus_dialogs, PressInTheGridClosesTheMenuAndDrawsInTheSamePress) {
+TEST_F(MenusDialogs, PressInTheGridClosesTheMenuAndDrawsInTheSamePress) {
     std::string script = drawing;
     const std::string before = dump(&script);
     script += click_title(0);
@@ -103,7 +103,7 @@ TEST_F(menus_dialogs, PressInTheGridClosesTheMenuAndDrawsInTheSamePress) {
     EXPECT_EQ("", s.differences(dump_screen(after)));
 }
 
-TEST_F(menus_dialogs, TextEntryEditsTheNameThatSaveAsUses) {
+TEST_F(MenusDialogs, TextEntryEditsTheNameThatSaveAsUses) {
     std::string script = drawing;
     const std::string before = dump(&script);
     // "Save as..." is item 4 of the first menu.
@@ -133,7 +133,7 @@ TEST_F(menus_dialogs, TextEntryEditsTheNameThatSaveAsUses) {
     EXPECT_EQ("", differences(dump_screen(before), dump_screen(after)));
 }
 
-TEST_F(menus_dialogs, ValueAdjusterFollowsTheMouseWhileAButtonIsHeld) {
+TEST_F(MenusDialogs, ValueAdjusterFollowsTheMouseWhileAButtonIsHeld) {
     // "Grid Colour" is item 2 of the last menu.
     const int item_x = title_x(3) + 5, item_y = 6 + 3 + 6 + 2;
     std::string script =

@@ -45,17 +45,17 @@ std::set<std::string> listing(const std::string& dir) {
     return names;
 }
 
-// The two pixels of the worked case: colour 5 at (223, 97) and colour 9 at (226, 99).
+// Two pixels: colour 5 at (223, 97) and colour 9 at (226, 99).
 const std::string two_pixels =
     pick_colour(5) + click_cell(3, 2) + pick_colour(9) + click_cell(6, 4);
 const std::vector<uint8_t> two_pixels_file = {4, 3, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 9};
 
-class picture_files : public ::testing::Test {
+class PictureFiles : public ::testing::Test {
   protected:
     std::string dir = testsupport::temp_dir();
 };
 
-TEST_F(picture_files, save_as_crops_to_the_non_zero_pixels_and_load_puts_them_at_the_corner) {
+TEST_F(PictureFiles, SaveAsCropsToTheNonZeroPixelsAndLoadPutsThemAtTheCorner) {
     const std::vector<uint8_t> drawn = session_screen(two_pixels + save_as(dir + "/two.pic"));
     EXPECT_EQ(testsupport::read_file(dir + "/two.pic"), two_pixels_file);
     EXPECT_STREQ(muralo::picname, (dir + "/two.pic").c_str());
@@ -70,7 +70,7 @@ TEST_F(picture_files, save_as_crops_to_the_non_zero_pixels_and_load_puts_them_at
     EXPECT_EQ(differences(loaded, start, 219, 0, 319, 94), "");
 }
 
-TEST_F(picture_files, save_as_with_an_empty_name_saves_nothing_and_empties_the_name) {
+TEST_F(PictureFiles, SaveAsWithAnEmptyNameSavesNothingAndEmptiesTheName) {
     const std::set<std::string> build_files = listing(MURALO_BUILD_DIR);
     session_screen(two_pixels + choose_item("Save as...") + answer("typed", "esc") +
                    choose_item("Save as...") + answer(""));
@@ -78,7 +78,7 @@ TEST_F(picture_files, save_as_with_an_empty_name_saves_nothing_and_empties_the_n
     EXPECT_EQ(listing(MURALO_BUILD_DIR), build_files);
 }
 
-TEST_F(picture_files, esc_keeps_the_typed_name_for_a_later_save) {
+TEST_F(PictureFiles, EscKeepsTheTypedNameForALaterSave) {
     const std::string name = dir + "/later.pic";
     session_screen(two_pixels + choose_item("Save as...") + answer(name, "esc"));
     EXPECT_FALSE(fs::exists(name));
@@ -89,7 +89,7 @@ TEST_F(picture_files, esc_keeps_the_typed_name_for_a_later_save) {
     EXPECT_EQ(testsupport::read_file(name), two_pixels_file);
 }
 
-TEST_F(picture_files, save_without_a_name_asks_for_one) {
+TEST_F(PictureFiles, SaveWithoutANameAsksForOne) {
     const std::string name = dir + "/asked.pic";
     session_screen(two_pixels + choose_item("Save") + answer(name, "esc"));
     EXPECT_FALSE(fs::exists(name));
@@ -99,7 +99,7 @@ TEST_F(picture_files, save_without_a_name_asks_for_one) {
     EXPECT_STREQ(muralo::picname, name.c_str());
 }
 
-TEST_F(picture_files, an_empty_picture_is_not_saved_and_the_user_is_told) {
+TEST_F(PictureFiles, AnEmptyPictureIsNotSavedAndTheUserIsTold) {
     const std::string name = dir + "/old.pic";
     write_file(name, two_pixels_file);
     const std::vector<uint8_t> start = session_screen("");
@@ -111,7 +111,7 @@ TEST_F(picture_files, an_empty_picture_is_not_saved_and_the_user_is_told) {
     EXPECT_EQ(listing(dir), (std::set<std::string>{"old.pic", "box"}));
 }
 
-TEST_F(picture_files, a_save_over_an_old_file_replaces_it_and_keeps_its_permissions) {
+TEST_F(PictureFiles, ASaveOverAnOldFileReplacesItAndKeepsItsPermissions) {
     const std::string name = dir + "/old.pic";
     write_file(name, std::vector<uint8_t>(300, 7));
     ASSERT_EQ(chmod(name.c_str(), 0640), 0);
@@ -123,7 +123,7 @@ TEST_F(picture_files, a_save_over_an_old_file_replaces_it_and_keeps_its_permissi
 
 // The link survives: the file it names is replaced, or created when there is none yet, as a
 // write in place would.
-TEST_F(picture_files, a_save_through_a_link_writes_the_file_it_names) {
+TEST_F(PictureFiles, ASaveThroughALinkWritesTheFileItNames) {
     for (const bool exists : {true, false}) {
         const std::string folder = dir + (exists ? "/old" : "/new");
         fs::create_directories(folder + "/sprites");
@@ -137,7 +137,7 @@ TEST_F(picture_files, a_save_through_a_link_writes_the_file_it_names) {
     }
 }
 
-TEST_F(picture_files, a_long_name_is_kept_whole) {
+TEST_F(PictureFiles, ALongNameIsKeptWhole) {
     // Well past the 256 characters of the old name buffer, with a last part too long to take a
     // temporary suffix.
     const std::string folder = dir + "/" + std::string(200, 'a') + "/" + std::string(200, 'b');
@@ -155,9 +155,9 @@ struct resize_answer : testsupport::named_case {
     grid_view grid; // the grid after the load
 };
 
-class load_larger : public picture_files, public ::testing::WithParamInterface<resize_answer> {};
+class LoadLarger : public PictureFiles, public ::testing::WithParamInterface<resize_answer> {};
 
-TEST_P(load_larger, asks_to_resize_and_puts_the_whole_picture) {
+TEST_P(LoadLarger, AsksToResizeAndPutsTheWholePicture) {
     const resize_answer& p = GetParam();
     const std::vector<uint8_t> file =
         picture_of(p.width, p.height, [](int i, int j) { return 1 + (i * 7 + j * 3) % 200; });
@@ -172,15 +172,14 @@ TEST_P(load_larger, asks_to_resize_and_puts_the_whole_picture) {
 
 // 30 x 10: "Yes" gives scale min(213 / 30, 184 / 10) = 7; "No" keeps 24 x 20, showing the first
 // 24 columns. 10 x 30 is taller than the grid only.
-INSTANTIATE_TEST_SUITE_P(
-    answers, load_larger,
+INSTANTIATE_TEST_SUITE_P(Answers, LoadLarger,
     ::testing::Values(resize_answer{{"wider, yes"}, 30, 10, "enter", {30, 10, 7}},
                       resize_answer{{"wider, no"}, 30, 10, "esc", {24, 20, 8}},
                       resize_answer{{"taller, yes"}, 10, 30, "enter", {10, 30, 6}},
                       resize_answer{{"largest, yes"}, 100, 100, "enter", {100, 100, 1}}),
     testsupport::by_name());
 
-TEST_F(picture_files, a_smaller_picture_loads_without_a_question) {
+TEST_F(PictureFiles, ASmallerPictureLoadsWithoutAQuestion) {
     const std::vector<uint8_t> file = picture_of(10, 10, [](int i, int j) { return i + j * 10; });
     write_file(dir + "/small.pic", file);
     // Something drawn first: the load clears the whole picture area.
@@ -190,9 +189,9 @@ TEST_F(picture_files, a_smaller_picture_loads_without_a_question) {
     EXPECT_EQ(grid_differences(end, {}), "");
 }
 
-class load_out_of_range : public picture_files, public ::testing::WithParamInterface<int> {};
+class LoadOutOfRange : public PictureFiles, public ::testing::WithParamInterface<int> {};
 
-TEST_P(load_out_of_range, says_so_on_yes_keeps_the_grid_and_puts_the_picture) {
+TEST_P(LoadOutOfRange, SaysSoOnYesKeepsTheGridAndPutsThePicture) {
     const int width = GetParam();
     const std::vector<uint8_t> file = picture_of(width, 5, [](int i, int) { return 1 + i; });
     write_file(dir + "/wide.pic", file);
@@ -209,19 +208,19 @@ TEST_P(load_out_of_range, says_so_on_yes_keeps_the_grid_and_puts_the_picture) {
 }
 
 // Sizes are unsigned bytes: 200 is as far out of range as 120.
-INSTANTIATE_TEST_SUITE_P(widths, load_out_of_range, ::testing::Values(120, 200),
+INSTANTIATE_TEST_SUITE_P(Widths, LoadOutOfRange, ::testing::Values(120, 200),
                          [](const ::testing::TestParamInfo<int>& width) {
                              return "Width" + std::to_string(width.param);
                          });
 
-TEST_F(picture_files, a_missing_file_changes_nothing_but_the_name) {
+TEST_F(PictureFiles, AMissingFileChangesNothingButTheName) {
     const std::vector<uint8_t> before = session_screen(two_pixels);
     const std::vector<uint8_t> end = session_screen(two_pixels + load(dir + "/none.pic"));
     EXPECT_EQ(differences(end, before), "");
     EXPECT_STREQ(muralo::picname, (dir + "/none.pic").c_str());
 }
 
-TEST_F(picture_files, cancel_loads_nothing_and_keeps_the_typed_name) {
+TEST_F(PictureFiles, CancelLoadsNothingAndKeepsTheTypedName) {
     write_file(dir + "/small.pic", picture_of(3, 3, [](int, int) { return 4; }));
     const std::vector<uint8_t> before = session_screen(two_pixels);
     const std::vector<uint8_t> end =
@@ -232,9 +231,9 @@ TEST_F(picture_files, cancel_loads_nothing_and_keeps_the_typed_name) {
 
 // Only a regular file is read: a pipe holding a picture and a device without end are left
 // alone as a missing file is, without waiting for them and without a message.
-class load_special : public picture_files, public ::testing::WithParamInterface<const char*> {};
+class LoadSpecial : public PictureFiles, public ::testing::WithParamInterface<const char*> {};
 
-TEST_P(load_special, is_not_read_and_changes_nothing_but_the_name) {
+TEST_P(LoadSpecial, IsNotReadAndChangesNothingButTheName) {
     std::string name = GetParam();
     int writer = -1;
     if (name == "fifo") {
@@ -255,7 +254,7 @@ TEST_P(load_special, is_not_read_and_changes_nothing_but_the_name) {
 }
 
 // /dev/zero would read as a 0 x 0 picture and clear the screen.
-INSTANTIATE_TEST_SUITE_P(names, load_special, ::testing::Values("fifo", "/dev/zero"),
+INSTANTIATE_TEST_SUITE_P(Names, LoadSpecial, ::testing::Values("fifo", "/dev/zero"),
                          [](const ::testing::TestParamInfo<const char*>& name) {
                              return testsupport::camel_case(name.param);
                          });
@@ -264,9 +263,9 @@ struct damage : testsupport::named_case {
     std::vector<uint8_t> bytes;
 };
 
-class damaged_file : public picture_files, public ::testing::WithParamInterface<damage> {};
+class DamagedFile : public PictureFiles, public ::testing::WithParamInterface<damage> {};
 
-TEST_P(damaged_file, is_refused_and_nothing_on_screen_changes) {
+TEST_P(DamagedFile, IsRefusedAndNothingOnScreenChanges) {
     write_file(dir + "/bad.pic", GetParam().bytes);
     const std::vector<uint8_t> before = session_screen(two_pixels);
     const std::vector<uint8_t> end =
@@ -279,7 +278,7 @@ TEST_P(damaged_file, is_refused_and_nothing_on_screen_changes) {
 }
 
 // A 30 x 30 header with 248 pixels would otherwise have asked to resize the grid.
-INSTANTIATE_TEST_SUITE_P(files, damaged_file,
+INSTANTIATE_TEST_SUITE_P(Files, DamagedFile,
                          ::testing::Values(damage{{"empty"}, {}}, damage{{"width alone"}, {5}},
                                            damage{{"header alone"}, {2, 2}},
                                            damage{{"one pixel short"}, {3, 2, 1, 2, 3, 4, 5}},
@@ -287,7 +286,7 @@ INSTANTIATE_TEST_SUITE_P(files, damaged_file,
                                                   std::vector<uint8_t>(250, 30)}),
                          testsupport::by_name());
 
-TEST_F(picture_files, a_load_keeps_the_grid_colour_unless_it_resizes_the_grid) {
+TEST_F(PictureFiles, ALoadKeepsTheGridColourUnlessItResizesTheGrid) {
     write_file(dir + "/small.pic", picture_of(10, 10, [](int, int) { return 3; }));
     write_file(dir + "/wide.pic", picture_of(30, 10, [](int, int) { return 3; }));
     // One step up from the pointer's travel to the menu (the value box reads it), four by keys.
@@ -305,7 +304,7 @@ TEST_F(picture_files, a_load_keeps_the_grid_colour_unless_it_resizes_the_grid) {
 // ---- Saves that cannot complete: the old file stays byte for byte, no temporary is left, and
 // the user sees the message over the screen as it was.
 
-class failed_save : public picture_files {
+class FailedSave : public PictureFiles {
   protected:
     std::string dumps;
     const std::vector<uint8_t> old_bytes = std::vector<uint8_t>(50, 42);
@@ -327,7 +326,7 @@ class failed_save : public picture_files {
 };
 
 // The folder is open to everyone, so only the file's own permissions protect it.
-TEST_F(failed_save, onto_a_file_the_user_may_not_write) {
+TEST_F(FailedSave, OntoAFileTheUserMayNotWrite) {
     if (geteuid() == 0)
         GTEST_SKIP() << "root may write any file: failed_save_as_root saves it as another user";
     const std::string folder = dir + "/shared";
@@ -346,9 +345,9 @@ struct target : testsupport::named_case {
     const char* path; // in the test's folder
 };
 
-class failed_save_onto : public failed_save, public ::testing::WithParamInterface<target> {};
+class FailedSaveOnto : public FailedSave, public ::testing::WithParamInterface<target> {};
 
-TEST_P(failed_save_onto, a_target_that_is_not_a_regular_file) {
+TEST_P(FailedSaveOnto, ATargetThatIsNotARegularFile) {
     fs::create_directory(dir + "/folder");
     write_file(dir + "/folder/old.pic", old_bytes);
     fs::create_directory_symlink("folder", dir + "/link");
@@ -378,8 +377,7 @@ TEST_P(failed_save_onto, a_target_that_is_not_a_regular_file) {
     EXPECT_EQ(listing(dir), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    targets, failed_save_onto,
+INSTANTIATE_TEST_SUITE_P(Targets, FailedSaveOnto,
     ::testing::Values(target{{"folder"}, "folder"}, target{{"link to a folder"}, "link"},
                       target{{"folder with a slash"}, "folder/"}, target{{"fifo"}, "fifo"},
                       target{{"link to a fifo"}, "fifo-link"}, target{{"socket"}, "socket"},
@@ -391,11 +389,11 @@ INSTANTIATE_TEST_SUITE_P(
 // root may write, saved by an unprivileged user. These run when the tests run as root (as CI
 // runs them) and are skipped, saying so, otherwise.
 
-class failed_save_as_root : public failed_save {
+class FailedSaveAsRoot : public FailedSave {
   protected:
     void SetUp() override {
         if (geteuid() != 0) GTEST_SKIP() << "needs root: mounts file systems and switches user";
-        failed_save::SetUp();
+        FailedSave::SetUp();
     }
 };
 
@@ -416,7 +414,7 @@ int session_as_nobody(const std::string& script, const std::string& dir) {
 
 // A writable file in a folder that may not be written is saved in place (the unit tests of the
 // safe save show that); a read-only file system refuses both ways.
-TEST_F(failed_save_as_root, onto_a_read_only_bind_mount) {
+TEST_F(FailedSaveAsRoot, OntoAReadOnlyBindMount) {
     const std::string folder = dir + "/locked";
     fs::create_directory(folder);
     write_file(folder + "/old.pic", old_bytes);
@@ -436,7 +434,7 @@ TEST_F(failed_save_as_root, onto_a_read_only_bind_mount) {
 }
 
 // Root may write any file: the user who may not is an unprivileged one.
-TEST_F(failed_save_as_root, onto_a_file_only_root_may_write_saved_by_another_user) {
+TEST_F(FailedSaveAsRoot, OntoAFileOnlyRootMayWriteSavedByAnotherUser) {
     const std::string folder = dir + "/shared";
     fs::create_directory(folder);
     ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
@@ -451,7 +449,7 @@ TEST_F(failed_save_as_root, onto_a_file_only_root_may_write_saved_by_another_use
     EXPECT_EQ(listing(folder), std::set<std::string>{"old.pic"});
 }
 
-TEST_F(failed_save_as_root, onto_a_full_tmpfs) {
+TEST_F(FailedSaveAsRoot, OntoAFullTmpfs) {
     const std::string folder = dir + "/full";
     fs::create_directory(folder);
     if (mount("muralo-test", folder.c_str(), "tmpfs", 0, "size=16k") != 0)

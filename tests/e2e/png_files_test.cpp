@@ -57,7 +57,7 @@ muralo::png_picture decode(const std::string& path, const muralo::palettetype& c
 
 // Raw picture and palette in, PNG out, PNG back in, raw out: the same bytes at the end, and the
 // colours of the first session in the registers of the second.
-TEST(png_pictures, a_picture_and_its_colours_survive_a_round_trip_through_png) {
+TEST(PngPictures, APictureAndItsColoursSurviveARoundTripThroughPng) {
     struct tripcase {
         uint8_t w, h;
         int palette_seed; // 0: the standard colours
@@ -96,7 +96,7 @@ TEST(png_pictures, a_picture_and_its_colours_survive_a_round_trip_through_png) {
     }
 }
 
-TEST(png_pictures, a_larger_png_is_offered_the_resize_as_a_raw_file_is) {
+TEST(PngPictures, ALargerPngIsOfferedTheResizeAsARawFileIs) {
     const std::string dir = testsupport::temp_dir();
     const muralo::palettetype none{};
     const std::vector<uint8_t> wide = edged_picture(30, 4, 9);
@@ -118,7 +118,7 @@ TEST(png_pictures, a_larger_png_is_offered_the_resize_as_a_raw_file_is) {
     EXPECT_EQ(picture_area_differences(end, too_wide), "");
 }
 
-TEST(png_pictures, damaged_deep_and_oversized_pngs_change_nothing) {
+TEST(PngPictures, DamagedDeepAndOversizedPngsChangeNothing) {
     const std::string dir = testsupport::temp_dir();
     const std::vector<uint8_t> pic = edged_picture(10, 10, 4);
     const std::vector<uint8_t> good = muralo::picture_to_png(pic.data(), muralo::palettetype{});
@@ -147,7 +147,7 @@ TEST(png_pictures, damaged_deep_and_oversized_pngs_change_nothing) {
     }
 }
 
-TEST(png_pictures, a_true_colour_png_takes_the_nearest_colours_and_keeps_the_palette) {
+TEST(PngPictures, ATrueColourPngTakesTheNearestColoursAndKeepsThePalette) {
     const std::string dir = testsupport::temp_dir();
     pngfixture::pngspec rgb;
     rgb.colour_type = PNG_COLOR_TYPE_RGB_ALPHA;
@@ -163,7 +163,7 @@ TEST(png_pictures, a_true_colour_png_takes_the_nearest_colours_and_keeps_the_pal
     EXPECT_EQ(testsupport::dac_copy(), standard);
 }
 
-TEST(other_palettes, a_short_gimp_palette_sets_its_colours_and_keeps_the_others) {
+TEST(OtherPalettes, AShortGimpPaletteSetsItsColoursAndKeepsTheOthers) {
     const std::string dir = testsupport::temp_dir();
     testsupport::write_text(dir + "/three.gpl",
                             "GIMP Palette\r\nName: three\r\n#\r\n255\t0\t0\tRed\r\n"
@@ -176,7 +176,7 @@ TEST(other_palettes, a_short_gimp_palette_sets_its_colours_and_keeps_the_others)
     EXPECT_EQ(testsupport::dac_copy(), expected);
 }
 
-TEST(other_palettes, a_malformed_one_says_so_and_changes_no_colour) {
+TEST(OtherPalettes, AMalformedOneSaysSoAndChangesNoColour) {
     const std::string dir = testsupport::temp_dir();
     testsupport::write_text(dir + "/bad.gpl", "GIMP Palette\n1 2 3\n4 five 6\n");
     const std::vector<uint8_t> start = session_screen("");
@@ -190,7 +190,7 @@ TEST(other_palettes, a_malformed_one_says_so_and_changes_no_colour) {
 }
 
 // --classic: a ".png" name is a raw picture file, a GIMP palette the raw bytes it starts with.
-TEST(other_palettes, classic_mode_reads_and_writes_every_name_raw) {
+TEST(OtherPalettes, ClassicModeReadsAndWritesEveryNameRaw) {
     const std::string dir = testsupport::temp_dir();
     const auto classic = [] { muralo::classic_mode = true; };
     const std::vector<uint8_t> pic = edged_picture(5, 4, 7);

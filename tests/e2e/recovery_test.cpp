@@ -11,6 +11,7 @@
 
 #include "editor/editor.h"
 #include "session_script.h"
+#include "support/case_names.h"
 #include "support/files.h"
 #include "support/session.h"
 
@@ -74,9 +75,9 @@ void PrintTo(const quit_case& c, std::ostream* os) {
     *os << c.name;
 }
 
-class quitting : public ::testing::TestWithParam<quit_case> {};
+class Quitting : public ::testing::TestWithParam<quit_case> {};
 
-TEST_P(quitting, keeps_a_changed_picture_only) {
+TEST_P(Quitting, KeepsAChangedPictureOnly) {
     const std::string dir = testsupport::temp_dir();
     write_file(dir + "/drawn.pic", drawn_file);
     std::string script = GetParam().script;
@@ -101,7 +102,7 @@ TEST_P(quitting, keeps_a_changed_picture_only) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    recovery, quitting,
+    Recovery, Quitting,
     ::testing::Values(
         quit_case{"changed_esc", drawn, true, false},
         quit_case{"changed_exit", drawn + choose_item("Exit"), true, false},
@@ -124,7 +125,9 @@ INSTANTIATE_TEST_SUITE_P(
         quit_case{"drawn_then_undone", drawn + "key 26\nkey 26\n", false, false},
         quit_case{"drawn_then_new", drawn + choose_item("New"), false, false},
         quit_case{"classic", drawn, false, true}),
-    [](const ::testing::TestParamInfo<quit_case>& p) { return p.param.name; });
+    [](const ::testing::TestParamInfo<quit_case>& p) {
+        return testsupport::camel_case(p.param.name);
+    });
 
 // A program that never reads the Esc at the end (a press held on the grid) is ended by its host
 // from inside a poll, past the editor's shutdown; the picture is kept all the same: what the
@@ -140,9 +143,9 @@ void PrintTo(const held_case& c, std::ostream* os) {
     *os << c.name;
 }
 
-class ended_by_the_host : public ::testing::TestWithParam<held_case> {};
+class EndedByTheHost : public ::testing::TestWithParam<held_case> {};
 
-TEST_P(ended_by_the_host, keeps_the_picture) {
+TEST_P(EndedByTheHost, KeepsThePicture) {
     const std::string dir = testsupport::temp_dir();
     ::testing::internal::CaptureStderr();
     const int status = testsupport::run_session(click_cell(1, 1) + GetParam().held,
@@ -155,7 +158,7 @@ TEST_P(ended_by_the_host, keeps_the_picture) {
     EXPECT_EQ(said, "muralo: the unsaved picture was kept in " + kept[0] + "\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(recovery, ended_by_the_host,
+INSTANTIATE_TEST_SUITE_P(Recovery, EndedByTheHost,
                          ::testing::Values(held_case{"pencil_held",
                                                      settle + "move " + at_cell(2, 1) + "\ndown\n",
                                                      {2, 1, 15, 15}},
@@ -164,10 +167,12 @@ INSTANTIATE_TEST_SUITE_P(recovery, ended_by_the_host,
                                                          at_cell(3, 3) + "\ndown\nmove " +
                                                          at_cell(9, 6) + "\n",
                                                      {1, 1, 15}}),
-                         [](const ::testing::TestParamInfo<held_case>& p) { return p.param.name; });
+                         [](const ::testing::TestParamInfo<held_case>& p) {
+                             return testsupport::camel_case(p.param.name);
+                         });
 
 // The file is where the XDG rule puts it: a relative XDG_STATE_HOME counts as unset.
-TEST(recovery, relative_state_home_means_the_one_under_home) {
+TEST(Recovery, RelativeStateHomeMeansTheOneUnderHome) {
     const std::string dir = testsupport::temp_dir();
     const std::string home = getenv("HOME") != nullptr ? getenv("HOME") : "";
     ::testing::internal::CaptureStderr();
@@ -185,7 +190,7 @@ TEST(recovery, relative_state_home_means_the_one_under_home) {
 
 // A state folder that cannot be made: standard error says so, and the program ends as ever.
 // A regular file where a folder should be stops even a user who may write anywhere.
-TEST(recovery, unwritable_state_folder_is_reported_and_the_exit_kept) {
+TEST(Recovery, UnwritableStateFolderIsReportedAndTheExitKept) {
     const std::string dir = testsupport::temp_dir();
     write_file(dir + "/not-a-folder", {1});
     const session_result r = run(drawn, dir + "/not-a-folder");
@@ -197,7 +202,7 @@ TEST(recovery, unwritable_state_folder_is_reported_and_the_exit_kept) {
 // A file already under this second's name (an end a moment ago) is left alone: the picture
 // gets a name of its own. The names of the next seconds are taken too, so a slow run still meets
 // a taken name.
-TEST(recovery, a_taken_name_is_never_overwritten) {
+TEST(Recovery, ATakenNameIsNeverOverwritten) {
     const std::string dir = testsupport::temp_dir();
     std::filesystem::create_directories(dir + "/muralo");
     std::vector<std::string> taken;

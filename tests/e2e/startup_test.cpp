@@ -13,7 +13,7 @@ namespace {
 
 using namespace e2e;
 
-TEST(startup, FirstScreenAndEsc) {
+TEST(Startup, FirstScreenAndEsc) {
     ASSERT_EQ(run(""), 0) << testsupport::last_failure();
     const std::vector<uint8_t> got = testsupport::framebuffer_copy();
     const pc::machine_state during = testsupport::state_copy();
@@ -26,7 +26,7 @@ TEST(startup, FirstScreenAndEsc) {
     EXPECT_EQ(screen::startup().differences(got), "");
 }
 
-TEST(startup, ClickOnThePanelPicksAColour) {
+TEST(Startup, ClickOnThePanelPicksAColour) {
     struct pick {
         int x, y, want;
     };
@@ -43,7 +43,7 @@ TEST(startup, ClickOnThePanelPicksAColour) {
     }
 }
 
-TEST(startup, DragOverThePanelFollowsThePointer) {
+TEST(Startup, DragOverThePanelFollowsThePointer) {
     // Held over the panel the colour follows the pointer in every pass; the grid is untouched.
     ASSERT_EQ(run("move 222 7\ndown\nmove 232 7\nmove 232 12\nup\n"), 0)
         << testsupport::last_failure();
@@ -51,7 +51,7 @@ TEST(startup, DragOverThePanelFollowsThePointer) {
     EXPECT_EQ(screen::startup(18).differences(testsupport::framebuffer_copy()), "");
 }
 
-TEST(startup, ArrowsMoveTheSelection) {
+TEST(Startup, ArrowsMoveTheSelection) {
     struct keys {
         const char* script;
         int want;
@@ -75,7 +75,7 @@ TEST(startup, ArrowsMoveTheSelection) {
     }
 }
 
-TEST(startup, TabPicksThePictureColour) {
+TEST(Startup, TabPicksThePictureColour) {
     // Paint cell (3, 2) in colour 40 with the pencil, then pick it back from elsewhere.
     const std::string script = click(230, 15) +   // colour 34: column 2, row 2
                                click_cell(3, 2) + // pencil
@@ -88,12 +88,12 @@ TEST(startup, TabPicksThePictureColour) {
     EXPECT_EQ(want.differences(testsupport::framebuffer_copy()), "");
 }
 
-TEST(startup, TabOutsideTheGridKeepsTheColour) {
+TEST(Startup, TabOutsideTheGridKeepsTheColour) {
     ASSERT_EQ(run("move 250 150\nkey tab\n"), 0) << testsupport::last_failure();
     EXPECT_EQ(muralo::colour, 15);
 }
 
-TEST(startup, PressInTheGridClosesTheOpenMenuAndDraws) {
+TEST(Startup, PressInTheGridClosesTheOpenMenuAndDraws) {
     // "click 5 5" opens the first menu; the press on cell (20, 10), clear of it, closes it
     // (the screen beneath comes back) and the pencil paints the cell in the same press.
     ASSERT_EQ(run(click(5, 5) + click_cell(20, 10)), 0) << testsupport::last_failure();
@@ -102,7 +102,7 @@ TEST(startup, PressInTheGridClosesTheOpenMenuAndDraws) {
     EXPECT_EQ(want.differences(testsupport::framebuffer_copy()), "");
 }
 
-TEST(startup, PressOnTheOpenMenusTitleLeavesItOpen) {
+TEST(Startup, PressOnTheOpenMenusTitleLeavesItOpen) {
     ASSERT_EQ(run(click(5, 5)), 0) << testsupport::last_failure();
     const std::vector<uint8_t> once = testsupport::framebuffer_copy();
     EXPECT_NE(screen::startup().differences(once), "") << "the menu is drawn";
@@ -110,7 +110,7 @@ TEST(startup, PressOnTheOpenMenusTitleLeavesItOpen) {
     EXPECT_TRUE(once == testsupport::framebuffer_copy());
 }
 
-TEST(startup, MissingDataFilesEndAtOnceWithoutChangingTheMode) {
+TEST(Startup, MissingDataFilesEndAtOnceWithoutChangingTheMode) {
     for (const char* missing : {"6X6.BLF", "MURALO.MNU"}) {
         const std::string dir = testsupport::temp_dir();
         // Only the other file is there; the setup runs in the build directory, so the session

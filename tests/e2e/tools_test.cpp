@@ -29,7 +29,7 @@ void expect_pointer_free(const pc::machine_state& s) {
     EXPECT_EQ(s.mouse.max_y, 199);
 }
 
-TEST(tools, PencilLeftAndRightButtons) {
+TEST(Tools, PencilLeftAndRightButtons) {
     const std::string script = click_cell(1, 1) + click_cell(2, 1) + click_cell(2, 1, 8, "right");
     ASSERT_EQ(run(script, PENCIL), 0) << testsupport::last_failure();
     screen want = screen::startup();
@@ -37,7 +37,7 @@ TEST(tools, PencilLeftAndRightButtons) {
     EXPECT_EQ(want.differences(testsupport::framebuffer_copy()), "");
 }
 
-TEST(tools, PencilSweepPaintsEveryCellEntered) {
+TEST(Tools, PencilSweepPaintsEveryCellEntered) {
     // Across five cells of row 5, with moves inside cells on the way.
     std::string script = "move " + at_cell(0, 5) + "\ndown\n";
     for (int i = 0; i < 5; ++i)
@@ -51,7 +51,7 @@ TEST(tools, PencilSweepPaintsEveryCellEntered) {
     EXPECT_EQ(want.differences(testsupport::framebuffer_copy()), "");
 }
 
-TEST(tools, PaintbrushJoinsCellsInOneSample) {
+TEST(Tools, PaintbrushJoinsCellsInOneSample) {
     const std::string script = "move " + at_cell(2, 2) + "\ndown\nmove " + at_cell(5, 3) + "\nup\n";
     ASSERT_EQ(run(script, PAINTBRUSH), 0) << testsupport::last_failure();
     screen want = screen::startup();
@@ -63,12 +63,12 @@ TEST(tools, PaintbrushJoinsCellsInOneSample) {
     expect_pointer_free(testsupport::state_copy());
 }
 
-TEST(tools, PaintbrushWithoutMovingPaintsNothing) {
+TEST(Tools, PaintbrushWithoutMovingPaintsNothing) {
     ASSERT_EQ(run(click_cell(2, 2), PAINTBRUSH), 0) << testsupport::last_failure();
     EXPECT_EQ(screen::startup().differences(testsupport::framebuffer_copy()), "");
 }
 
-TEST(tools, PaintbrushIsConfinedToTheGrid) {
+TEST(Tools, PaintbrushIsConfinedToTheGrid) {
     // Dragged far right and down, the pointer stops on the grid's last cell.
     const std::string script = "move " + at_cell(20, 17) + "\ndown\nmove 319 199\nup\n";
     ASSERT_EQ(run(script, PAINTBRUSH), 0) << testsupport::last_failure();
@@ -81,7 +81,7 @@ TEST(tools, PaintbrushIsConfinedToTheGrid) {
     EXPECT_EQ(want.differences(testsupport::framebuffer_copy()), "");
 }
 
-TEST(tools, AirbrushWithRangeOneSpraysOnTheCell) {
+TEST(Tools, AirbrushWithRangeOneSpraysOnTheCell) {
     const std::string script = "move " + at_cell(4, 4) + "\ndown\ntick\ntick\nmove " +
                                at_cell(6, 4) + "\ntick\nup\ntick\n";
     ASSERT_EQ(run(script, AIRBRUSH, [] { airbrush_range = 1; }), 0) << testsupport::last_failure();
@@ -91,7 +91,7 @@ TEST(tools, AirbrushWithRangeOneSpraysOnTheCell) {
     EXPECT_EQ(want.differences(testsupport::framebuffer_copy()), "");
 }
 
-TEST(tools, SpillFillsTheFourConnectedPatchInsideThePicture) {
+TEST(Tools, SpillFillsTheFourConnectedPatchInsideThePicture) {
     // A wall down column 10 drawn with the line tool, then a spill left of it in colour 40.
     const std::string script = "move " + at_cell(10, 0) + "\ndown\nmove " + at_cell(10, 19) +
                                "\nup\n" + choose_item("Spill") + pick_colour(40) + click_cell(2, 2);
@@ -106,7 +106,7 @@ TEST(tools, SpillFillsTheFourConnectedPatchInsideThePicture) {
     EXPECT_EQ(want.differences(testsupport::framebuffer_copy()), "");
 }
 
-TEST(tools, SpillOverTheWholePictureAndBackWithTheRightButton) {
+TEST(Tools, SpillOverTheWholePictureAndBackWithTheRightButton) {
     ASSERT_EQ(run(click_cell(7, 7), SPILL), 0) << testsupport::last_failure();
     screen want = screen::startup();
     for (int j = 0; j < 20; ++j)
@@ -119,7 +119,7 @@ TEST(tools, SpillOverTheWholePictureAndBackWithTheRightButton) {
     EXPECT_EQ(screen::startup().differences(testsupport::framebuffer_copy()), "");
 }
 
-TEST(tools, LineLeavesOnlyTheFinalLine) {
+TEST(Tools, LineLeavesOnlyTheFinalLine) {
     const std::string dir = testsupport::temp_dir();
     const std::string script = "move " + at_cell(2, 3) + "\ndown\nmove " + at_cell(4, 3) +
                                "\nmove " + at_cell(3, 8) + "\nmove " + at_cell(6, 4) + "\ndump " +
@@ -137,7 +137,7 @@ TEST(tools, LineLeavesOnlyTheFinalLine) {
     expect_pointer_free(testsupport::state_copy());
 }
 
-TEST(tools, LineIsConfinedToTheGridAndFreeAfter) {
+TEST(Tools, LineIsConfinedToTheGridAndFreeAfter) {
     // Dragged to the bottom-right corner of the screen, the line ends on the last cell; the
     // click on the panel afterwards reaches it.
     const std::string script =
@@ -151,7 +151,7 @@ TEST(tools, LineIsConfinedToTheGridAndFreeAfter) {
     expect_pointer_free(testsupport::state_copy());
 }
 
-TEST(tools, FullBoxAnyCornerOrder) {
+TEST(Tools, FullBoxAnyCornerOrder) {
     const std::string script = "move " + at_cell(5, 5) + "\ndown\nmove " + at_cell(7, 8) +
                                "\nmove " + at_cell(2, 1) + "\nup\n";
     ASSERT_EQ(run(script, BOX_FULL), 0) << testsupport::last_failure();
@@ -162,7 +162,7 @@ TEST(tools, FullBoxAnyCornerOrder) {
     EXPECT_EQ(want.differences(testsupport::framebuffer_copy()), "");
 }
 
-TEST(tools, RightButtonErasesWithAColourOnePreview) {
+TEST(Tools, RightButtonErasesWithAColourOnePreview) {
     // A full box of colour 15 first, then a right-button box inside it.
     const std::string dir = testsupport::temp_dir();
     const std::string script = "move " + at_cell(1, 1) + "\ndown\nmove " + at_cell(8, 6) +
@@ -181,7 +181,7 @@ TEST(tools, RightButtonErasesWithAColourOnePreview) {
     EXPECT_EQ(want.differences(testsupport::framebuffer_copy()), "");
 }
 
-TEST(tools, EmptyBoxPreviewKeepsOnlyTheStartCorner) {
+TEST(Tools, EmptyBoxPreviewKeepsOnlyTheStartCorner) {
     const std::string dir = testsupport::temp_dir();
     const std::string script =
         "move " + at_cell(2, 2) + "\ndown\nmove " + at_cell(6, 5) + "\ndump " + dir + "/mid\nup\n";
@@ -213,7 +213,7 @@ TEST(tools, EmptyBoxPreviewKeepsOnlyTheStartCorner) {
     EXPECT_EQ(want.differences(testsupport::framebuffer_copy()), "");
 }
 
-TEST(tools, CircleClippedToThePictureAndShownInTheGridOnlyAfter) {
+TEST(Tools, CircleClippedToThePictureAndShownInTheGridOnlyAfter) {
     const std::string dir = testsupport::temp_dir();
     const std::string script =
         "move " + at_cell(0, 0) + "\ndown\nmove " + at_cell(3, 4) + "\ndump " + dir + "/mid\nup\n";
@@ -242,7 +242,7 @@ TEST(tools, CircleClippedToThePictureAndShownInTheGridOnlyAfter) {
     EXPECT_EQ(picture_only.differences(dump_screen(dir + "/mid")), "");
 }
 
-TEST(tools, CircleClickFillsTheThreeByThreeSquare) {
+TEST(Tools, CircleClickFillsTheThreeByThreeSquare) {
     ASSERT_EQ(run(click_cell(10, 10) + click_cell(23, 0), CIRCLE_FULL), 0)
         << testsupport::last_failure();
     screen want = screen::startup();
@@ -256,7 +256,7 @@ TEST(tools, CircleClickFillsTheThreeByThreeSquare) {
 }
 
 // The recolouring tools, each after the pencil has drawn its picture, chosen from the menus.
-TEST(tools, ReplaceThroughTheLoop) {
+TEST(Tools, ReplaceThroughTheLoop) {
     const std::string script = click_cell(1, 1) + click_cell(2, 1) + click_cell(5, 5) +
                                pick_colour(40) + choose_item("Replace") + click_cell(2, 1);
     ASSERT_EQ(run(script, PENCIL), 0) << testsupport::last_failure();
@@ -267,7 +267,7 @@ TEST(tools, ReplaceThroughTheLoop) {
     EXPECT_EQ(want.differences(testsupport::framebuffer_copy()), "");
 }
 
-TEST(tools, EnvelopSpreadsInScanOrderWithTheSampleColour) {
+TEST(Tools, EnvelopSpreadsInScanOrderWithTheSampleColour) {
     const std::string script =
         pick_colour(3) + click_cell(5, 5) + choose_item("Envelop") + click_cell(5, 5);
     ASSERT_EQ(run(script, PENCIL), 0) << testsupport::last_failure();
@@ -282,7 +282,7 @@ TEST(tools, EnvelopSpreadsInScanOrderWithTheSampleColour) {
     EXPECT_EQ(want.differences(testsupport::framebuffer_copy()), "");
 }
 
-TEST(tools, EnvelopOutlinesInAnotherColour) {
+TEST(Tools, EnvelopOutlinesInAnotherColour) {
     const std::string script = pick_colour(3) + click_cell(5, 5) + pick_colour(7) +
                                choose_item("Envelop") + click_cell(5, 5);
     ASSERT_EQ(run(script, PENCIL), 0) << testsupport::last_failure();
@@ -295,7 +295,7 @@ TEST(tools, EnvelopOutlinesInAnotherColour) {
     EXPECT_EQ(want.differences(testsupport::framebuffer_copy()), "");
 }
 
-TEST(tools, HighlightThroughTheLoop) {
+TEST(Tools, HighlightThroughTheLoop) {
     // A bar of colour 3 across cells (2, 4) to (6, 4); "Highlight" answered with the up arrow.
     std::string script = pick_colour(3) + "move " + at_cell(2, 4) + "\ndown\n";
     for (int i = 3; i <= 6; ++i)

@@ -6,6 +6,7 @@
 
 #include "editor/editor.h"
 #include "expected_screen.h"
+#include "support/case_names.h"
 #include "support/session.h"
 
 namespace {
@@ -35,9 +36,9 @@ void PrintTo(const change_case& c, std::ostream* os) {
     *os << c.name;
 }
 
-class each_change : public ::testing::TestWithParam<change_case> {};
+class EachChange : public ::testing::TestWithParam<change_case> {};
 
-TEST_P(each_change, undo_gives_the_screen_before_and_redo_the_screen_after) {
+TEST_P(EachChange, UndoGivesTheScreenBeforeAndRedoTheScreenAfter) {
     const std::string dir = testsupport::temp_dir();
     write_file(dir + "/small.pic",
                testsupport::picture_of(5, 4, [](int i, int j) { return 1 + i + 5 * j; }));
@@ -66,8 +67,7 @@ TEST_P(each_change, undo_gives_the_screen_before_and_redo_the_screen_after) {
     EXPECT_EQ(read_file(dir + "/redone"), after);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    history, each_change,
+INSTANTIATE_TEST_SUITE_P(History, EachChange,
     ::testing::Values(
         change_case{"pencil_stroke", "",
                     "move " + at_cell(8, 8) + "\ndown\nmove " + at_cell(9, 8) + "\nmove " +
@@ -98,11 +98,13 @@ INSTANTIATE_TEST_SUITE_P(
                     click_cell(8, 8)},
         change_case{"resize_of_a_grid_without_lines", choose_item("Show Grid"),
                     choose_item("Resize Grid") + answer("30") + answer("12")}),
-    [](const ::testing::TestParamInfo<change_case>& p) { return p.param.name; });
+    [](const ::testing::TestParamInfo<change_case>& p) {
+        return testsupport::camel_case(p.param.name);
+    });
 
 // Several kinds of change, then as many undos: the start-up screen and palette come back, and
 // the undos beyond them do nothing. The chosen colour and tool stay as they were last set.
-TEST(history, mixed_chain_undone_to_the_start_up_screen) {
+TEST(History, MixedChainUndoneToTheStartUpScreen) {
     const std::string dir = testsupport::temp_dir();
     std::vector<uint8_t> red(768, 0);
     for (int n = 0; n < 256; ++n)
@@ -133,7 +135,7 @@ TEST(history, mixed_chain_undone_to_the_start_up_screen) {
 
 // An undo while a menu hangs open closes the menu first: no piece of the old screen stays
 // under where it hung.
-TEST(history, undo_with_a_menu_open_closes_it_first) {
+TEST(History, UndoWithAMenuOpenClosesItFirst) {
     const std::string dir = testsupport::temp_dir();
     // The Grid menu hangs over the palette panel; the line runs under it.
     const std::string open_grid_menu = click_title(3);
@@ -146,7 +148,7 @@ TEST(history, undo_with_a_menu_open_closes_it_first) {
 }
 
 // A new change after an undo drops what could have been redone.
-TEST(history, a_new_change_drops_the_redo_steps) {
+TEST(History, ANewChangeDropsTheRedoSteps) {
     const std::string dir = testsupport::temp_dir();
     const std::string script = (click_cell(1, 1) + click_cell(2, 1) + undo + click_cell(3, 1)) +
                                dump(dir + "/after") + (redo + redo) + dump(dir + "/redo");
@@ -159,7 +161,7 @@ TEST(history, a_new_change_drops_the_redo_steps) {
 }
 
 // Saving is no change, and it keeps what can be undone.
-TEST(history, saving_keeps_the_history) {
+TEST(History, SavingKeepsTheHistory) {
     const std::string dir = testsupport::temp_dir();
     const std::string script =
         (click_cell(1, 1) + choose_item("Save as...") + answer(dir + "/one.pic") + undo);
@@ -169,7 +171,7 @@ TEST(history, saving_keeps_the_history) {
 }
 
 // With --classic the two keys are dropped as they always were.
-TEST(history, classic_mode_drops_the_keys) {
+TEST(History, ClassicModeDropsTheKeys) {
     const std::string script =
         (click_cell(1, 1) + click_cell(2, 1) + undo + undo + click_cell(4, 1) + undo + redo);
     ASSERT_EQ(run(script, [] { muralo::classic_mode = true; }), 0) << testsupport::last_failure();

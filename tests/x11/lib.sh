@@ -71,28 +71,23 @@ wait_until() {
 x_is_up() { xdpyinfo -display "$1" >/dev/null 2>&1; }
 
 # Starts Xvfb on a free display (1024 x 768, 24 bits, no window manager) and exports DISPLAY.
+# Xvfb takes the display itself and writes its number once it accepts connections, so tests
+# started at the same moment can never end up sharing one server.
 start_x() {
     need_tools
-    local n tries
-    n=$((200 + $$ % 500))
-    for tries in 1 2 3 4 5 6 7 8 9 10; do
-        n=$((n + 1))
-        [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-        # -noreset: a test that starts the program again must not meet a server resetting
-        # itself after the last client left.
-        Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp -noreset >"$WORK/xvfb.log" 2>&1 &
-        XVFB_PID=$!
-        if wait_until 10 x_is_up ":$n"; then
-            export DISPLAY=":$n"
-            export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11
-            unset WAYLAND_DISPLAY
-            return 0
-        fi
-        kill "$XVFB_PID" 2>/dev/null || true
-        wait "$XVFB_PID" 2>/dev/null || true
-        XVFB_PID=
-    done
-    fail "could not start Xvfb (last log: $(cat "$WORK/xvfb.log"))"
+    # -noreset: a test that starts the program again must not meet a server resetting itself
+    # after the last client left.
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset \
+        3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+    XVFB_PID=$!
+    wait_until 10 grep -qs '^[0-9]' "$WORK/display" ||
+        fail "could not start Xvfb (log: $(cat "$WORK/xvfb.log"))"
+    local n
+    n=$(head -1 "$WORK/display")
+    wait_until 10 x_is_up ":$n" || fail "Xvfb on :$n does not answer"
+    export DISPLAY=":$n"
+    export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11
+    unset WAYLAND_DISPLAY
 }
 
 wm_is_up() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
@@ -123,9 +118,10 @@ find_window() { WIN=$(xdotool search --onlyvisible --name '^muralo$' 2>/dev/null
 # $STATE_HOME/muralo, never the user's own state folder; it finds its data files beside the
 # executable) with exactly ARGS, waits for its window, and gives that window the pointer and
 # the keyboard. A shell started without job control starts its background commands with
-# SIGINT ignored, and the program would then keep ignoring Ctrl+C: it gets the default back.
+# SIGINT ignored (nohup: SIGHUP), and the program then keeps ignoring them, as it should: it
+# gets their default back, so that a test may send them.
 start_muralo_raw() {
-    (cd "$WORK" && exec env --default-signal=INT XDG_STATE_HOME="$STATE_HOME" "$MURALO" "$@" >"$WORK/stdout.log" 2>"$WORK/stderr.log") &
+    (cd "$WORK" && exec env --default-signal=INT,TERM,HUP XDG_STATE_HOME="$STATE_HOME" "$MURALO" "$@" >"$WORK/stdout.log" 2>"$WORK/stderr.log") &
     MURALO_PID=$!
     wait_until 20 find_window || fail "no window titled muralo appeared"
     # No window manager: focus follows the pointer unless set; set both.
@@ -239,7 +235,24 @@ wmove() { xdotool mousemove --window "$WIN" "$1" "$2"; }
 wclick() { wmove "$1" "$2" && xdotool click "${3:-1}"; }
 # Screen pixel (X, Y) at --scale 2; BUTTON 1 left (default), 3 right, 2 middle.
 move() { wmove $(($1 * SCALE)) $(($2 * SCALE)); }
-click() { wclick $(($1 * SCALE)) $(($2 * SCALE)) "${3:-1}"; }
+
+# True when screenshot FILE shows the pointer's arrow with its tip on screen pixel (X, Y): the
+# first white pixel of its wedge, with the black outline above it and right of it.
+pointer_at() {
+    [ "$(pixel "$1" $(($2 + 1)) $(($3 + 2)))" = 255,255,255 ] &&
+        [ "$(pixel "$1" $(($2 + 1)) $(($3 + 1)))" = 0,0,0 ] &&
+        [ "$(pixel "$1" $(($2 + 2)) $(($3 + 2)))" = 0,0,0 ]
+}
+pointer_shown_at() { shot "$WORK/pointer.png" && pointer_at "$WORK/pointer.png" "$1" "$2"; }
+
+# A press sent right after a move can reach the program before the move does, and is then
+# taken where the pointer was. click moves first and waits until the program draws the
+# pointer there (for at most 2 seconds: a box that hides the pointer never shows it).
+click() {
+    move "$1" "$2"
+    wait_until 2 pointer_shown_at "$1" "$2" || true
+    xdotool click "${3:-1}"
+}
 
 # One key by its X name: Right, Tab, Escape, Return, a, shift+a, ...
 key() { xdotool key --clearmodifiers "$1"; }

@@ -12,7 +12,7 @@ namespace {
 
 using namespace dialogtest;
 
-using adjust_test = dialog_test;
+using Adjust = dialog_test;
 
 // The box of "Colour:" with the number `shown` in its well.
 screen colour_box(const screen& before, const std::string& shown) {
@@ -24,7 +24,7 @@ screen colour_box(const screen& before, const std::string& shown) {
     return want;
 }
 
-TEST_F(adjust_test, WorkedLayoutsPointerHiddenAndScreenRestored) {
+TEST_F(Adjust, BoxesForTwoTitlesHideThePointerAndRestoreTheScreen) {
     const screen before = background();
     before.show();
     muralo::showmouse(1);
@@ -59,7 +59,7 @@ TEST_F(adjust_test, WorkedLayoutsPointerHiddenAndScreenRestored) {
     EXPECT_SCREEN_EQ(before, screen::current());
 }
 
-TEST_F(adjust_test, StepsByKeysAndMotionWrappingAtBothEnds) {
+TEST_F(Adjust, StepsByKeysAndMotionWrappingAtBothEnds) {
     struct stepcase {
         const char* name;
         int16_t start, min, max;
@@ -101,7 +101,7 @@ TEST_F(adjust_test, StepsByKeysAndMotionWrappingAtBothEnds) {
     }
 }
 
-TEST_F(adjust_test, MotionAccumulatesUntilItPassesTen) {
+TEST_F(Adjust, MotionAccumulatesUntilItPassesTen) {
     const screen before = background();
     before.show();
     stepping_host host;
@@ -121,7 +121,7 @@ TEST_F(adjust_test, MotionAccumulatesUntilItPassesTen) {
     EXPECT_SCREEN_EQ(colour_box(before, "10"), after_eleven.frame);
 }
 
-TEST_F(adjust_test, ValueFollowsTheMouseWhileAButtonIsHeld) {
+TEST_F(Adjust, ValueFollowsTheMouseWhileAButtonIsHeld) {
     const screen before = background();
     before.show();
     muralo::showmouse(1);
@@ -155,7 +155,7 @@ TEST_F(adjust_test, ValueFollowsTheMouseWhileAButtonIsHeld) {
     EXPECT_TRUE(pc::mouse_visible());
 }
 
-TEST_F(adjust_test, ClickAcceptsTheNumberShown) {
+TEST_F(Adjust, ClickAcceptsTheNumberShown) {
     stepping_host host;
     host.keys({up, up});
     host.settle(8);

@@ -12,7 +12,7 @@ namespace {
 
 using namespace dialogtest;
 
-using choose_test = dialog_test;
+using Choose = dialog_test;
 
 struct rect {
     int x1, y1, x2, y2;
@@ -31,7 +31,7 @@ void expect_buttons(const std::vector<rect>& want, const std::vector<int>& keys)
     }
 }
 
-TEST_F(choose_test, WorkedExampleDrawsBoxButtonsAndTitleAndRestoresEveryPixel) {
+TEST_F(Choose, YesNoQuestionDrawsBoxButtonsAndTitleAndRestoresEveryPixel) {
     const screen before = background();
     before.show();
     stepping_host host;
@@ -57,7 +57,7 @@ TEST_F(choose_test, WorkedExampleDrawsBoxButtonsAndTitleAndRestoresEveryPixel) {
     EXPECT_FALSE(pc::mouse_visible());
 }
 
-TEST_F(choose_test, BoxIsAsWideAsTheWiderOfTitleAndButtonRow) {
+TEST_F(Choose, BoxIsAsWideAsTheWiderOfTitleAndButtonRow) {
     struct layout {
         const char* title;
         std::vector<const char*> labels;
@@ -105,7 +105,7 @@ TEST_F(choose_test, BoxIsAsWideAsTheWiderOfTitleAndButtonRow) {
     }
 }
 
-TEST_F(choose_test, KeysPickTheFirstButtonWithThatByte) {
+TEST_F(Choose, KeysPickTheFirstButtonWithThatByte) {
     struct keycase {
         const char* name;
         std::vector<key> keys;
@@ -145,7 +145,7 @@ TEST_F(choose_test, KeysPickTheFirstButtonWithThatByte) {
     EXPECT_EQ(1, muralo::choose("High", 2, "A", 'a', "B", static_cast<char>(200)));
 }
 
-TEST_F(choose_test, PressOnAButtonPicksItEdgesIncluded) {
+TEST_F(Choose, PressOnAButtonPicksItEdgesIncluded) {
     struct presscase {
         int x, y;
         uint8_t buttons;
@@ -168,14 +168,14 @@ TEST_F(choose_test, PressOnAButtonPicksItEdgesIncluded) {
     }
 }
 
-TEST_F(choose_test, PressOnAButtonOverridesAKeyInTheSamePass) {
+TEST_F(Choose, PressOnAButtonOverridesAKeyInTheSamePass) {
     point_at(170, 105);
     pc::mouse_buttons(1);
     press(enter);
     EXPECT_EQ(1, muralo::choose("Resize grid to fit picture?", 2, "Yes", 13, "No", 27));
 }
 
-TEST_F(choose_test, BoxWithoutButtonsIsNotShown) {
+TEST_F(Choose, BoxWithoutButtonsIsNotShown) {
     const screen before = background();
     before.show();
     EXPECT_EQ(0, muralo::choose("Nothing to press", 0));

@@ -7,15 +7,15 @@
 #include "dialog_support.h"
 #include "dialogs/dialogs.h"
 #include "dialogs/dialogs_test_access.h"
-#include "support/files.h"
 #include "input/input.h"
 #include "pc/pc_test_access.h"
+#include "support/files.h"
 
 namespace {
 
 using namespace dialogtest;
 
-using taketext_test = dialog_test;
+using TakeText = dialog_test;
 
 struct rect {
     int x1, y1, x2, y2;
@@ -72,7 +72,7 @@ char* ask(const boxlayout& l, int8_t* used) {
                             l.buttons[1].first, l.buttons[1].second);
 }
 
-TEST_F(taketext_test, LayoutsOfTheWorkedExamplesAndRestoredScreen) {
+TEST_F(TakeText, LayoutsWithTwoOneAndNoButtonsAndTheScreenRestored) {
     const std::vector<boxlayout> layouts = {
         call_it,
         {"What size X-axis?",
@@ -120,7 +120,7 @@ TEST_F(taketext_test, LayoutsOfTheWorkedExamplesAndRestoredScreen) {
     }
 }
 
-TEST_F(taketext_test, EditingKeys) {
+TEST_F(TakeText, EditingKeys) {
     struct editcase {
         const char* name;
         std::vector<key> keys; // Enter follows
@@ -165,7 +165,7 @@ TEST_F(taketext_test, EditingKeys) {
     }
 }
 
-TEST_F(taketext_test, ButtonsThatEndTheEntry) {
+TEST_F(TakeText, ButtonsThatEndTheEntry) {
     struct endcase {
         const char* name;
         int numbuttons;
@@ -203,7 +203,7 @@ TEST_F(taketext_test, ButtonsThatEndTheEntry) {
     EXPECT_EQ(1, used);
 }
 
-TEST_F(taketext_test, FieldScrollsToKeepTheCursorInView) {
+TEST_F(TakeText, FieldScrollsToKeepTheCursorInView) {
     const std::string alphabet = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMN"; // 40 characters
     auto first = [&](int n) { return alphabet.substr(0, static_cast<size_t>(n)); };
     struct scrollcase {
@@ -253,7 +253,7 @@ TEST_F(taketext_test, FieldScrollsToKeepTheCursorInView) {
     }
 }
 
-TEST_F(taketext_test, TextStopsAt1023Characters) {
+TEST_F(TakeText, TextStopsAt1023Characters) {
     std::string text;
     for (int i = 0; i < 1030; ++i)
         text.push_back(static_cast<char>('a' + i % 26));
@@ -287,7 +287,7 @@ TEST_F(taketext_test, TextStopsAt1023Characters) {
 
 // With a one-pixel font, an empty title and no buttons the box is two pixels wide and its field
 // has no cells at all (its well then spills past the saved area); typing still edits the text.
-TEST_F(taketext_test, FieldWithNoCellsStillTakesText) {
+TEST_F(TakeText, FieldWithNoCellsStillTakesText) {
     const std::string path = testsupport::temp_path("1x1.blf");
     std::vector<uint8_t> bytes(35, 0xFF);
     bytes[0] = 1;

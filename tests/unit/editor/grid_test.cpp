@@ -159,8 +159,7 @@ TEST_P(GridRepaint, GivesThePixelsOfTheCellByCellRule) {
 
 // Every layout the size rule gives, and some it never does: a grid reaching into the picture
 // area or off the screen, cells outside the grid.
-INSTANTIATE_TEST_SUITE_P(
-    Grid, GridRepaint,
+INSTANTIATE_TEST_SUITE_P(Grid, GridRepaint,
     ::testing::Values(
         layout{{"100 x 100 at scale 1 with lines"}, 5, 15, 100, 100, 1, 1, 1, 0, 0, 0},
         layout{{"100 x 100 at scale 1 without lines"}, 5, 15, 100, 100, 1, 0, 1, 0, 0, 0},

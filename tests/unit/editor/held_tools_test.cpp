@@ -154,14 +154,14 @@ TEST_P(DragOfTool, ConfinesThePointerToTheGrid) {
     EXPECT_EQ(pc::testing::state().mouse.hide_count, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    HeldTools, DragOfTool,
-    ::testing::Values(tool_case{{"line"}, [] { handle_line(20, 17); }},
-                      tool_case{{"full box"}, [] { handle_box(20, 17); }},
-                      tool_case{{"empty box"}, [] { handle_empty_box(20, 17); }},
-                      tool_case{{"circle"}, [] { handle_circle(20, 17); }},
-                      tool_case{{"paintbrush"}, [] { handle_paintbrush(); }}),
-    testsupport::by_name());
+INSTANTIATE_TEST_SUITE_P(HeldTools, DragOfTool,
+                         ::testing::Values(tool_case{{"line"}, [] { handle_line(20, 17); }},
+                                           tool_case{{"full box"}, [] { handle_box(20, 17); }},
+                                           tool_case{{"empty box"},
+                                                     [] { handle_empty_box(20, 17); }},
+                                           tool_case{{"circle"}, [] { handle_circle(20, 17); }},
+                                           tool_case{{"paintbrush"}, [] { handle_paintbrush(); }}),
+                         testsupport::by_name());
 
 struct shape_case : testsupport::named_case {
     std::function<void()> tool;
@@ -188,14 +188,14 @@ TEST_P(ShapeReleasedWithoutMoving, DrawsItsSmallestForm) {
     EXPECT_SCREEN();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    HeldTools, ShapeReleasedWithoutMoving,
+INSTANTIATE_TEST_SUITE_P(HeldTools, ShapeReleasedWithoutMoving,
     ::testing::Values(
         shape_case{{"line"}, [] { handle_line(0, 0); }, 0, 0, 0, 0, 0, 0},
         shape_case{{"full box"}, [] { handle_box(7, 7); }, 7, 7, 7, 7, 7, 7},
         shape_case{{"empty box"}, [] { handle_empty_box(7, 7); }, 7, 7, 7, 7, 7, 7},
         shape_case{{"circle"}, [] { handle_circle(7, 7); }, 7, 7, 6, 6, 8, 8},
-        shape_case{{"circle in the corner"}, [] { handle_circle(23, 19); }, 23, 19, 22, 18, 23, 19}),
+        shape_case{
+            {"circle in the corner"}, [] { handle_circle(23, 19); }, 23, 19, 22, 18, 23, 19}),
     testsupport::by_name());
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "editor/editor.h"
 #include "editor/history.h"
 #include "pc/pc.h"
+#include "support/case_names.h"
 #include "support/screen_support.h"
 
 namespace {
@@ -26,9 +27,9 @@ struct bound_case {
     int changes;
 };
 
-class history_bound : public ::testing::TestWithParam<bound_case> {};
+class HistoryBound : public ::testing::TestWithParam<bound_case> {};
 
-TEST_P(history_bound, keeps_at_least_256_changes_within_the_bytes) {
+TEST_P(HistoryBound, KeepsAtLeast256ChangesWithinTheBytes) {
     testsupport::fresh_editor();
     if (GetParam().full_area) {
         for (int y = 0; y < 105; ++y)
@@ -66,14 +67,14 @@ TEST_P(history_bound, keeps_at_least_256_changes_within_the_bytes) {
         ASSERT_EQ(area(n % 100, n / 100), 1 + n % 200) << "change " << n;
 }
 
-INSTANTIATE_TEST_SUITE_P(history, history_bound,
+INSTANTIATE_TEST_SUITE_P(History, HistoryBound,
                          ::testing::Values(bound_case{"one_pixel_pictures", false, 300},
                                            bound_case{"whole_area_pictures", true, 600}),
                          [](const ::testing::TestParamInfo<bound_case>& p) {
-                             return p.param.name;
+                             return testsupport::camel_case(p.param.name);
                          });
 
-TEST(history, an_action_that_changes_nothing_is_no_change) {
+TEST(History, AnActionThatChangesNothingIsNoChange) {
     testsupport::fresh_editor();
     muralo::reset_history();
     make_change(0);

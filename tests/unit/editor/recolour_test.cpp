@@ -164,8 +164,8 @@ struct bar_case : testsupport::named_case {
     uint8_t c;
 };
 
-class HighlightThatPaintsNothing : public picture, public ::testing::WithParamInterface<bar_case> {
-};
+class HighlightThatPaintsNothing : public picture,
+                                   public ::testing::WithParamInterface<bar_case> {};
 
 TEST_P(HighlightThatPaintsNothing, LeavesTheScreen) {
     const bar_case& h = GetParam();
@@ -181,14 +181,14 @@ TEST_P(HighlightThatPaintsNothing, LeavesTheScreen) {
 }
 
 // Bars on the picture's edges, highlighted outwards, and a bar of the drawing colour.
-INSTANTIATE_TEST_SUITE_P(
-    Recolour, HighlightThatPaintsNothing,
-    ::testing::Values(bar_case{{"top row, up"}, 0, 2, 0, 6, 0, 7},
-                      bar_case{{"bottom row, down"}, 1, 2, 19, 6, 19, 7},
-                      bar_case{{"first column, left"}, 2, 0, 3, 0, 8, 7},
-                      bar_case{{"last column, right"}, 3, 23, 3, 23, 8, 7},
-                      bar_case{{"sample is the drawing colour"}, 0, 2, 4, 6, 4, 3}),
-    testsupport::by_name());
+INSTANTIATE_TEST_SUITE_P(Recolour, HighlightThatPaintsNothing,
+                         ::testing::Values(bar_case{{"top row, up"}, 0, 2, 0, 6, 0, 7},
+                                           bar_case{{"bottom row, down"}, 1, 2, 19, 6, 19, 7},
+                                           bar_case{{"first column, left"}, 2, 0, 3, 0, 8, 7},
+                                           bar_case{{"last column, right"}, 3, 23, 3, 23, 8, 7},
+                                           bar_case{
+                                               {"sample is the drawing colour"}, 0, 2, 4, 6, 4, 3}),
+                         testsupport::by_name());
 
 TEST_F(Recolour, HighlightRightButtonPaintsColourZeroOverTheEdge) {
     colour = 7;

@@ -9,7 +9,6 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
@@ -17,6 +16,7 @@
 
 #include "editor/editor_test_access.h"
 #include "editor/safe_save.h"
+#include "support/case_names.h"
 #include "support/session.h"
 
 namespace {
@@ -49,11 +49,6 @@ int inject(const char* call) {
     return EIO;
 }
 
-void write_bytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
 std::set<std::string> listing(const std::string& dir) {
     std::set<std::string> names;
     for (const auto& entry : fs::directory_iterator(dir))
@@ -65,13 +60,13 @@ bool save(const std::string& path, const std::vector<uint8_t>& bytes) {
     return muralo::safe_save(path.c_str(), bytes);
 }
 
-class safe_save_faults : public ::testing::TestWithParam<fault> {
+class SafeSaveFaults : public ::testing::TestWithParam<fault> {
   protected:
     std::string dir = testsupport::temp_dir();
     std::string target = dir + "/old.pic";
 
     void SetUp() override {
-        write_bytes(target, old_bytes);
+        testsupport::write_file(target, old_bytes);
         occurrences = 0;
         reached = false;
         planned = GetParam();
@@ -88,7 +83,7 @@ bool after_rename(const std::string& call) {
     return call == "close" || call == "fsync folder";
 }
 
-TEST_P(safe_save_faults, an_error_fails_the_save_and_leaves_the_old_file_or_the_new_one) {
+TEST_P(SafeSaveFaults, AnErrorFailsTheSaveAndLeavesTheOldFileOrTheNewOne) {
     muralo::test_access::set_save_step_hook(inject);
     EXPECT_FALSE(save(target, new_bytes));
     muralo::test_access::set_save_step_hook(nullptr);
@@ -102,7 +97,7 @@ TEST_P(safe_save_faults, an_error_fails_the_save_and_leaves_the_old_file_or_the_
 
 // A kill at any call leaves the old file or the new one, perhaps with a temporary of a name
 // that says what it is; the next save removes that and leaves the folder as it should be.
-TEST_P(safe_save_faults, a_kill_leaves_the_old_file_or_the_new_one_and_the_next_save_cleans_up) {
+TEST_P(SafeSaveFaults, AKillLeavesTheOldFileOrTheNewOneAndTheNextSaveCleansUp) {
     planned.kill = true;
     const pid_t child = fork();
     ASSERT_GE(child, 0);
@@ -134,15 +129,12 @@ std::vector<fault> errors() {
 }
 
 std::string fault_name(const ::testing::TestParamInfo<fault>& info) {
-    std::string name = info.param.call;
-    for (char& c : name)
-        if (c == ' ') c = '_';
-    return name;
+    return testsupport::camel_case(info.param.call);
 }
 
-INSTANTIATE_TEST_SUITE_P(calls, safe_save_faults, ::testing::ValuesIn(errors()), fault_name);
+INSTANTIATE_TEST_SUITE_P(Calls, SafeSaveFaults, ::testing::ValuesIn(errors()), fault_name);
 
-class safe_save_cases : public ::testing::Test {
+class SafeSaveCases : public ::testing::Test {
   protected:
     std::string dir = testsupport::temp_dir();
 };
@@ -162,11 +154,11 @@ int save_as_nobody(const std::string& path, const std::vector<uint8_t>& bytes) {
 }
 
 // No temporary can be made beside the file, so it is written where it is.
-TEST_F(safe_save_cases, a_writable_file_in_a_folder_that_is_not_is_written_in_place) {
+TEST_F(SafeSaveCases, AWritableFileInAFolderThatIsNotIsWrittenInPlace) {
     const std::string folder = dir + "/locked";
     fs::create_directory(folder);
     const std::string target = folder + "/old.pic";
-    write_bytes(target, old_bytes);
+    testsupport::write_file(target, old_bytes);
     ASSERT_EQ(chmod(target.c_str(), 0666), 0);
     ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
     int saved;
@@ -183,10 +175,10 @@ TEST_F(safe_save_cases, a_writable_file_in_a_folder_that_is_not_is_written_in_pl
     EXPECT_EQ(listing(folder), std::set<std::string>{"old.pic"});
 }
 
-TEST_F(safe_save_cases, a_replaced_file_keeps_its_owner_group_and_mode) {
+TEST_F(SafeSaveCases, AReplacedFileKeepsItsOwnerGroupAndMode) {
     if (geteuid() != 0) GTEST_SKIP() << "only root may give a file to another owner";
     const std::string target = dir + "/theirs.pic";
-    write_bytes(target, old_bytes);
+    testsupport::write_file(target, old_bytes);
     ASSERT_EQ(chown(target.c_str(), 65534, 65533), 0);
     ASSERT_EQ(chmod(target.c_str(), 0640), 0);
     EXPECT_TRUE(save(target, new_bytes));
@@ -200,11 +192,11 @@ TEST_F(safe_save_cases, a_replaced_file_keeps_its_owner_group_and_mode) {
 
 // A chain of 40 links is followed to its file as the kernel follows it; one more link is a name
 // the kernel refuses, and the save refuses it too, replacing no link.
-TEST_F(safe_save_cases, a_chain_of_links_is_followed_as_far_as_the_kernel_follows_it) {
+TEST_F(SafeSaveCases, AChainOfLinksIsFollowedAsFarAsTheKernelFollowsIt) {
     for (const int links : {40, 41}) {
         const std::string folder = dir + "/chain" + std::to_string(links);
         fs::create_directory(folder);
-        write_bytes(folder + "/real.pic", old_bytes);
+        testsupport::write_file(folder + "/real.pic", old_bytes);
         std::string next = "real.pic";
         for (int i = 1; i <= links; ++i) {
             const std::string name = "link" + std::to_string(i);
@@ -221,11 +213,11 @@ TEST_F(safe_save_cases, a_chain_of_links_is_followed_as_far_as_the_kernel_follow
 }
 
 // A temporary that another save holds is that save's: this one fails and leaves it alone.
-TEST_F(safe_save_cases, a_temporary_in_use_by_another_save_is_left_alone) {
+TEST_F(SafeSaveCases, ATemporaryInUseByAnotherSaveIsLeftAlone) {
     const std::string target = dir + "/old.pic";
-    write_bytes(target, old_bytes);
+    testsupport::write_file(target, old_bytes);
     const std::string temp = target + ".muralo-save";
-    write_bytes(temp, {1, 2, 3});
+    testsupport::write_file(temp, {1, 2, 3});
     const int held = open(temp.c_str(), O_RDONLY);
     ASSERT_GE(held, 0);
     ASSERT_EQ(flock(held, LOCK_EX), 0);

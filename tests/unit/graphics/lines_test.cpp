@@ -93,7 +93,7 @@ TEST(Circle, FilledDiscsCoverTheirColumnsOnce) {
     }
 }
 
-TEST(Circle, RadiusTwoIsTheTwentyOnePixelsOfTheWorkedCase) {
+TEST(Circle, RadiusTwoIsADiscOfTwentyOnePixels) {
     frame::fresh_screen();
     circle(10, 10, 2, 1, 1);
     frame::buffer expected(64000, 0);

@@ -21,7 +21,7 @@ void box(screen& s, int x1, int y1, int x2, int y2) {
 }
 
 // Menu 0 has items of 4, 10 and 7 characters; menu 1, after a title of 5 with its newline, none.
-class dropdown_test : public menu_test {
+class Dropdown : public menu_test {
   protected:
     void SetUp() override {
         menu_test::SetUp();
@@ -35,7 +35,7 @@ class dropdown_test : public menu_test {
     uint8_t undermenu[126 * 102 + 2] = {};
 };
 
-TEST_F(dropdown_test, OpenDrawsTheBoxAndCloseRestoresEveryPixel) {
+TEST_F(Dropdown, OpenDrawsTheBoxAndCloseRestoresEveryPixel) {
     const screen before = background();
     before.show();
     muralo::showmouse(1);
@@ -63,7 +63,7 @@ TEST_F(dropdown_test, OpenDrawsTheBoxAndCloseRestoresEveryPixel) {
     EXPECT_TRUE(pc::mouse_visible());
 }
 
-TEST_F(dropdown_test, MenuWithoutItemsIsAnEmptyFrameUnderItsTitle) {
+TEST_F(Dropdown, MenuWithoutItemsIsAnEmptyFrameUnderItsTitle) {
     const screen before = background();
     before.show();
     int16_t x = -1, y = -1;
@@ -81,7 +81,7 @@ TEST_F(dropdown_test, MenuWithoutItemsIsAnEmptyFrameUnderItsTitle) {
     EXPECT_SCREEN_EQ(before, screen::current());
 }
 
-TEST_F(dropdown_test, ItemUnderARow) {
+TEST_F(Dropdown, ItemUnderARow) {
     struct rows {
         int first, last, item;
     };
@@ -93,7 +93,7 @@ TEST_F(dropdown_test, ItemUnderARow) {
             EXPECT_EQ(r.item, muralo::current_option(row, 6, 3)) << "row " << row;
 }
 
-TEST_F(dropdown_test, PointInsideTheOpenBox) {
+TEST_F(Dropdown, PointInsideTheOpenBox) {
     struct point {
         int x, y, want;
     };

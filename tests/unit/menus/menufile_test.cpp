@@ -12,7 +12,7 @@ namespace {
 
 using namespace menutest;
 
-using menufile_test = menu_test;
+using MenuFile = menu_test;
 
 std::string entry(int n, int m) {
     return reinterpret_cast<const char*>(muralo::menu[n][m]);
@@ -26,7 +26,7 @@ bool table_is_clear() {
     return true;
 }
 
-TEST_F(menufile_test, GoodFilesFillTheTable) {
+TEST_F(MenuFile, GoodFilesFillTheTable) {
     struct goodcase {
         const char* name;
         std::string bytes;
@@ -68,7 +68,7 @@ TEST_F(menufile_test, GoodFilesFillTheTable) {
     }
 }
 
-TEST_F(menufile_test, BadFilesAreRefusedNamingFileAndLine) {
+TEST_F(MenuFile, BadFilesAreRefusedNamingFileAndLine) {
     struct badcase {
         const char* name;
         std::string bytes;
@@ -128,7 +128,7 @@ TEST_F(menufile_test, BadFilesAreRefusedNamingFileAndLine) {
         EXPECT_EQ(0, l);
 }
 
-TEST_F(menufile_test, FullTableLoads) {
+TEST_F(MenuFile, FullTableLoads) {
     std::string bytes = "4\n";
     for (int n = 0; n < 4; ++n) {
         bytes += "Title" + std::to_string(n) + "\n15\n";
@@ -147,7 +147,7 @@ TEST_F(menufile_test, FullTableLoads) {
     }
 }
 
-TEST_F(menufile_test, RealMenuFileListsEveryCommandOnce) {
+TEST_F(MenuFile, RealMenuFileListsEveryCommandOnce) {
     int16_t count = 0;
     int16_t lengths[4] = {};
     ASSERT_EQ(1, muralo::load_menus(MURALO_SOURCE_DIR "/data/MURALO.MNU", &count, lengths))
@@ -178,7 +178,7 @@ TEST_F(menufile_test, RealMenuFileListsEveryCommandOnce) {
 }
 
 // Two menus whose titles have 4 and 5 letters: 5 and 6 characters with their newlines.
-class bar_test : public menu_test {
+class MenuBar : public menu_test {
   protected:
     void SetUp() override {
         menu_test::SetUp();
@@ -189,7 +189,7 @@ class bar_test : public menu_test {
     int16_t lengths[4] = {};
 };
 
-TEST_F(bar_test, BarOfTwoTitles) {
+TEST_F(MenuBar, BarOfTwoTitles) {
     muralo::textcolour = 65;
     muralo::drawmenus(count);
 
@@ -209,7 +209,7 @@ TEST_F(bar_test, BarOfTwoTitles) {
     EXPECT_SCREEN_EQ(want, screen::current());
 }
 
-TEST_F(bar_test, TitleUnderThePoint) {
+TEST_F(MenuBar, TitleUnderThePoint) {
     struct hit {
         int x, y, want;
     };

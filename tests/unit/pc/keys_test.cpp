@@ -134,7 +134,7 @@ int word_or_nothing(std::optional<uint16_t> w) {
     return w ? *w : nothing;
 }
 
-TEST(key_table, EveryKeyAloneAndWithEachShiftKey) {
+TEST(KeyTable, EveryKeyAloneAndWithEachShiftKey) {
     EXPECT_EQ(std::size(every_key), static_cast<size_t>(key::count) - 1) << "a key is missing";
     for (const key_case& c : every_key) {
         const int n = static_cast<int>(c.k);
@@ -149,7 +149,7 @@ TEST(key_table, EveryKeyAloneAndWithEachShiftKey) {
     EXPECT_EQ(pc::bios_key(key::none, 0), std::nullopt);
 }
 
-TEST(key_table, LocksAndCombinedShiftKeys) {
+TEST(KeyTable, LocksAndCombinedShiftKeys) {
     using namespace pc;
     struct row {
         const char* what;
@@ -187,7 +187,7 @@ TEST(key_table, LocksAndCombinedShiftKeys) {
     }
 }
 
-TEST(key_table, EveryPrintableCharacterHasAKey) {
+TEST(KeyTable, EveryPrintableCharacterHasAKey) {
     for (int c = 32; c < 127; ++c) {
         const key k = pc::key_typing(static_cast<uint8_t>(c));
         ASSERT_NE(k, key::none) << char(c);
@@ -209,7 +209,7 @@ TEST(key_table, EveryPrintableCharacterHasAKey) {
         EXPECT_EQ(pc::key_typing(r.c), r.k) << int(r.c);
 }
 
-class keyboard : public ::testing::Test {
+class Keyboard : public ::testing::Test {
   protected:
     void SetUp() override {
         pc::set_host(nullptr);
@@ -223,7 +223,7 @@ class keyboard : public ::testing::Test {
     }
 };
 
-TEST_F(keyboard, ShiftKeysHeldChangeWhatKeysType) {
+TEST_F(Keyboard, ShiftKeysHeldChangeWhatKeysType) {
     pc::key_down(key::left_shift);
     press(key::a);
     pc::key_up(key::left_shift);
@@ -243,7 +243,7 @@ TEST_F(keyboard, ShiftKeysHeldChangeWhatKeysType) {
     EXPECT_EQ(buffer(), (std::deque<uint16_t>{0x1E41, 0x1E61, 0x1E01, 0x7800, 0x8600}));
 }
 
-TEST_F(keyboard, LockKeysToggleOncePerPress) {
+TEST_F(Keyboard, LockKeysToggleOncePerPress) {
     pc::key_down(key::caps_lock);
     pc::key_down(key::caps_lock); // the keyboard's repeat
     pc::key_up(key::caps_lock);
@@ -269,7 +269,7 @@ TEST_F(keyboard, LockKeysToggleOncePerPress) {
     EXPECT_EQ(buffer(), (std::deque<uint16_t>{0x5230, 0x5200}));
 }
 
-TEST_F(keyboard, TheLayoutsCharacterReplacesOnlyACharacter) {
+TEST_F(Keyboard, TheLayoutsCharacterReplacesOnlyACharacter) {
     struct row {
         const char* what;
         key shift_key;
@@ -295,7 +295,7 @@ TEST_F(keyboard, TheLayoutsCharacterReplacesOnlyACharacter) {
     }
 }
 
-TEST_F(keyboard, KeyboardInterruptRetypesTheWordOfTheKeyHeld) {
+TEST_F(Keyboard, KeyboardInterruptRetypesTheWordOfTheKeyHeld) {
     pc::key_down(key::left_ctrl);
     pc::key_down(key::up);
     EXPECT_EQ(pc::inportb(0x60), 0x48);

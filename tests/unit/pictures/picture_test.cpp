@@ -75,7 +75,7 @@ TEST(Put, DrawsInModesZeroToFiveClippedAtEveryEdge) {
     }
 }
 
-TEST(Put, TheWorkedClippingCaseShowsColumnsThreeToNine) {
+TEST(Put, PastTheLeftAndBottomEdgesShowsTheRestOfThePicture) {
     frame::fresh_screen();
     const bytes pic = make_picture(10, 10);
     put(-3, 195, pic.data(), 0);

@@ -280,6 +280,11 @@ TEST(PngReader, RefusesDeepLargeDamagedAndTruncatedFiles) {
     flipped[good.size() - 30] ^= 0x10;
     read(flipped, current, muralo::PNG_DAMAGED);
     read(pic, current, muralo::PNG_DAMAGED); // a raw picture is no PNG
+
+    // A text chunk that claims 1.7 GB where the file ends: refused before anything reads it.
+    std::vector<uint8_t> claims(good.begin(), good.end() - 12);
+    claims.insert(claims.end(), {0x67, 0x41, 0x00, 0x25, 't', 'E', 'X', 't', 'a', 'b'});
+    read(claims, current, muralo::PNG_DAMAGED);
 }
 
 } // namespace

@@ -9,8 +9,8 @@
 #include "graphics/graphics.h"
 #include "menus/menus.h"
 #include "pc/pc.h"
-#include "support/case_names.h"
 #include "pc/pc_test_access.h"
+#include "support/case_names.h"
 #include "support/screen_support.h"
 
 namespace {
@@ -37,7 +37,7 @@ struct label : testsupport::named_case {
     const char* text;
 };
 
-class unmatched_item : public ::testing::TestWithParam<label> {
+class UnmatchedItem : public ::testing::TestWithParam<label> {
   protected:
     void SetUp() override {
         testsupport::fresh_editor();
@@ -51,7 +51,7 @@ class unmatched_item : public ::testing::TestWithParam<label> {
     }
 };
 
-TEST_P(unmatched_item, changes_nothing) {
+TEST_P(UnmatchedItem, ChangesNothing) {
     std::strncpy(reinterpret_cast<char*>(muralo::menu[2][3]), GetParam().text, 19);
     const editor_snapshot before = editor_snapshot::take();
     muralo::handle_option(2, 3);
@@ -62,22 +62,18 @@ TEST_P(unmatched_item, changes_nothing) {
 }
 
 // Letter case, a trailing blank, a title's newline, a truncated or extended label, an empty item.
-INSTANTIATE_TEST_SUITE_P(labels, unmatched_item,
-                         ::testing::Values(label{{"lower case"}, "pencil"},
-                                           label{{"upper case"}, "PENCIL"},
-                                           label{{"trailing blank"}, "Pencil "},
-                                           label{{"leading blank"}, " Pencil"},
-                                           label{{"title with its newline"}, "Tools\n"},
-                                           label{{"item with a newline"}, "Pencil\n"},
-                                           label{{"one dot short"}, "Save as.."},
-                                           label{{"one dot more"}, "Save as...."},
-                                           label{{"extra character"}, "Exit!"},
-                                           label{{"empty"}, ""},
-                                           label{{"second word lower case"}, "Grid colour"},
-                                           label{{"palette lower case"}, "Load palette"}),
-                         testsupport::by_name());
+INSTANTIATE_TEST_SUITE_P(Labels, UnmatchedItem,
+    ::testing::Values(label{{"lower case"}, "pencil"}, label{{"upper case"}, "PENCIL"},
+                      label{{"trailing blank"}, "Pencil "}, label{{"leading blank"}, " Pencil"},
+                      label{{"title with its newline"}, "Tools\n"},
+                      label{{"item with a newline"}, "Pencil\n"},
+                      label{{"one dot short"}, "Save as.."}, label{{"one dot more"}, "Save as...."},
+                      label{{"extra character"}, "Exit!"}, label{{"empty"}, ""},
+                      label{{"second word lower case"}, "Grid colour"},
+                      label{{"palette lower case"}, "Load palette"}),
+    testsupport::by_name());
 
-TEST_F(unmatched_item, a_full_entry_without_terminator_is_compared_within_it) {
+TEST_F(UnmatchedItem, AFullEntryWithoutTerminatorIsComparedWithinIt) {
     // Twenty letters and no terminator: the comparison must stay inside the entry.
     std::memset(muralo::menu[1][15], 'x', sizeof muralo::menu[1][15]);
     std::memset(muralo::menu[2][0], 'y', sizeof muralo::menu[2][0]);
@@ -86,7 +82,7 @@ TEST_F(unmatched_item, a_full_entry_without_terminator_is_compared_within_it) {
     EXPECT_TRUE(editor_snapshot::take() == before);
 }
 
-TEST_F(unmatched_item, the_same_table_entry_with_its_exact_label_runs_the_command) {
+TEST_F(UnmatchedItem, TheSameTableEntryWithItsExactLabelRunsTheCommand) {
     std::strcpy(reinterpret_cast<char*>(muralo::menu[2][3]), "Envelop");
     muralo::handle_option(2, 3);
     EXPECT_EQ(muralo::drawmode, muralo::ENVELOP);

@@ -11,7 +11,7 @@
 
 namespace {
 
-TEST(session, KeepsTheScreenAsTheScriptLeftIt) {
+TEST(Session, KeepsTheScreenAsTheScriptLeftIt) {
     ASSERT_EQ(testsupport::run_session("click 267 7\nclick 16 26\n"), 0);
     EXPECT_EQ(pc::testing::state().video_mode, 3) << "the editor gave the text mode back";
     EXPECT_EQ(testsupport::state_copy().video_mode, 19);
@@ -25,7 +25,7 @@ TEST(session, KeepsTheScreenAsTheScriptLeftIt) {
     EXPECT_EQ(dac[9 * 3 + 2], 63);
 }
 
-TEST(session, ScriptFailuresEndTheSessionNotTheTestProgram) {
+TEST(Session, ScriptFailuresEndTheSessionNotTheTestProgram) {
     EXPECT_EQ(testsupport::run_session("expect-pixel 220 95 99\n"), 3);
     EXPECT_EQ(testsupport::last_failure(),
               "muralo: script session:1: pixel (220, 95) is 0, expected 99");
@@ -37,7 +37,7 @@ TEST(session, ScriptFailuresEndTheSessionNotTheTestProgram) {
     EXPECT_TRUE(testsupport::last_failure().empty());
 }
 
-TEST(session, SetupRunsInTheBuildDirectoryBeforeTheEditor) {
+TEST(Session, SetupRunsInTheBuildDirectoryBeforeTheEditor) {
     std::string dir = testsupport::temp_dir();
     std::string cwd;
     int status = testsupport::run_session("tick\n", [&] {

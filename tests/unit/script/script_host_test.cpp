@@ -23,7 +23,7 @@ struct script_failed {
     int status;
 };
 
-class script_host : public ::testing::Test {
+class ScriptHost : public ::testing::Test {
   protected:
     void SetUp() override {
         pc::set_host(nullptr);
@@ -87,7 +87,7 @@ std::string keys_of(const std::vector<pass>& seen) {
     return keys;
 }
 
-TEST(script_keys, NamesGiveScanAndCharacterCodes) {
+TEST(ScriptKeys, NamesGiveScanAndCharacterCodes) {
     struct row {
         const char* name;
         uint8_t scan, ascii;
@@ -115,7 +115,7 @@ TEST(script_keys, NamesGiveScanAndCharacterCodes) {
     }
 }
 
-TEST(script_parse, BadLinesAreNamedWithTheirNumber) {
+TEST(ScriptParse, BadLinesAreNamedWithTheirNumber) {
     struct row {
         const char* text;
         const char* error;
@@ -158,7 +158,7 @@ TEST(script_parse, BadLinesAreNamedWithTheirNumber) {
 
 // Only a regular file of at most 8 MiB is read: a folder would run as an empty script, a pipe
 // without a writer would block for ever and /dev/zero would fill memory.
-TEST_F(script_host, ScriptsThatAreNoBoundedRegularFileAreRefused) {
+TEST_F(ScriptHost, ScriptsThatAreNoBoundedRegularFileAreRefused) {
     const std::string dir = testsupport::temp_dir();
     ASSERT_EQ(mkfifo((dir + "/fifo").c_str(), 0600), 0);
     const std::string big = dir + "/big.txt";
@@ -184,7 +184,7 @@ TEST_F(script_host, ScriptsThatAreNoBoundedRegularFileAreRefused) {
     EXPECT_TRUE(host_script::make_script_host(big, &error)) << error;
 }
 
-TEST_F(script_host, KeysArriveOneAtATimeAndTheScriptEndsWithEsc) {
+TEST_F(ScriptHost, KeysArriveOneAtATimeAndTheScriptEndsWithEsc) {
     start("key a\ntype Hi !\nkey enter\nkey up\n");
     size_t most_waiting = 0;
     std::vector<pass> seen;
@@ -198,7 +198,7 @@ TEST_F(script_host, KeysArriveOneAtATimeAndTheScriptEndsWithEsc) {
     EXPECT_FALSE(host_script::last_snapshot().empty()) << "the end takes a snapshot";
 }
 
-TEST_F(script_host, LinesWaitForTheProgramToPoll) {
+TEST_F(ScriptHost, LinesWaitForTheProgramToPoll) {
     start("move 10 20\ndown\nup\nclick 30 40 right\nmotion 7 -9\n");
     std::vector<pass> seen = run_polling_program();
     ASSERT_EQ(keys_of(seen), "\x1b");
@@ -235,7 +235,7 @@ TEST_F(script_host, LinesWaitForTheProgramToPoll) {
     EXPECT_EQ(static_cast<int16_t>(r.dx), -80 + 20 - 9);
 }
 
-TEST_F(script_host, PointerMovesKeepToTheDriverLimits) {
+TEST_F(ScriptHost, PointerMovesKeepToTheDriverLimits) {
     start("move 319 199\nsnapshot\n");
     call(0x33, 0x0000);
     pc::regs r;
@@ -247,7 +247,7 @@ TEST_F(script_host, PointerMovesKeepToTheDriverLimits) {
     EXPECT_EQ(then.mouse.y, 199);
 }
 
-TEST_F(script_host, TicksMoveOnlyWhenTheScriptSays) {
+TEST_F(ScriptHost, TicksMoveOnlyWhenTheScriptSays) {
     start("tick\ntick 3\n");
     std::vector<uint16_t> counts;
     for (int i = 0; i < 2000; ++i)
@@ -260,7 +260,7 @@ TEST_F(script_host, TicksMoveOnlyWhenTheScriptSays) {
     EXPECT_EQ(pc::ticks(), 4u);
 }
 
-TEST_F(script_host, AProgramWaitingForAKeyGetsTheLinesBeforeIt) {
+TEST_F(ScriptHost, AProgramWaitingForAKeyGetsTheLinesBeforeIt) {
     start("move 5 6\ntick 2\nkey x\nkey y\n");
     EXPECT_EQ(pc::lo(call(0x21, 0x0800).ax), 'x');
     EXPECT_EQ(state.mouse.x, 10);
@@ -271,7 +271,7 @@ TEST_F(script_host, AProgramWaitingForAKeyGetsTheLinesBeforeIt) {
     EXPECT_EQ(pc::lo(call(0x21, 0x0800).ax), 27);
 }
 
-TEST_F(script_host, AProgramThatWaitsForeverFailsNamingTheLastLine) {
+TEST_F(ScriptHost, AProgramThatWaitsForeverFailsNamingTheLastLine) {
     start("# two keys\nkey a\n\nkey b\n# done\n");
     try {
         for (int i = 0; i < 4; ++i)
@@ -285,7 +285,7 @@ TEST_F(script_host, AProgramThatWaitsForeverFailsNamingTheLastLine) {
     }
 }
 
-TEST_F(script_host, AProgramThatNeverReadsKeysIsLeftBehindAndThenStopped) {
+TEST_F(ScriptHost, AProgramThatNeverReadsKeysIsLeftBehindAndThenStopped) {
     start("key a\nkey b\n");
     long polls = 0;
     try {
@@ -301,7 +301,7 @@ TEST_F(script_host, AProgramThatNeverReadsKeysIsLeftBehindAndThenStopped) {
     EXPECT_LT(polls, 2401000);
 }
 
-TEST_F(script_host, ExpectPixelFailsWithTheLineNumber) {
+TEST_F(ScriptHost, ExpectPixelFailsWithTheLineNumber) {
     start("expect-pixel 3 2 0\n\nexpect-pixel 3 2 5\n");
     pc::linear(0xA000, 0)[2 * 320 + 3] = 7;
     try {
@@ -316,7 +316,7 @@ TEST_F(script_host, ExpectPixelFailsWithTheLineNumber) {
     EXPECT_NO_THROW(run_polling_program());
 }
 
-TEST_F(script_host, WaitHoldsTheNextLineBack) {
+TEST_F(ScriptHost, WaitHoldsTheNextLineBack) {
     start("tick\nwait 5000\ntick\n");
     int polls_at_one = -1, polls_at_two = -1;
     for (int i = 0; i < 20000 && polls_at_two < 0; ++i) {
@@ -342,7 +342,7 @@ std::vector<uint8_t> read_rgb_png(const std::vector<uint8_t>& png, uint32_t* wid
     return rgb;
 }
 
-TEST_F(script_host, DumpAndScreenshotWriteTheScreen) {
+TEST_F(ScriptHost, DumpAndScreenshotWriteTheScreen) {
     std::string dir = testsupport::temp_dir();
     start("dump " + dir + "/screen.bin\nscreenshot " + dir + "/screen.png\n");
     call(0x10, 0x0013);
@@ -372,7 +372,7 @@ TEST_F(script_host, DumpAndScreenshotWriteTheScreen) {
     EXPECT_EQ(rgb, expected_rgb);
 }
 
-TEST_F(script_host, UnwritableFilesFailTheScript) {
+TEST_F(ScriptHost, UnwritableFilesFailTheScript) {
     start("\ndump /nonexistent/dir/screen.bin\n");
     try {
         run_polling_program();

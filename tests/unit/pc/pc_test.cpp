@@ -25,7 +25,7 @@ struct fake_host : pc::host {
     void video_mode_changed(uint8_t mode) override { modes.push_back(mode); }
 };
 
-class machine : public ::testing::Test {
+class Machine : public ::testing::Test {
   protected:
     void SetUp() override {
         pc::set_host(nullptr);
@@ -55,7 +55,7 @@ std::array<uint8_t, 3> reg(int i) {
     return {state.dac[i][0], state.dac[i][1], state.dac[i][2]};
 }
 
-TEST_F(machine, DacWritesAdvanceThroughComponentsAndWrapAt255) {
+TEST_F(Machine, DacWritesAdvanceThroughComponentsAndWrapAt255) {
     pc::outportb(0x3C8, 254);
     const uint8_t bytes[9] = {1, 2, 3, 0xFF, 0x40, 0x3F, 7, 8, 9};
     for (uint8_t b : bytes)
@@ -82,7 +82,7 @@ TEST_F(machine, DacWritesAdvanceThroughComponentsAndWrapAt255) {
               0xFF); // the log shows what was written, not what was kept
 }
 
-TEST_F(machine, DacReadsBackThroughTheReadIndex) {
+TEST_F(Machine, DacReadsBackThroughTheReadIndex) {
     state.dac[255][0] = 10;
     state.dac[255][1] = 20;
     state.dac[255][2] = 30;
@@ -94,7 +94,7 @@ TEST_F(machine, DacReadsBackThroughTheReadIndex) {
     EXPECT_EQ(got, (std::vector<uint8_t>{10, 20, 30, 40}));
 }
 
-TEST_F(machine, TimerDivisorsTakeLowThenHighByte) {
+TEST_F(Machine, TimerDivisorsTakeLowThenHighByte) {
     pc::outportb(0x43, 0x34); // channel 0, low then high, rate generator
     pc::outportb(0x40, 0xA9);
     EXPECT_EQ(state.pit0_divisor, 0) << "the divisor changes only with its high byte";
@@ -118,7 +118,7 @@ TEST_F(machine, TimerDivisorsTakeLowThenHighByte) {
     EXPECT_EQ(state.pit0_divisor, 36) << "channel 2 leaves channel 0 alone";
 }
 
-TEST_F(machine, SpeakerSoundsOnlyWithGateAndDataBits) {
+TEST_F(Machine, SpeakerSoundsOnlyWithGateAndDataBits) {
     pc::outportb(0x43, 0xB6);
     pc::outportb(0x42, 1193 & 0xFF);
     pc::outportb(0x42, 1193 >> 8);
@@ -136,7 +136,7 @@ TEST_F(machine, SpeakerSoundsOnlyWithGateAndDataBits) {
     }
 }
 
-TEST_F(machine, SettingMode19ClearsTheFrameBufferAndLoadsTheStandardPalette) {
+TEST_F(Machine, SettingMode19ClearsTheFrameBufferAndLoadsTheStandardPalette) {
     fake_host host;
     pc::set_host(&host);
     uint8_t* fb = pc::linear(0xA000, 0);
@@ -169,7 +169,7 @@ TEST_F(machine, SettingMode19ClearsTheFrameBufferAndLoadsTheStandardPalette) {
         EXPECT_EQ(reg(e.index), e.rgb) << "colour register " << e.index;
 }
 
-TEST_F(machine, ModeNumbersAndColumns) {
+TEST_F(Machine, ModeNumbersAndColumns) {
     pc::regs r = call(0x10, 0x0F00, 0x1234);
     EXPECT_EQ(r.ax, 0x5003) << "power-on text mode 3, 80 columns";
     EXPECT_EQ(pc::hi(r.bx), 0) << "page 0";
@@ -187,14 +187,14 @@ TEST_F(machine, ModeNumbersAndColumns) {
     EXPECT_EQ(call(0x10, 0x0F00).ax, 0x5003);
 }
 
-TEST_F(machine, SetOneColourRegisterKeepsSixBits) {
+TEST_F(Machine, SetOneColourRegisterKeepsSixBits) {
     call(0x10, 0x1010, 0x00C8, 0x41FF, 0x2A00);
     EXPECT_EQ(reg(200), (std::array<uint8_t, 3>{42, 1, 63}));
     call(0x10, 0x1010, 0x0107, 0x0102, 0x0300); // BH is not part of the register number
     EXPECT_EQ(reg(7), (std::array<uint8_t, 3>{3, 1, 2}));
 }
 
-TEST_F(machine, CursorAndConsoleOutput) {
+TEST_F(Machine, CursorAndConsoleOutput) {
     call(0x10, 0x0200, 0, 0, 0x0C21);
     EXPECT_EQ(state.cursor_row, 12);
     EXPECT_EQ(state.cursor_col, 33);
@@ -203,7 +203,7 @@ TEST_F(machine, CursorAndConsoleOutput) {
     EXPECT_EQ(state.console_output, "Hi");
 }
 
-TEST_F(machine, MouseResetHidesThePointerAtTheCentre) {
+TEST_F(Machine, MouseResetHidesThePointerAtTheCentre) {
     pc::mouse_buttons(1);
     state.mouse.hide_count = 0;
     state.mouse.min_x = 100;
@@ -226,7 +226,7 @@ TEST_F(machine, MouseResetHidesThePointerAtTheCentre) {
     EXPECT_EQ(state.mouse.y, 199);
 }
 
-TEST_F(machine, MouseHideCounterNeedsAShowPerHide) {
+TEST_F(Machine, MouseHideCounterNeedsAShowPerHide) {
     call(0x33, 0x0000);
     // Each row: a driver function, then whether the pointer shows.
     const std::pair<uint16_t, bool> steps[] = {
@@ -244,7 +244,7 @@ TEST_F(machine, MouseHideCounterNeedsAShowPerHide) {
     EXPECT_EQ(call(0x33, 0x001F).ax, 0x1F);
 }
 
-TEST_F(machine, MouseLimitsConfineThePointer) {
+TEST_F(Machine, MouseLimitsConfineThePointer) {
     call(0x33, 0x0000);
     call(0x33, 0x0007, 0, 0, 638);
     call(0x33, 0x0004, 0, 700, 50);
@@ -274,7 +274,7 @@ TEST_F(machine, MouseLimitsConfineThePointer) {
     EXPECT_EQ(state.mouse.y, 199);
 }
 
-TEST_F(machine, MotionCountersResetOnReadAndSaturate) {
+TEST_F(Machine, MotionCountersResetOnReadAndSaturate) {
     call(0x33, 0x0000);
     pc::mouse_motion(5, -3);
     pc::mouse_motion(2, 0);
@@ -292,7 +292,7 @@ TEST_F(machine, MotionCountersResetOnReadAndSaturate) {
     EXPECT_EQ(static_cast<int16_t>(r.dx), -32768);
 }
 
-TEST_F(machine, ExtendedKeysReadAsZeroThenScanCode) {
+TEST_F(Machine, ExtendedKeysReadAsZeroThenScanCode) {
     pc::key_down(72, 0);      // up arrow
     pc::key_down(0x4B, 0xE0); // grey left arrow
     pc::key_down(0x1E, 'a');
@@ -306,7 +306,7 @@ TEST_F(machine, ExtendedKeysReadAsZeroThenScanCode) {
     EXPECT_FALSE(state.dos_pending_scan);
 }
 
-TEST_F(machine, KeyboardBufferHoldsFifteenKeys) {
+TEST_F(Machine, KeyboardBufferHoldsFifteenKeys) {
     for (int i = 0; i < 20; ++i)
         pc::key_down(0x1E, static_cast<uint8_t>('a' + i));
     EXPECT_EQ(state.keybuffer.size(), 15u);
@@ -316,7 +316,7 @@ TEST_F(machine, KeyboardBufferHoldsFifteenKeys) {
     EXPECT_EQ(typed, "abcdefghijklmno");
 }
 
-TEST_F(machine, GetchWaitsOnTheHostUntilAKeyArrives) {
+TEST_F(Machine, GetchWaitsOnTheHostUntilAKeyArrives) {
     fake_host host;
     host.on_wait = [&] {
         if (host.waits == 3) pc::key_down(0x1C, 13);
@@ -332,7 +332,7 @@ TEST_F(machine, GetchWaitsOnTheHostUntilAKeyArrives) {
     EXPECT_EQ(host.waits, 3);
 }
 
-TEST_F(machine, KeyboardInterruptRetypesAHeldKey) {
+TEST_F(Machine, KeyboardInterruptRetypesAHeldKey) {
     // Each row: what the keyboard did, then how many keys int 9 puts back into an empty buffer.
     struct row {
         const char* what;
@@ -363,7 +363,7 @@ TEST_F(machine, KeyboardInterruptRetypesAHeldKey) {
     EXPECT_EQ(pc::inportb(0x60), 0xAA);
 }
 
-TEST_F(machine, ShiftFlagsShowInTheBiosDataArea) {
+TEST_F(Machine, ShiftFlagsShowInTheBiosDataArea) {
     pc::key_down(0x2A, 0);
     pc::key_down(0x1D, 0);
     EXPECT_TRUE(state.keybuffer.empty()) << "shift keys type nothing";
@@ -377,13 +377,13 @@ TEST_F(machine, ShiftFlagsShowInTheBiosDataArea) {
     EXPECT_EQ(pc::lo(pc::peek(0x0000, 0x0417)), 0x04);
 }
 
-TEST_F(machine, TypematicRateAndDelayAreKept) {
+TEST_F(Machine, TypematicRateAndDelayAreKept) {
     call(0x16, 0x0305, pc::word(2, 3));
     EXPECT_EQ(state.typematic_delay, 2);
     EXPECT_EQ(state.typematic_rate, 3);
 }
 
-TEST_F(machine, TickCountIsAThirtyTwoBitWordPairAt46C) {
+TEST_F(Machine, TickCountIsAThirtyTwoBitWordPairAt46C) {
     pc::advance_ticks(0x12345);
     EXPECT_EQ(pc::peek(0x40, 0x6C), 0x2345);
     EXPECT_EQ(pc::peek(0x40, 0x6E), 0x0001);
@@ -394,7 +394,7 @@ TEST_F(machine, TickCountIsAThirtyTwoBitWordPairAt46C) {
 }
 
 // The host stops waking for ticks while none is read, so every way of reading one must count.
-TEST_F(machine, ReadsOfTheTickCountAreNotedForTheHost) {
+TEST_F(Machine, ReadsOfTheTickCountAreNotedForTheHost) {
     struct row {
         const char* what;
         uint16_t segment, offset;
@@ -413,7 +413,7 @@ TEST_F(machine, ReadsOfTheTickCountAreNotedForTheHost) {
     }
 }
 
-TEST_F(machine, ReadingTheBiosDataAreaAndInputServicesPollTheHost) {
+TEST_F(Machine, ReadingTheBiosDataAreaAndInputServicesPollTheHost) {
     fake_host host;
     pc::set_host(&host);
     struct row {
@@ -437,7 +437,7 @@ TEST_F(machine, ReadingTheBiosDataAreaAndInputServicesPollTheHost) {
     }
 }
 
-TEST_F(machine, AddressesWrapAtOneMegabyte) {
+TEST_F(Machine, AddressesWrapAtOneMegabyte) {
     EXPECT_EQ(pc::linear(0xFFFF, 0x0010), pc::linear(0, 0));
     EXPECT_EQ(pc::linear(0xA000, 0x0140), pc::framebuffer() + 320);
     *pc::linear(0x1000, 0xFFFF) = 0x34;
@@ -445,7 +445,7 @@ TEST_F(machine, AddressesWrapAtOneMegabyte) {
     EXPECT_EQ(pc::peek(0x1000, 0xFFFF), 0x1234) << "a word at offset FFFFh wraps in its segment";
 }
 
-TEST_F(machine, WhatAHostReadsOfTheMachine) {
+TEST_F(Machine, WhatAHostReadsOfTheMachine) {
     // Colour registers widened from six bits to eight: 0 stays black, 63 is full intensity,
     // and the steps in between stay even.
     const std::pair<uint8_t, uint8_t> widths[] = {{0, 0},    {1, 4},    {16, 65},
@@ -487,7 +487,7 @@ TEST_F(machine, WhatAHostReadsOfTheMachine) {
     EXPECT_EQ(pc::mouse_driver_y(), 100);
 }
 
-TEST_F(machine, AHostEndsTheProgramThroughRunProgram) {
+TEST_F(Machine, AHostEndsTheProgramThroughRunProgram) {
     static fake_host host;
     host = fake_host{};
     host.on_wait = [] { pc::end_program(7); };
@@ -508,7 +508,7 @@ TEST_F(machine, AHostEndsTheProgramThroughRunProgram) {
         << "outside run_program the process ends";
 }
 
-TEST_F(machine, ResetReturnsToPowerOn) {
+TEST_F(Machine, ResetReturnsToPowerOn) {
     call(0x10, 0x0013);
     pc::key_down(0x1E, 'a');
     pc::advance_ticks(5);

@@ -1,0 +1,147 @@
+// The browser host's clock and rhythm. The program polls in loops of its own; with Asyncify a
+// poll can hand the browser its turn and carry on where it was. A poll that finds nothing new
+// shows the finished frame and sleeps until the next tick or the next input, so an idle page
+// costs nothing; a program that stays busy still yields once a frame, so the page never hangs.
+#include "host/web/web_host.h"
+
+#include <emscripten.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+
+#include "host/web/web_internal.h"
+
+namespace host_web {
+
+namespace {
+
+using clock_type = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+constexpr auto busy_budget = milliseconds(12); // the most the program runs before a yield
+constexpr int idle_polls_before_nap = 3;
+
+struct host_state {
+    clock_type::time_point start; // of the current timer rate
+    uint64_t base_ticks = 0;      // ticks given before it
+    uint64_t divisor = 65536;
+    uint64_t ticks_given = 0;
+    clock_type::time_point last_yield;
+    int idle_polls = 0;
+    uint32_t tone = 0;
+    bool screen_on = false; // mode 19 is set
+};
+
+host_state timing;
+
+EM_ASYNC_JS(void, web_sleep, (int ms), { await muraloPage.sleep(ms); });
+EM_JS(void, web_started, (const uint8_t* framebuffer), {
+    muraloPage.framebuffer = framebuffer;
+});
+EM_JS(void, web_ended, (), { muraloPage.ended(); });
+EM_JS(void, web_speaker, (uint32_t hz), { muraloPage.speaker(hz); });
+
+// Ticks since the last change of rate, computed whole each time so rounding never accumulates.
+uint64_t ticks_at(clock_type::time_point now) {
+    auto us = static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::microseconds>(now - timing.start).count());
+    return timing.base_ticks + us * pc::pit_clock_hz / (timing.divisor * 1000000);
+}
+
+void update_ticks(clock_type::time_point now) {
+    uint64_t total = ticks_at(now);
+    if (total > timing.ticks_given) {
+        pc::advance_ticks(static_cast<uint32_t>(total - timing.ticks_given));
+        timing.ticks_given = total;
+    }
+    if (pc::timer_divisor() != timing.divisor) {
+        timing.start = now;
+        timing.base_ticks = timing.ticks_given;
+        timing.divisor = pc::timer_divisor();
+    }
+}
+
+// Milliseconds until the tick count next moves, at least 1.
+int ms_to_next_tick(clock_type::time_point now) {
+    uint64_t next_us = ((ticks_at(now) + 1 - timing.base_ticks) * timing.divisor * 1000000 +
+                        pc::pit_clock_hz - 1) /
+                       pc::pit_clock_hz;
+    auto due = timing.start + std::chrono::microseconds(next_us);
+    auto ms = std::chrono::duration_cast<milliseconds>(due - now).count() + 1;
+    return static_cast<int>(std::clamp<long long>(ms, 1, 55));
+}
+
+// Shows what the program drew and gives the browser its turn for ms milliseconds (0: only
+// as long as it needs); input ends the wait at once.
+void yield_to_page(int ms) {
+    if (timing.screen_on) present_if_changed();
+    web_sleep(ms);
+    timing.last_yield = clock_type::now();
+}
+
+// One pass of the host's work: true when input reached the program.
+bool service(clock_type::time_point now) {
+    update_ticks(now);
+    bool delivered = deliver_input();
+    update_speaker();
+    return delivered || input_queued();
+}
+
+class web_host final : public pc::host {
+  public:
+    web_host() {
+        timing = host_state{};
+        // Emscripten's C library starts with a umask of 0777, so every file the program makes
+        // would be given no permissions at all, and its own file system would then refuse to
+        // read it back. A login shell's mask instead.
+        umask(022);
+        timing.start = timing.last_yield = clock_type::now();
+        clear_input();
+        announce_keys();
+        web_started(pc::framebuffer());
+    }
+    ~web_host() override {
+        web_speaker(0);
+        web_ended();
+    }
+
+    void poll() override {
+        auto now = clock_type::now();
+        if (service(now)) {
+            timing.idle_polls = 0;
+            if (now - timing.last_yield >= busy_budget) yield_to_page(0);
+            return;
+        }
+        if (++timing.idle_polls < idle_polls_before_nap) return;
+        yield_to_page(ms_to_next_tick(now));
+    }
+
+    void wait_for_key() override {
+        while (!pc::keys_waiting()) {
+            auto now = clock_type::now();
+            if (service(now)) continue;
+            yield_to_page(ms_to_next_tick(now));
+        }
+    }
+
+    void video_mode_changed(uint8_t mode) override {
+        timing.screen_on = mode == 19;
+        screen_needs_redraw();
+    }
+};
+
+} // namespace
+
+void update_speaker() {
+    uint32_t hz = pc::speaker_on() ? pc::speaker_frequency() : 0;
+    if (hz == timing.tone) return;
+    timing.tone = hz;
+    web_speaker(hz);
+}
+
+std::unique_ptr<pc::host> make_web_host() {
+    return std::make_unique<web_host>();
+}
+
+} // namespace host_web

@@ -1,0 +1,228 @@
+// The browser build in Debian's chromium through Playwright, served on 127.0.0.1: the start-up
+// screen against the desktop's, drawing, menus, files kept across a reload, upload and download.
+// Run by ctest as `node --test page_test.js` with MURALO_WEB_DIR (the page's build folder) and
+// MURALO (the desktop program, for its start-up frame).
+'use strict';
+
+const { describe, test, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const { execFileSync } = require('child_process');
+
+const web = require('./web_support');
+
+let site;     // { server, url }
+let browser;
+
+before(async () => {
+  site = await web.serveBuild();
+  browser = await web.launchBrowser();
+});
+after(async () => {
+  if (browser) await browser.close();
+  if (site) site.server.close();
+});
+
+// The desktop program's screen and colour registers once it has started, through its script
+// host ("dump FILE").
+let startup = null;
+function desktopStartup() {
+  if (startup) return startup;
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'muralo-web-'));
+  const script = path.join(dir, 'start.txt'), dump = path.join(dir, 'start.bin');
+  fs.writeFileSync(script, `dump ${dump}\n`);
+  execFileSync(web.desktopProgram(), ['--script', script], { cwd: dir, stdio: 'inherit' });
+  const bytes = fs.readFileSync(dump);
+  fs.rmSync(dir, { recursive: true, force: true });
+  startup = { screen: bytes.subarray(0, 64000), dac: bytes.subarray(64000) };
+  return startup;
+}
+
+// Colour register c of the desktop's start-up palette, widened to 8 bits as a screen shows it.
+function shownColour(c) {
+  const dac = desktopStartup().dac;
+  return [0, 1, 2].map((k) => (dac[c * 3 + k] << 2) | (dac[c * 3 + k] >> 4));
+}
+
+describe('start-up', () => {
+  test('the first screen is the desktop\'s, byte for byte, and the canvas shows it', async () => {
+    const want = desktopStartup();
+    const { page, requests } = await web.openPage(browser, site.url);
+    try {
+      assert.deepEqual(await web.framebuffer(page), want.screen);
+      // Every canvas pixel is its colour register widened to 8 bits, except under the pointer.
+      const shown = await web.canvasPixels(page);
+      const pointer = await web.pointer(page);
+      let wrong = 0, first = '';
+      for (let y = 0; y < 200; ++y) {
+        for (let x = 0; x < 320; ++x) {
+          if (pointer.visible && x >= pointer.x && x < pointer.x + 8 && y >= pointer.y && y < pointer.y + 11) continue;
+          const c = want.screen[y * 320 + x], rgb = shownColour(c);
+          const at = (y * 320 + x) * 4;
+          if (rgb.some((v, k) => shown[at + k] !== v) && !wrong++) first = `(${x}, ${y}) colour ${c}`;
+        }
+      }
+      assert.equal(wrong, 0, `${wrong} canvas pixels differ from the colour registers, first at ${first}`);
+      // The page fetched its own files only.
+      for (const r of requests) assert.ok(r.startsWith(site.url.replace(/muralo\.html$/, '')), r);
+    } finally {
+      await page.close();
+    }
+  });
+
+  test('the canvas fills its box at a whole scale, centred', async () => {
+    const { page } = await web.openPage(browser, site.url, { width: 1100, height: 700 });
+    try {
+      const fit = await page.evaluate(() => {
+        const c = document.querySelector('canvas').getBoundingClientRect();
+        const b = document.getElementById('screen').getBoundingClientRect();
+        return { c: [c.left, c.top, c.width, c.height], b: [b.left, b.top, b.width, b.height],
+                 rendering: getComputedStyle(document.querySelector('canvas')).imageRendering };
+      });
+      const [cl, ct, cw, ch] = fit.c, [bl, bt, bw, bh] = fit.b;
+      const scale = Math.floor(Math.min(bw / 320, bh / 200));
+      assert.equal(cw, 320 * scale);
+      assert.equal(ch, 200 * scale);
+      assert.ok(Math.abs(cl - bl - (bw - cw) / 2) <= 1 && Math.abs(ct - bt - (bh - ch) / 2) <= 1,
+                `canvas at ${fit.c} in box ${fit.b}`);
+      assert.equal(fit.rendering, 'pixelated');
+    } finally {
+      await page.close();
+    }
+  });
+});
+
+describe('editing', () => {
+  test('pick a colour, draw with the pencil, draw a line', async () => {
+    const { page } = await web.openPage(browser, site.url);
+    try {
+      const before = await web.framebuffer(page);
+      await web.clickScreen(page, ...web.paletteCell(9));
+      await web.clickScreen(page, ...web.gridCell(1, 1));
+      let screen = await web.framebuffer(page);
+      assert.equal(web.picturePixel(screen, 1, 1), 9, 'pencil dot in the picture');
+      // The cell's top-left corner: the pointer's hot spot is in the middle.
+      const [cx, cy] = web.gridCell(1, 1);
+      assert.deepEqual(await web.canvasColourAt(page, cx - 3, cy - 3), shownColour(9),
+                       'the dot on the canvas');
+
+      await web.chooseItem(page, 'Line');
+      await web.dragScreen(page, web.gridCell(3, 4), web.gridCell(10, 4));
+      await web.dragScreen(page, web.gridCell(3, 6), web.gridCell(7, 10));
+      screen = await web.framebuffer(page);
+      const want = new Set(['1,1']);
+      for (let i = 3; i <= 10; ++i) want.add(`${i},4`);
+      for (let k = 0; k <= 4; ++k) want.add(`${3 + k},${6 + k}`);
+      const wrong = [];
+      for (let j = 0; j < 20; ++j) {
+        for (let i = 0; i < 24; ++i) {
+          const got = web.picturePixel(screen, i, j);
+          const expect = want.has(`${i},${j}`) ? 9 : web.picturePixel(before, i, j);
+          if (got !== expect) wrong.push(`(${i}, ${j}) is ${got}, expected ${expect}`);
+        }
+      }
+      assert.deepEqual(wrong, []);
+    } finally {
+      await page.close();
+    }
+  });
+
+  test('a menu opens over the screen and closing it restores what was under it', async () => {
+    const { page } = await web.openPage(browser, site.url);
+    try {
+      const before = await web.framebuffer(page);
+      const titles = web.menuTitles();
+      await web.clickScreen(page, titles[1].x + 3, 3);
+      const open = await web.framebuffer(page);
+      const changed = web.changedRows(before, open);
+      assert.ok(changed.length > 6 * titles[1].items.length,
+                `the Tools menu changed rows ${changed[0]}..${changed[changed.length - 1]}`);
+      await web.clickScreen(page, 210, 150);
+      assert.deepEqual(await web.framebuffer(page), before);
+    } finally {
+      await page.close();
+    }
+  });
+});
+
+describe('files', () => {
+  test('"Save as..." keeps the picture across a reload; "Load" brings it back', async () => {
+    const context = await browser.newContext();
+    const { page } = await web.openPage(context, site.url);
+    try {
+      await web.clickScreen(page, ...web.paletteCell(40));
+      await web.clickScreen(page, ...web.gridCell(0, 0));
+      await web.clickScreen(page, ...web.gridCell(2, 1));
+      const drawn = await web.framebuffer(page);
+      const syncs = await page.evaluate(() => muraloPage.syncs);
+      await web.chooseItem(page, 'Save as...');
+      await web.typeText(page, 'KEPT.PIC');
+      await web.pressKey(page, 'Enter');
+      await page.waitForFunction((n) => muraloPage.syncs > n, syncs, { timeout: 5000 });
+
+      await page.reload();
+      await web.waitForStart(page);
+      assert.notDeepEqual(web.pictureArea(await web.framebuffer(page)), web.pictureArea(drawn));
+      await web.chooseItem(page, 'Load');
+      await web.typeText(page, 'KEPT.PIC');
+      await web.pressKey(page, 'Enter');
+      assert.deepEqual(web.pictureArea(await web.framebuffer(page)), web.pictureArea(drawn));
+    } finally {
+      await context.close();
+    }
+  });
+
+  // 3 x 2 pixels: the width and height bytes, then the rows.
+  const tiny = Buffer.from([3, 2, 1, 2, 3, 4, 5, 6]);
+  async function upload(page, name, bytes) {
+    await page.setInputFiles('#upload', { name, mimeType: 'application/octet-stream', buffer: bytes });
+    await page.waitForFunction((n) => [...document.querySelectorAll('#files option')]
+      .some((o) => o.value === n), name);
+  }
+  async function download(page, name) {
+    await page.selectOption('#files', name);
+    const [file] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
+    assert.equal(file.suggestedFilename(), name);
+    return fs.readFileSync(await file.path());
+  }
+
+  test('an uploaded file stays in the folder across a reload and downloads unchanged', async () => {
+    const context = await browser.newContext({ acceptDownloads: true });
+    const { page } = await web.openPage(context, site.url);
+    try {
+      const syncs = await page.evaluate(() => muraloPage.syncs);
+      await upload(page, 'TINY.PIC', tiny);
+      await page.waitForFunction((n) => muraloPage.syncs > n, syncs, { timeout: 5000 });
+      await page.reload();
+      await web.waitForStart(page);
+      assert.deepEqual(await download(page, 'TINY.PIC'), tiny);
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('an uploaded picture loads into the editor; what it saves downloads', async () => {
+    const context = await browser.newContext({ acceptDownloads: true });
+    const { page } = await web.openPage(context, site.url);
+    try {
+      await upload(page, 'TINY.PIC', tiny);
+      await web.chooseItem(page, 'Load');
+      await web.typeText(page, 'TINY.PIC');
+      await web.pressKey(page, 'Enter');
+      const screen = await web.framebuffer(page);
+      assert.deepEqual([0, 1, 2].map((i) => web.picturePixel(screen, i, 0)), [1, 2, 3]);
+      assert.deepEqual([0, 1, 2].map((i) => web.picturePixel(screen, i, 1)), [4, 5, 6]);
+
+      const syncs = await page.evaluate(() => muraloPage.syncs);
+      await web.chooseItem(page, 'Save as...');
+      await web.typeText(page, 'BACK.PIC');
+      await web.pressKey(page, 'Enter');
+      await page.waitForFunction((n) => muraloPage.syncs > n, syncs, { timeout: 5000 });
+      assert.deepEqual(await download(page, 'BACK.PIC'), tiny);
+    } finally {
+      await context.close();
+    }
+  });
+});

@@ -1,0 +1,111 @@
+#!/usr/bin/env node
+// bench_web: measures the browser build (nothing is asserted): the page's transfer size
+// gzipped, the time from navigation to the first frame, the renderer's CPU use while idle, and
+// the time from an input event to the frame that answers it.
+// Usage: node tools/bench_web.js [BUILD-WEB-DIR] (default build-web); needs the tests' packages
+// (scripts/setup_web.sh --test).
+'use strict';
+
+const fs = require('fs');
+const path = require('path');
+const zlib = require('zlib');
+
+process.env.MURALO_WEB_DIR = path.resolve(process.argv[2] || path.join(__dirname, '..', 'build-web'));
+const web = require('../tests/web/web_support');
+
+function median(values) {
+  const v = [...values].sort((a, b) => a - b);
+  return v[Math.floor(v.length / 2)];
+}
+
+function transferSizes(dir) {
+  const rows = [];
+  for (const name of ['muralo.html', 'muralo.js', 'muralo.wasm', 'muralo.data']) {
+    const bytes = fs.readFileSync(path.join(dir, name));
+    rows.push({ name, raw: bytes.length, gzip: zlib.gzipSync(bytes, { level: 9 }).length });
+  }
+  return rows;
+}
+
+async function firstFrame(browser, url, runs) {
+  const times = [];
+  for (let i = 0; i < runs; ++i) {
+    const page = await browser.newPage();
+    await page.goto(url);
+    await page.waitForFunction(() => muraloPage.frames > 0);
+    times.push(await page.evaluate(() => muraloPage.firstFrame));
+    await page.close();
+  }
+  return times;
+}
+
+// CPU time of the page's renderer process over `seconds` of an idle editor, from the browser's
+// own process list.
+async function idleCpu(browser, url, seconds) {
+  const page = await browser.newPage();
+  await page.goto(url);
+  await web.waitForStart(page);
+  const cdp = await browser.newBrowserCDPSession();
+  const renderer = async () => {
+    const { processInfo } = await cdp.send('SystemInfo.getProcessInfo');
+    return processInfo.filter((p) => p.type === 'renderer').reduce((t, p) => t + p.cpuTime, 0);
+  };
+  await page.waitForTimeout(1000);
+  const before = await renderer();
+  const t0 = Date.now();
+  await page.waitForTimeout(seconds * 1000);
+  const used = (await renderer()) - before;
+  const elapsed = (Date.now() - t0) / 1000;
+  await page.close();
+  return 100 * used / elapsed;
+}
+
+// From a click's pointerdown (the event's own time stamp) to the first frame the program puts
+// on the canvas after it, and to the browser's next paint after that frame.
+async function inputLatency(browser, url, runs) {
+  const page = await browser.newPage();
+  await page.goto(url);
+  await web.waitForStart(page);
+  await page.evaluate(() => {
+    const canvas = document.querySelector('canvas');
+    window.latency = [];
+    canvas.addEventListener('pointerdown', (e) => {
+      const frames = muraloPage.frames, start = e.timeStamp;
+      const watch = () => {
+        if (muraloPage.frames === frames) return requestAnimationFrame(watch);
+        const shown = performance.now();
+        requestAnimationFrame(() => window.latency.push([shown - start, performance.now() - start]));
+      };
+      requestAnimationFrame(watch);
+    }, true);
+  });
+  for (let i = 0; i < runs; ++i) await web.clickScreen(page, ...web.paletteCell(i % 2 ? 20 : 21));
+  const results = await page.evaluate(() => window.latency);
+  await page.close();
+  return results;
+}
+
+(async () => {
+  const dir = web.webDir();
+  const sizes = transferSizes(dir);
+  console.log('file            bytes   gzip -9');
+  for (const r of sizes) console.log(`${r.name.padEnd(14)} ${String(r.raw).padStart(7)} ${String(r.gzip).padStart(9)}`);
+  const code = sizes.filter((r) => r.name !== 'muralo.data');
+  console.log(`html + js + wasm, gzipped: ${code.reduce((t, r) => t + r.gzip, 0)} bytes`);
+
+  const site = await web.serveBuild();
+  const browser = await web.launchBrowser();
+  try {
+    const ff = await firstFrame(browser, site.url, 10);
+    console.log(`first frame after navigation: median ${median(ff).toFixed(1)} ms ` +
+                `(min ${Math.min(...ff).toFixed(1)}, max ${Math.max(...ff).toFixed(1)}, 10 loads)`);
+    console.log(`idle renderer CPU: ${(await idleCpu(browser, site.url, 10)).toFixed(2)} % of a core (10 s)`);
+    const lat = await inputLatency(browser, site.url, 20);
+    console.log(`click to frame on the canvas: median ${median(lat.map((l) => l[0])).toFixed(1)} ms, ` +
+                `to the paint after it: median ${median(lat.map((l) => l[1])).toFixed(1)} ms ` +
+                `(max ${Math.max(...lat.map((l) => l[1])).toFixed(1)}, ${lat.length} clicks)`);
+  } finally {
+    await browser.close();
+    site.server.close();
+  }
+})();
