@@ -217,7 +217,8 @@ bool service(clock_type::time_point now) {
         return false;
     }
     if (window_host.woke || now - window_host.last_pump >= pump_interval) {
-        pump_events();
+        // An exposed or resized window is redrawn by the next look, even with nothing new.
+        if (pump_events()) window_host.watch = true;
         window_host.last_pump = now;
         window_host.woke = false;
     }

@@ -50,8 +50,8 @@ void confine_host_pointer();
 
 // Turns one SDL event into queued input (or acts on it: window events, quit, Alt+Enter).
 void handle_event(const SDL_Event& ev);
-// Drains SDL's queue into ours.
-void pump_events();
+// Drains SDL's queue into ours. True when any event came (input or a window change).
+bool pump_events();
 // Sleeps until the display sends something, a request to quit arrives or ms milliseconds
 // pass (ms < 0: no limit). Returns at once when events are waiting; what woke it is taken by
 // the next pump_events.
