@@ -8,10 +8,13 @@
 
 namespace muralo {
 
-uint8_t choose(const char* title, int8_t numbuttons, ...) {
+uint8_t choose(const char* title, int count, ...) {
+    // The count is a signed byte; it comes in as an int because va_start wants the type an
+    // argument is passed as.
+    const auto numbuttons = static_cast<int8_t>(count);
     dialogboxtype d;
     va_list args;
-    va_start(args, numbuttons);
+    va_start(args, count);
     gather_buttons(d, title, numbuttons, args);
     va_end(args);
 

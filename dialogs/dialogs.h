@@ -13,10 +13,10 @@ struct buttontype {
 };
 
 // After numbuttons come numbuttons pairs: const char* label, int key. Returns the button's number.
-uint8_t choose(const char* title, int8_t numbuttons, ...);
+uint8_t choose(const char* title, int numbuttons, ...);
 // Returns the text typed (a buffer owned by taketext, valid until the next call); *buttonused
 // gets the button that ended the entry, 0 for Enter.
-char* taketext(const char* title, int8_t* buttonused, int8_t numbuttons, ...);
+char* taketext(const char* title, int8_t* buttonused, int numbuttons, ...);
 void adjust_value(const char* title, int16_t* value, int16_t min, int16_t max);
 
 // The dialog frame shared by the three boxes.

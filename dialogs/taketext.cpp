@@ -166,11 +166,14 @@ bool take_pass(fieldtype& f, const dialogboxtype& d, int8_t* buttonused) {
 
 } // namespace
 
-char* taketext(const char* title, int8_t* buttonused, int8_t numbuttons, ...) {
+char* taketext(const char* title, int8_t* buttonused, int count, ...) {
+    // The count is a signed byte; it comes in as an int because va_start wants the type an
+    // argument is passed as.
+    const auto numbuttons = static_cast<int8_t>(count);
     std::memset(returnval, 0, sizeof returnval);
     dialogboxtype d;
     va_list args;
-    va_start(args, numbuttons);
+    va_start(args, count);
     gather_buttons(d, title, numbuttons, args);
     va_end(args);
 

@@ -45,6 +45,7 @@ struct host_state {
     clock_type::time_point settling_since;
     int idle_polls = 0;
     clock_type::time_point last_pump;
+    bool input_since_nap = false;
     bool woke = true; // a nap ended: read the display at once
     bool quitting = false;
     clock_type::time_point quit_deadline;
@@ -167,6 +168,13 @@ void check_quit_deadline(clock_type::time_point now) {
     if (window_host.quitting && now >= window_host.quit_deadline) pc::end_program(0);
 }
 
+// A frame shown: the start-up probe notes the first.
+void shown_at(clock_type::time_point now) {
+    window_host.settling = false;
+    window_host.last_present = now;
+    probe::startup_mark("first frame");
+}
+
 // A change waits for the screen to hold still between two looks, but never longer than a
 // frame, so a drag or an animation keeps moving.
 bool show_frame_if_due(clock_type::time_point now) {
@@ -186,9 +194,7 @@ bool show_frame_if_due(clock_type::time_point now) {
         window_host.settling = true;
         return false;
     }
-    window_host.settling = false;
-    window_host.last_present = now;
-    probe::startup_mark("first frame");
+    shown_at(now);
     return true;
 }
 
@@ -211,7 +217,8 @@ bool service(clock_type::time_point now) {
         return false;
     }
     if (window_host.woke || now - window_host.last_pump >= pump_interval) {
-        pump_events();
+        // An exposed or resized window is redrawn by the next look, even with nothing new.
+        if (pump_events()) window_host.watch = true;
         window_host.last_pump = now;
         window_host.woke = false;
     }
@@ -221,33 +228,42 @@ bool service(clock_type::time_point now) {
     // A tick alone does not start the watch: an idle editor ignores ticks, and a loop that
     // draws on ticks is caught by the look at the next tick and watched from then on.
     if (shown || delivered || window_host.settling) window_host.watch = true;
+    if (delivered) window_host.input_since_nap = true;
     update_speaker();
     const bool quit_typed = handle_quit(now);
+    if (quit_typed) window_host.input_since_nap = true;
     confine_host_pointer();
     check_quit_deadline(now);
     return shown || delivered || quit_typed || input_queued();
 }
 
-// How long a poll that found nothing may sleep: until the next look at the screen while the
-// program may still be answering; until the next tick while it reads the tick count (the
-// airbrush held, an animation); otherwise until input comes (-1). Nothing else can make the
-// program act. A program that starts reading ticks does so in a poll, which wakes nothing:
-// it is awake already.
-int nap_ms(clock_type::time_point now) {
+// The program waits (it polled again and again with nothing new), so what it drew in answer to
+// the last input is finished: shown now, without waiting for the screen to hold still or for
+// a frame's time since the last (each input is shown as soon as it is answered). Then the host
+// sleeps: until the next tick while the program reads the tick count (the airbrush held, an
+// animation); until the next frame while the program draws with no input to answer; otherwise
+// until input comes. Nothing else can make the program act.
+void nap(clock_type::time_point now) {
     int ms = pc::take_tick_count_read() ? ms_to_next_tick(now) : -1;
     if (window_host.watch) {
-        auto due = std::max(window_host.last_present + frame_interval,
-                            window_host.last_check + check_interval);
-        auto wait = std::chrono::duration_cast<milliseconds>(due - now).count() + 1;
-        const int look = static_cast<int>(std::max<long long>(wait, 1));
-        ms = ms < 0 ? look : std::min(ms, look);
+        bool drew = false;
+        const look l = present_if_changed(true, &drew);
+        if (l == look::shown) shown_at(now);
+        window_host.settling = false;
+        window_host.watch = l == look::shown && drew && !window_host.input_since_nap;
     }
-    return ms;
-}
-
-void nap(clock_type::time_point now) {
-    wait_for_input(nap_ms(now));
+    if (window_host.watch) {
+        auto wait = std::chrono::duration_cast<milliseconds>(window_host.last_present +
+                                                             frame_interval - now)
+                        .count() +
+                    1;
+        const int frame = static_cast<int>(std::max<long long>(wait, 1));
+        ms = ms < 0 ? frame : std::min(ms, frame);
+    }
+    window_host.input_since_nap = false;
+    wait_for_input(ms);
     window_host.woke = true;
+    window_host.idle_polls = 0;
 }
 
 class sdl_host final : public pc::host {

@@ -255,16 +255,21 @@ void handle_event(const SDL_Event& ev) {
     }
 }
 
-void pump_events() {
+bool pump_events() {
     // One pump reads what the display has sent; the events are then taken without pumping
     // again for each (which SDL_PollEvent would do).
     SDL_PumpEvents();
     SDL_Event ev;
-    while (SDL_PeepEvents(&ev, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1)
+    bool any = false;
+    while (SDL_PeepEvents(&ev, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
         handle_event(ev);
+        any = true;
+    }
+    note_display_read();
     // A key's text arrives with the key itself; a press with none keeps the table's character.
     for (item& it : input.queue)
         it.awaiting_text = false;
+    return any;
 }
 
 bool deliver_input() {

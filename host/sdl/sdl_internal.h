@@ -37,7 +37,11 @@ void window_needs_redraw();
 // frame is shown once it has held still since the previous look (so a screen being drawn is
 // not shown half done), or at once when forced.
 enum class look { unchanged, settling, shown };
-look present_if_changed(bool force);
+// drew, if given, tells whether the frame buffer or the colours changed, not just the pointer.
+look present_if_changed(bool force, bool* drew = nullptr);
+// How many times the host has sent the display something (a frame, a confinement, a switch to
+// or from full screen); a wait need not read the display first when nothing was sent since.
+uint64_t display_requests();
 // Keeps the host pointer inside the window rectangle of the driver's limits while the program
 // confines the pointer.
 void confine_host_pointer();
@@ -46,12 +50,14 @@ void confine_host_pointer();
 
 // Turns one SDL event into queued input (or acts on it: window events, quit, Alt+Enter).
 void handle_event(const SDL_Event& ev);
-// Drains SDL's queue into ours.
-void pump_events();
+// Drains SDL's queue into ours. True when any event came (input or a window change).
+bool pump_events();
 // Sleeps until the display sends something, a request to quit arrives or ms milliseconds
 // pass (ms < 0: no limit). Returns at once when events are waiting; what woke it is taken by
 // the next pump_events.
 void wait_for_input(int ms);
+// pump_events read the display: until something is sent, a wait may sleep on it as it is.
+void note_display_read();
 // Hands queued input to the virtual PC, keeping every button transition visible for a few
 // polls. Returns true when anything was delivered.
 bool deliver_input();

@@ -61,12 +61,12 @@ int quit_signal_fd() {
 }
 
 bool quit_signal_arrived() {
+    if (signals_arrived == signals_seen) return false;
+    signals_seen = signals_arrived;
     char drain[16];
     if (wake_pipe[0] >= 0)
         while (read(wake_pipe[0], drain, sizeof drain) > 0) {
         }
-    if (signals_arrived == signals_seen) return false;
-    signals_seen = signals_arrived;
     return true;
 }
 

@@ -39,6 +39,12 @@ struct video_state {
 };
 
 video_state view;
+uint64_t requests = 0; // frames, confinements and full-screen switches sent to the display
+
+// The columns of one screen row to draw, x0..x1; none while x1 < x0.
+struct span {
+    int x0 = screen_w, x1 = -1;
+};
 
 int ceil_div(int a, int b) {
     return a >= 0 ? (a + b - 1) / b : -((-a) / b);
@@ -49,27 +55,29 @@ int window_row(int y) {
     return ceil_div(y * view.lay.image_h, screen_h);
 }
 
-void compose_row(int y, const uint32_t* lut, uint32_t black, uint32_t white, bool pointer, int px,
-                 int py) {
+// Screen columns x0..x1 of row y in colours, the pointer on top.
+void compose_row(int y, int x0, int x1, const uint32_t* lut, uint32_t black, uint32_t white,
+                 bool pointer, int px, int py) {
     const uint8_t* src = pc::framebuffer() + y * screen_w;
     uint32_t* out = &view.screen[static_cast<size_t>(y) * screen_w];
-    for (int x = 0; x < screen_w; ++x)
+    for (int x = x0; x <= x1; ++x)
         out[x] = lut[src[x]];
     if (!pointer || y < py || y >= py + pc::pointer_height) return;
     const char* line = pc::pointer_shape[y - py];
     for (int i = 0; line[i] != '\0'; ++i) {
         int x = px + i;
-        if (line[i] == '.' || x < 0 || x >= screen_w) continue;
+        if (line[i] == '.' || x < x0 || x > x1) continue;
         out[x] = line[i] == 'B' ? black : white;
     }
 }
 
-// Screen rows y0..y1 into the target. Nearest-neighbour: each window row takes the screen row
-// it falls in, so with --aspect some screen rows get one window row more than others while
-// the picture keeps exactly 4:3. Returns the window rectangle written.
-SDL_Rect scale_rows(SDL_Surface* target, int y0, int y1) {
+// Screen rows y0..y1, columns x0..x1, into the target. Nearest-neighbour: each window row
+// takes the screen row it falls in, so with --aspect some screen rows get one window row more
+// than others while the picture keeps exactly 4:3. Returns the window rectangle written.
+SDL_Rect scale_block(SDL_Surface* target, int y0, int y1, int x0, int x1) {
     const layout& l = view.lay;
-    int c0 = std::max(0, -l.left), c1 = std::min(l.image_w, target->w - l.left);
+    int c0 = std::max({0, -l.left, x0 * l.scale});
+    int c1 = std::min({l.image_w, target->w - l.left, (x1 + 1) * l.scale});
     int r0 = std::max({0, -l.top, window_row(y0)});
     int r1 = std::min({l.image_h, target->h - l.top, window_row(y1 + 1)});
     if (c0 >= c1 || r0 >= r1) return SDL_Rect{0, 0, 0, 0};
@@ -79,8 +87,8 @@ SDL_Rect scale_rows(SDL_Surface* target, int y0, int y1) {
         int sy = r * screen_h / l.image_h;
         if (sy != built) {
             const uint32_t* src = &view.screen[static_cast<size_t>(sy) * screen_w];
-            uint32_t* out = view.row.data();
-            for (int x = 0; x < screen_w; ++x)
+            uint32_t* out = view.row.data() + x0 * l.scale;
+            for (int x = x0; x <= x1; ++x)
                 for (int k = 0; k < l.scale; ++k)
                     *out++ = src[x];
             built = sy;
@@ -103,9 +111,10 @@ SDL_Surface* drawing_target(SDL_Surface* ws) {
     return view.shadow;
 }
 
-// Draws the screen rows marked dirty (all of them, with the bars, after a resize or expose)
-// and sends only those window rows to the display.
-void draw_frame(bool* dirty, bool pointer, int px, int py) {
+// Draws the screen columns marked in each row (everything, with the bars, after a resize or
+// expose) and sends only those parts of the window to the display: rows in a run are sent as
+// one rectangle as wide as the widest of them.
+void draw_frame(span* spans, bool pointer, int px, int py) {
     SDL_Surface* ws = SDL_GetWindowSurface(view.window);
     if (!ws) {
         view.redraw = true;
@@ -120,7 +129,7 @@ void draw_frame(bool* dirty, bool pointer, int px, int py) {
     SDL_Surface* target = drawing_target(ws);
     if (!target) return;
     bool full = view.redraw;
-    if (full) std::fill(dirty, dirty + screen_h, true);
+    if (full) std::fill(spans, spans + screen_h, span{0, screen_w - 1});
     uint8_t rgb[768];
     pc::colours_rgb8(rgb);
     uint32_t lut[256];
@@ -133,13 +142,16 @@ void draw_frame(bool* dirty, bool pointer, int px, int py) {
     SDL_Rect rects[screen_h];
     int n = 0;
     for (int y = 0; y < screen_h; ++y) {
-        if (!dirty[y]) continue;
-        int y1 = y;
-        while (y1 + 1 < screen_h && dirty[y1 + 1])
+        if (spans[y].x1 < spans[y].x0) continue;
+        int y1 = y, x0 = spans[y].x0, x1 = spans[y].x1;
+        while (y1 + 1 < screen_h && spans[y1 + 1].x0 <= spans[y1 + 1].x1) {
             ++y1;
+            x0 = std::min(x0, spans[y1].x0);
+            x1 = std::max(x1, spans[y1].x1);
+        }
         for (int r = y; r <= y1; ++r)
-            compose_row(r, lut, black, white, pointer, px, py);
-        SDL_Rect rect = scale_rows(target, y, y1);
+            compose_row(r, x0, x1, lut, black, white, pointer, px, py);
+        SDL_Rect rect = scale_block(target, y, y1, x0, x1);
         if (rect.w > 0 && rect.h > 0) rects[n++] = rect;
         y = y1;
     }
@@ -158,12 +170,29 @@ void draw_frame(bool* dirty, bool pointer, int px, int py) {
         SDL_UpdateWindowSurface(view.window);
     else if (n > 0)
         SDL_UpdateWindowSurfaceRects(view.window, rects, n);
+    ++requests;
     view.redraw = false;
 }
 
-void mark_pointer_rows(bool* dirty, int py) {
-    for (int y = std::max(0, py); y < std::min(screen_h, py + pc::pointer_height); ++y)
-        dirty[y] = true;
+// Marks the pointer's box at (px, py) in the rows it covers.
+void mark_pointer(span* spans, int px, int py) {
+    const int x0 = std::max(0, px), x1 = std::min(screen_w - 1, px + pc::pointer_width - 1);
+    if (x0 > x1) return;
+    for (int y = std::max(0, py); y < std::min(screen_h, py + pc::pointer_height); ++y) {
+        spans[y].x0 = std::min(spans[y].x0, x0);
+        spans[y].x1 = std::max(spans[y].x1, x1);
+    }
+}
+
+// The columns where two rows differ, first to last, or none.
+span difference(const uint8_t* a, const uint8_t* b) {
+    if (std::memcmp(a, b, screen_w) == 0) return span{};
+    int x0 = 0, x1 = screen_w - 1;
+    while (a[x0] == b[x0])
+        ++x0;
+    while (a[x1] == b[x1])
+        --x1;
+    return span{x0, x1};
 }
 
 // Window pixels [first, last) whose driver coordinate falls in lo..hi.
@@ -246,6 +275,7 @@ void toggle_fullscreen() {
     if (!view.window) return;
     bool full = (SDL_GetWindowFlags(view.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     SDL_SetWindowFullscreen(view.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    ++requests;
     view.redraw = true;
 }
 
@@ -253,47 +283,61 @@ void window_needs_redraw() {
     view.redraw = true;
 }
 
-look present_if_changed(bool force) {
+look present_if_changed(bool force, bool* drew) {
     if (!view.window) return look::unchanged;
     const uint8_t* fb = pc::framebuffer();
     const uint8_t* dac = pc::colour_registers();
     bool pointer = pc::mouse_visible();
     int px = pc::mouse_screen_x(), py = pc::mouse_screen_y();
     bool all = !view.have_shown || std::memcmp(dac, view.shown_dac, sizeof view.shown_dac) != 0;
-    bool dirty[screen_h];
+    span spans[screen_h];
+    bool changed_rows[screen_h];
     bool any = all;
     for (int y = 0; y < screen_h; ++y) {
-        dirty[y] =
-            all || std::memcmp(fb + y * screen_w, view.shown_fb + y * screen_w, screen_w) != 0;
-        any = any || dirty[y];
+        spans[y] = all ? span{0, screen_w - 1}
+                       : difference(fb + y * screen_w, view.shown_fb + y * screen_w);
+        changed_rows[y] = all || spans[y].x0 <= spans[y].x1;
+        any = any || changed_rows[y];
     }
+    if (drew != nullptr) *drew = any;
     if (pointer != view.shown_pointer || (pointer && (px != view.shown_x || py != view.shown_y))) {
-        if (view.shown_pointer) mark_pointer_rows(dirty, view.shown_y);
-        if (pointer) mark_pointer_rows(dirty, py);
+        if (view.shown_pointer) mark_pointer(spans, view.shown_x, view.shown_y);
+        if (pointer) mark_pointer(spans, px, py);
         any = true;
     }
     if (!any) {
         // Exposed or resized with nothing new: repaint at once, it is no new frame.
-        if (view.redraw) draw_frame(dirty, view.shown_pointer, view.shown_x, view.shown_y);
+        if (view.redraw) draw_frame(spans, view.shown_pointer, view.shown_x, view.shown_y);
         return look::unchanged;
     }
-    bool still = std::memcmp(fb, view.seen_fb, fb_size) == 0 &&
-                 std::memcmp(dac, view.seen_dac, sizeof view.seen_dac) == 0 &&
+    // Held still since the previous look: compared, and remembered, only where the screen
+    // differs from what is shown, since only that will be drawn.
+    bool still = std::memcmp(dac, view.seen_dac, sizeof view.seen_dac) == 0 &&
                  pointer == view.seen_pointer && px == view.seen_x && py == view.seen_y;
-    std::memcpy(view.seen_fb, fb, fb_size);
+    for (int y = 0; y < screen_h; ++y) {
+        if (!changed_rows[y]) continue;
+        uint8_t* seen = view.seen_fb + y * screen_w;
+        if (still && std::memcmp(fb + y * screen_w, seen, screen_w) != 0) still = false;
+        std::memcpy(seen, fb + y * screen_w, screen_w);
+    }
     std::memcpy(view.seen_dac, dac, sizeof view.seen_dac);
     view.seen_pointer = pointer;
     view.seen_x = px;
     view.seen_y = py;
     if (!still && !force) return look::settling;
-    std::memcpy(view.shown_fb, fb, fb_size);
+    for (int y = 0; y < screen_h; ++y)
+        if (changed_rows[y]) std::memcpy(view.shown_fb + y * screen_w, fb + y * screen_w, screen_w);
     std::memcpy(view.shown_dac, dac, sizeof view.shown_dac);
     view.shown_pointer = pointer;
     view.shown_x = px;
     view.shown_y = py;
     view.have_shown = true;
-    draw_frame(dirty, pointer, px, py);
+    draw_frame(spans, pointer, px, py);
     return look::shown;
+}
+
+uint64_t display_requests() {
+    return requests;
 }
 
 void confine_host_pointer() {
@@ -301,7 +345,10 @@ void confine_host_pointer() {
     const pc::mouse_limits s = pc::mouse_range();
     bool narrow = s.min_x > 0 || s.max_x < 638 || s.min_y > 0 || s.max_y < screen_h - 1;
     if (!narrow) {
-        if (view.confining) SDL_SetWindowMouseRect(view.window, nullptr);
+        if (view.confining) {
+            SDL_SetWindowMouseRect(view.window, nullptr);
+            ++requests;
+        }
         view.confining = false;
         return;
     }
@@ -312,6 +359,7 @@ void confine_host_pointer() {
     SDL_Rect r{x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0)};
     if (view.confining && SDL_RectEquals(&r, &view.confined)) return;
     SDL_SetWindowMouseRect(view.window, &r);
+    ++requests;
     view.confined = r;
     view.confining = true;
 }

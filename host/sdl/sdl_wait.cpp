@@ -26,18 +26,29 @@ int connection_of(SDL_Window* w) {
 
 SDL_Window* known_window = nullptr;
 int known_fd = -1;
+bool read_since_wait = false;
+uint64_t requests_at_read = 0;
 
 } // namespace
+
+void note_display_read() {
+    read_since_wait = true;
+    requests_at_read = display_requests();
+}
 
 void wait_for_input(int ms) {
     if (the_window() != known_window) {
         known_window = the_window();
         known_fd = connection_of(known_window);
     }
-    // Sends what is still buffered for the display and reads what has come, so that the
-    // connection is quiet before sleeping on it.
-    SDL_PumpEvents();
-    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
+    // Sends what is still buffered for the display and reads what has come (a frame sent waits
+    // for the display's answer, and events can come with it), so that the connection is quiet
+    // before sleeping on it. Not needed when the display was read and nothing sent since.
+    if (!read_since_wait || display_requests() != requests_at_read) {
+        SDL_PumpEvents();
+        if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
+    }
+    read_since_wait = false;
     if (known_fd < 0) {
         if (ms < 0 || ms > longest_blind_wait_ms) ms = longest_blind_wait_ms;
         SDL_Event ev;

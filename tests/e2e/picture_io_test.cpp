@@ -172,7 +172,8 @@ TEST_P(LoadLarger, AsksToResizeAndPutsTheWholePicture) {
 
 // 30 x 10: "Yes" gives scale min(213 / 30, 184 / 10) = 7; "No" keeps 24 x 20, showing the first
 // 24 columns. 10 x 30 is taller than the grid only.
-INSTANTIATE_TEST_SUITE_P(Answers, LoadLarger,
+INSTANTIATE_TEST_SUITE_P(
+    Answers, LoadLarger,
     ::testing::Values(resize_answer{{"wider, yes"}, 30, 10, "enter", {30, 10, 7}},
                       resize_answer{{"wider, no"}, 30, 10, "esc", {24, 20, 8}},
                       resize_answer{{"taller, yes"}, 10, 30, "enter", {10, 30, 6}},
@@ -377,7 +378,8 @@ TEST_P(FailedSaveOnto, ATargetThatIsNotARegularFile) {
     EXPECT_EQ(listing(dir), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Targets, FailedSaveOnto,
+INSTANTIATE_TEST_SUITE_P(
+    Targets, FailedSaveOnto,
     ::testing::Values(target{{"folder"}, "folder"}, target{{"link to a folder"}, "link"},
                       target{{"folder with a slash"}, "folder/"}, target{{"fifo"}, "fifo"},
                       target{{"link to a fifo"}, "fifo-link"}, target{{"socket"}, "socket"},
@@ -405,7 +407,12 @@ int session_as_nobody(const std::string& script, const std::string& dir) {
     if (child < 0) return -1;
     if (child == 0) {
         if (setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0) _exit(99);
-        _exit(testsupport::run_session(script) == 0 ? 0 : 1);
+        const int status = testsupport::run_session(script) == 0 ? 0 : 1;
+        // The child ends with _exit, past the clean-up of what it made: the state folder the
+        // session gave the editor.
+        std::error_code ignored;
+        if (const char* state = std::getenv("XDG_STATE_HOME")) fs::remove_all(state, ignored);
+        _exit(status);
     }
     int status = 0;
     if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;

@@ -71,28 +71,23 @@ wait_until() {
 x_is_up() { xdpyinfo -display "$1" >/dev/null 2>&1; }
 
 # Starts Xvfb on a free display (1024 x 768, 24 bits, no window manager) and exports DISPLAY.
+# Xvfb takes the display itself and writes its number once it accepts connections, so tests
+# started at the same moment can never end up sharing one server.
 start_x() {
     need_tools
-    local n tries
-    n=$((200 + $$ % 500))
-    for tries in 1 2 3 4 5 6 7 8 9 10; do
-        n=$((n + 1))
-        [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-        # -noreset: a test that starts the program again must not meet a server resetting
-        # itself after the last client left.
-        Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp -noreset >"$WORK/xvfb.log" 2>&1 &
-        XVFB_PID=$!
-        if wait_until 10 x_is_up ":$n"; then
-            export DISPLAY=":$n"
-            export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11
-            unset WAYLAND_DISPLAY
-            return 0
-        fi
-        kill "$XVFB_PID" 2>/dev/null || true
-        wait "$XVFB_PID" 2>/dev/null || true
-        XVFB_PID=
-    done
-    fail "could not start Xvfb (last log: $(cat "$WORK/xvfb.log"))"
+    # -noreset: a test that starts the program again must not meet a server resetting itself
+    # after the last client left.
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset \
+        3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+    XVFB_PID=$!
+    wait_until 10 grep -qs '^[0-9]' "$WORK/display" ||
+        fail "could not start Xvfb (log: $(cat "$WORK/xvfb.log"))"
+    local n
+    n=$(head -1 "$WORK/display")
+    wait_until 10 x_is_up ":$n" || fail "Xvfb on :$n does not answer"
+    export DISPLAY=":$n"
+    export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11
+    unset WAYLAND_DISPLAY
 }
 
 wm_is_up() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
