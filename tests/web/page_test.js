@@ -154,6 +154,8 @@ describe('files', () => {
       const context = await browser.newContext();
       const { page } = await web.openPage(context, site.url);
       try {
+        // Once loaded the page needs no network: drawing and saving work offline.
+        await context.setOffline(true);
         await web.clickScreen(page, ...web.paletteCell(40));
         await web.clickScreen(page, ...web.gridCell(0, 0));
         await web.clickScreen(page, ...web.gridCell(1, 1));
@@ -166,6 +168,7 @@ describe('files', () => {
         const head = await page.evaluate((n) => Array.from(FS.readFile(muraloPage.folder + '/' + n).subarray(0, 4)), name);
         assert.deepEqual(head.slice(0, magic.length), magic, 'the file\'s first bytes');
 
+        await context.setOffline(false);
         await page.reload();
         await web.waitForStart(page);
         assert.notDeepEqual(web.pictureArea(await web.framebuffer(page)), web.pictureArea(drawn));
