@@ -61,7 +61,8 @@ async function idleCpu(browser, url, seconds) {
 }
 
 // From a click's pointerdown (the event's own time stamp) to the first frame the program puts
-// on the canvas after it, and to the browser's next paint after that frame.
+// on the canvas after it (the page notes when it does), and to the browser's next paint after
+// that frame (the next animation frame).
 async function inputLatency(browser, url, runs) {
   const page = await browser.newPage();
   await page.goto(url);
@@ -73,7 +74,7 @@ async function inputLatency(browser, url, runs) {
       const frames = muraloPage.frames, start = e.timeStamp;
       const watch = () => {
         if (muraloPage.frames === frames) return requestAnimationFrame(watch);
-        const shown = performance.now();
+        const shown = muraloPage.lastFrame;
         requestAnimationFrame(() => window.latency.push([shown - start, performance.now() - start]));
       };
       requestAnimationFrame(watch);

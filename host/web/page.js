@@ -50,7 +50,8 @@ var muraloPage = (function () {
       image.ptr = pixels;
     }
     context.putImageData(image, 0, 0);
-    if (!muraloPage.firstFrame) muraloPage.firstFrame = performance.now();
+    muraloPage.lastFrame = performance.now();
+    if (!muraloPage.firstFrame) muraloPage.firstFrame = muraloPage.lastFrame;
     muraloPage.frames++;
   }
 
@@ -161,33 +162,42 @@ var muraloPage = (function () {
     if (w) w();
   };
 
-  // Resolved each time the program, with nothing queued, sleeps until its next tick: it has
+  // Resolved once the program sleeps with nothing queued (at once if it does now): it has
   // answered everything and its frame is on the canvas. For tests and measurements.
   let idleWaiters = [];
+  let idle = false;
   function whenIdle() {
+    if (idle) return Promise.resolve();
     return new Promise((resolve) => idleWaiters.push(resolve));
   }
 
   function sleep(ms) {
-    if (ms > 0 && queue.length === 0 && idleWaiters.length > 0) {
+    idle = ms !== 0 && queue.length === 0;
+    if (idle && idleWaiters.length > 0) {
       const waiters = idleWaiters;
       idleWaiters = [];
       for (const w of waiters) w();
     }
     return new Promise((resolve) => {
-      if (queue.length > 0 && ms > 0) ms = 0;
+      if (queue.length > 0) ms = 0;
       let timer = null;
+      // Input, the timer and the channel may all end the same sleep: only the first counts,
+      // and a late one must not touch the wake of the sleep after it.
+      let over = false;
       const done = () => {
-        wake = null;
+        if (over) return;
+        over = true;
+        if (wake === done) wake = null;
+        if (channelWaiter === done) channelWaiter = null;
+        idle = false;
         if (timer !== null) clearTimeout(timer);
-        timer = null;
         resolve();
       };
       wake = done;
-      if (ms <= 0) {
+      if (ms === 0) {
         channelWaiter = done;
         channel.port2.postMessage(0);
-      } else {
+      } else if (ms > 0) {
         timer = setTimeout(done, ms);
       }
     });
@@ -359,7 +369,7 @@ var muraloPage = (function () {
   });
 
   return {
-    frames: 0, firstFrame: 0, syncs: 0, framebuffer: 0, pointer: null,
+    frames: 0, firstFrame: 0, lastFrame: 0, syncs: 0, framebuffer: 0, pointer: null,
     present, nextEvent, sleep, whenIdle,
     eventsWaiting: () => queue.length, speaker, mountFolder, showStatus,
     setKeyNames(names) {

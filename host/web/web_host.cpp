@@ -20,7 +20,10 @@ using clock_type = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
 constexpr auto busy_budget = milliseconds(12); // the most the program runs before a yield
-constexpr int idle_polls_before_nap = 3;
+// Service calls come in runs while the program works (every mouse call polls): only a long run
+// with nothing new means it waits.
+constexpr int idle_polls_before_nap = 50;
+constexpr int frame_ms = 16;
 
 struct host_state {
     clock_type::time_point start; // of the current timer rate
@@ -29,6 +32,7 @@ struct host_state {
     uint64_t ticks_given = 0;
     clock_type::time_point last_yield;
     int idle_polls = 0;
+    bool watch = false; // input went in or a frame came out since the last nap
     uint32_t tone = 0;
     bool screen_on = false; // mode 19 is set
 };
@@ -49,9 +53,11 @@ uint64_t ticks_at(clock_type::time_point now) {
     return timing.base_ticks + us * pc::pit_clock_hz / (timing.divisor * 1000000);
 }
 
-void update_ticks(clock_type::time_point now) {
+// True when the tick count moved.
+bool update_ticks(clock_type::time_point now) {
     uint64_t total = ticks_at(now);
-    if (total > timing.ticks_given) {
+    const bool moved = total > timing.ticks_given;
+    if (moved) {
         pc::advance_ticks(static_cast<uint32_t>(total - timing.ticks_given));
         timing.ticks_given = total;
     }
@@ -60,6 +66,7 @@ void update_ticks(clock_type::time_point now) {
         timing.base_ticks = timing.ticks_given;
         timing.divisor = pc::timer_divisor();
     }
+    return moved;
 }
 
 // Milliseconds until the tick count next moves, at least 1.
@@ -72,20 +79,35 @@ int ms_to_next_tick(clock_type::time_point now) {
     return static_cast<int>(std::clamp<long long>(ms, 1, 55));
 }
 
-// Shows what the program drew and gives the browser its turn for ms milliseconds (0: only
-// as long as it needs); input ends the wait at once.
-void yield_to_page(int ms) {
+// Gives the browser its turn while the program stays busy: as short as the browser allows.
+void yield_to_page() {
     if (timing.screen_on) present_if_changed();
+    web_sleep(0);
+    timing.last_yield = clock_type::now();
+}
+
+// A poll that found nothing: shows what the program drew and sleeps. While the program may
+// still be answering (input went in, or it drew since the last nap) it is looked at again a
+// frame later; while it reads the tick count (the airbrush held, an animation) it wakes at the
+// next tick; otherwise it sleeps until input (-1), since nothing else can make it act. Input
+// ends any sleep at once.
+void nap(clock_type::time_point now) {
+    const bool shown = timing.screen_on && present_if_changed();
+    int ms = pc::take_tick_count_read() ? ms_to_next_tick(now) : -1;
+    if (shown || timing.watch) ms = ms < 0 ? frame_ms : std::min(ms, frame_ms);
+    timing.watch = shown;
     web_sleep(ms);
     timing.last_yield = clock_type::now();
 }
 
-// One pass of the host's work: true when input reached the program.
+// One pass of the host's work: true when input or a tick reached the program (a program that
+// watches the clock acts on the tick; one that does not soon polls 50 times and naps again).
 bool service(clock_type::time_point now) {
-    update_ticks(now);
+    const bool ticked = update_ticks(now);
     bool delivered = deliver_input();
+    if (delivered) timing.watch = true;
     update_speaker();
-    return delivered || input_queued();
+    return ticked || delivered || input_queued();
 }
 
 class web_host final : public pc::host {
@@ -110,18 +132,18 @@ class web_host final : public pc::host {
         auto now = clock_type::now();
         if (service(now)) {
             timing.idle_polls = 0;
-            if (now - timing.last_yield >= busy_budget) yield_to_page(0);
+            if (now - timing.last_yield >= busy_budget) yield_to_page();
             return;
         }
         if (++timing.idle_polls < idle_polls_before_nap) return;
-        yield_to_page(ms_to_next_tick(now));
+        nap(now);
     }
 
     void wait_for_key() override {
         while (!pc::keys_waiting()) {
             auto now = clock_type::now();
             if (service(now)) continue;
-            yield_to_page(ms_to_next_tick(now));
+            nap(now);
         }
     }
 

@@ -148,31 +148,39 @@ describe('editing', () => {
 });
 
 describe('files', () => {
-  test('"Save as..." keeps the picture across a reload; "Load" brings it back', async () => {
-    const context = await browser.newContext();
-    const { page } = await web.openPage(context, site.url);
-    try {
-      await web.clickScreen(page, ...web.paletteCell(40));
-      await web.clickScreen(page, ...web.gridCell(0, 0));
-      await web.clickScreen(page, ...web.gridCell(2, 1));
-      const drawn = await web.framebuffer(page);
-      const syncs = await page.evaluate(() => muraloPage.syncs);
-      await web.chooseItem(page, 'Save as...');
-      await web.typeText(page, 'KEPT.PIC');
-      await web.pressKey(page, 'Enter');
-      await page.waitForFunction((n) => muraloPage.syncs > n, syncs, { timeout: 5000 });
+  // The raw format, and PNG (an indexed PNG with the colours) for a name that ends in .png.
+  for (const [name, magic] of [['KEPT.PIC', [2, 2]], ['KEPT.PNG', [0x89, 0x50, 0x4E, 0x47]]]) {
+    test(`"Save as..." ${name} keeps the picture across a reload; "Load" brings it back`, async () => {
+      const context = await browser.newContext();
+      const { page } = await web.openPage(context, site.url);
+      try {
+        // Once loaded the page needs no network: drawing and saving work offline.
+        await context.setOffline(true);
+        await web.clickScreen(page, ...web.paletteCell(40));
+        await web.clickScreen(page, ...web.gridCell(0, 0));
+        await web.clickScreen(page, ...web.gridCell(1, 1));
+        const drawn = await web.framebuffer(page);
+        const syncs = await page.evaluate(() => muraloPage.syncs);
+        await web.chooseItem(page, 'Save as...');
+        await web.typeText(page, name);
+        await web.pressKey(page, 'Enter');
+        await page.waitForFunction((n) => muraloPage.syncs > n, syncs, { timeout: 5000 });
+        const head = await page.evaluate((n) => Array.from(FS.readFile(muraloPage.folder + '/' + n).subarray(0, 4)), name);
+        assert.deepEqual(head.slice(0, magic.length), magic, 'the file\'s first bytes');
 
-      await page.reload();
-      await web.waitForStart(page);
-      assert.notDeepEqual(web.pictureArea(await web.framebuffer(page)), web.pictureArea(drawn));
-      await web.chooseItem(page, 'Load');
-      await web.typeText(page, 'KEPT.PIC');
-      await web.pressKey(page, 'Enter');
-      assert.deepEqual(web.pictureArea(await web.framebuffer(page)), web.pictureArea(drawn));
-    } finally {
-      await context.close();
-    }
-  });
+        await context.setOffline(false);
+        await page.reload();
+        await web.waitForStart(page);
+        assert.notDeepEqual(web.pictureArea(await web.framebuffer(page)), web.pictureArea(drawn));
+        await web.chooseItem(page, 'Load');
+        await web.typeText(page, name);
+        await web.pressKey(page, 'Enter');
+        assert.deepEqual(web.pictureArea(await web.framebuffer(page)), web.pictureArea(drawn));
+      } finally {
+        await context.close();
+      }
+    });
+  }
 
   // 3 x 2 pixels: the width and height bytes, then the rows.
   const tiny = Buffer.from([3, 2, 1, 2, 3, 4, 5, 6]);

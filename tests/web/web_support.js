@@ -47,13 +47,10 @@ async function waitForStart(page) {
   await settle(page);
 }
 
-// The program has answered everything sent so far: it slept twice in a row with nothing
-// queued (the second time after at least one tick), its frame on the canvas.
+// The program has answered everything sent so far: it sleeps with nothing queued, its frame
+// on the canvas.
 async function settle(page) {
-  await page.evaluate(async () => {
-    await muraloPage.whenIdle();
-    await muraloPage.whenIdle();
-  });
+  await page.evaluate(() => muraloPage.whenIdle());
 }
 
 // A page of `owner` (a browser or a context) with the editor started; requests lists every

@@ -21,8 +21,7 @@ void make_change(int n) {
     muralo::end_action();
 }
 
-struct bound_case {
-    const char* name;
+struct bound_case : testsupport::named_case {
     bool full_area; // every pixel of the area set, so each state is as large as one can be
     int changes;
 };
@@ -68,11 +67,9 @@ TEST_P(HistoryBound, KeepsAtLeast256ChangesWithinTheBytes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(History, HistoryBound,
-                         ::testing::Values(bound_case{"one_pixel_pictures", false, 300},
-                                           bound_case{"whole_area_pictures", true, 600}),
-                         [](const ::testing::TestParamInfo<bound_case>& p) {
-                             return testsupport::camel_case(p.param.name);
-                         });
+                         ::testing::Values(bound_case{{"one pixel pictures"}, false, 300},
+                                           bound_case{{"whole area pictures"}, true, 600}),
+                         testsupport::by_name());
 
 TEST(History, AnActionThatChangesNothingIsNoChange) {
     testsupport::fresh_editor();
