@@ -19,6 +19,7 @@ struct mouse_driver {
     int16_t x = 320, y = 100;
     int16_t min_x = 0, max_x = 639, min_y = 0, max_y = 199;
     int16_t mickeys_x = 0, mickeys_y = 0; // motion since the last function 0Bh
+    bool mickeys_read = false;            // function 0Bh called since the host last asked
 };
 
 struct machine_state {

@@ -40,6 +40,12 @@ void mouse_motion(int dx, int dy) {
     state.mouse.mickeys_y = saturating_add(state.mouse.mickeys_y, dy);
 }
 
+bool take_motion_counters_read() {
+    const bool read = state.mouse.mickeys_read;
+    state.mouse.mickeys_read = false;
+    return read;
+}
+
 void mouse_buttons(uint8_t buttons) {
     state.mouse_buttons = buttons;
 }
@@ -110,6 +116,7 @@ void mouse_interrupt(regs& r) {
         r.dx = static_cast<uint16_t>(state.mouse.mickeys_y);
         state.mouse.mickeys_x = 0;
         state.mouse.mickeys_y = 0;
+        state.mouse.mickeys_read = true;
         break;
     case 0x1F:
         state.mouse.enabled = false;

@@ -112,6 +112,10 @@ void key_up(uint8_t scan);
 void mouse_position(int x, int y);
 // Relative motion in mickeys, added to the motion counters (reset when read).
 void mouse_motion(int dx, int dy);
+// Whether the program read the motion counters (int 33h function 0Bh) since the last call,
+// which clears it: a program that reads them with the pointer hidden uses the mouse as a dial,
+// and its motion counts on where a pointer would stop at the edge of the screen.
+bool take_motion_counters_read();
 void mouse_buttons(uint8_t buttons);
 // Advance the BIOS tick count (0040:006C) by n ticks.
 void advance_ticks(uint32_t n);

@@ -233,6 +233,7 @@ bool service(clock_type::time_point now) {
     const bool quit_typed = handle_quit(now);
     if (quit_typed) window_host.input_since_nap = true;
     confine_host_pointer();
+    follow_dial();
     check_quit_deadline(now);
     return shown || delivered || quit_typed || input_queued();
 }

@@ -15,7 +15,8 @@ constexpr int hold_polls = 16;
 
 struct item {
     enum kind_type { motion, button, key_down, key_up, locks } kind;
-    int x = 0, y = 0; // driver coordinates, clamped to the screen
+    bool relative = false; // motion by the device's own count: dx, dy only
+    int x = 0, y = 0;      // driver coordinates, clamped to the screen
     int dx = 0, dy = 0;
     uint8_t buttons = 0;
     pc::key key = pc::key::none;
@@ -35,6 +36,12 @@ struct input_state {
     bool swallowed[SDL_NUM_SCANCODES] = {}; // presses the program never sees (Alt+Enter)
     int locks_given = -1;                   // the lock bits last handed to the machine
     bool quit = false;
+    // Relative mode: the program dials with the motion counters, the pointer hidden, so the
+    // device's motion counts on past the window's edge; remainders carried between events.
+    bool relative = false;
+    int rest_x = 0, rest_y = 0;
+    bool counters_read = false;    // ever, in this window
+    uint32_t counters_read_at = 0; // SDL ticks of the last read seen
 };
 
 input_state input;
@@ -77,10 +84,25 @@ uint8_t button_bit(uint8_t sdl_button) {
     }
 }
 
+// Motion in relative mode, in driver units: 640 across and 200 down the picture.
+item relative_item(int xrel, int yrel) {
+    const layout& l = current_layout();
+    item it{item::motion};
+    it.relative = true;
+    input.rest_x += xrel * 640;
+    input.rest_y += yrel * 200;
+    it.dx = floor_div(input.rest_x, l.image_w);
+    it.dy = floor_div(input.rest_y, l.image_h);
+    input.rest_x -= it.dx * l.image_w;
+    input.rest_y -= it.dy * l.image_h;
+    return it;
+}
+
 void on_button(const SDL_MouseButtonEvent& b) {
     uint8_t bit = button_bit(b.button);
     if (bit == 0) return;
-    item it = pointer_item(item::button, b.x, b.y);
+    item it = input.relative ? item{item::button} : pointer_item(item::button, b.x, b.y);
+    it.relative = input.relative;
     input.buttons =
         static_cast<uint8_t>(b.state == SDL_PRESSED ? input.buttons | bit : input.buttons & ~bit);
     it.buttons = input.buttons;
@@ -192,11 +214,14 @@ void on_window(const SDL_WindowEvent& w) {
 void deliver(const item& it) {
     switch (it.kind) {
     case item::motion:
-        pc::mouse_position(it.x, it.y);
+        if (it.relative)
+            pc::mouse_position(pc::mouse_driver_x() + it.dx, pc::mouse_driver_y() + it.dy);
+        else
+            pc::mouse_position(it.x, it.y);
         if (it.dx != 0 || it.dy != 0) pc::mouse_motion(it.dx, it.dy);
         break;
     case item::button:
-        pc::mouse_position(it.x, it.y);
+        if (!it.relative) pc::mouse_position(it.x, it.y);
         if (it.dx != 0 || it.dy != 0) pc::mouse_motion(it.dx, it.dy);
         pc::mouse_buttons(it.buttons);
         break;
@@ -231,7 +256,10 @@ void handle_event(const SDL_Event& ev) {
         input.quit = true;
         break;
     case SDL_MOUSEMOTION:
-        if (ev.motion.which != SDL_TOUCH_MOUSEID)
+        if (ev.motion.which == SDL_TOUCH_MOUSEID) break;
+        if (input.relative)
+            input.queue.push_back(relative_item(ev.motion.xrel, ev.motion.yrel));
+        else
             input.queue.push_back(pointer_item(item::motion, ev.motion.x, ev.motion.y));
         break;
     case SDL_MOUSEBUTTONDOWN:
@@ -285,11 +313,43 @@ bool deliver_input() {
     return any;
 }
 
+void follow_dial() {
+    constexpr uint32_t dial_linger_ms = 250;
+    SDL_Window* w = the_window();
+    if (w == nullptr) return;
+    const uint32_t now = SDL_GetTicks();
+    if (pc::take_motion_counters_read()) {
+        input.counters_read = true;
+        input.counters_read_at = now;
+    }
+    const bool dialling = !pc::mouse_visible() && input.counters_read &&
+                          now - input.counters_read_at < dial_linger_ms;
+    if (dialling == input.relative) return;
+    if (dialling) {
+        if (SDL_SetRelativeMouseMode(SDL_TRUE) != 0) return;
+        input.relative = true;
+        input.rest_x = input.rest_y = 0;
+        return;
+    }
+    SDL_SetRelativeMouseMode(SDL_FALSE);
+    input.relative = false;
+    // The host pointer goes back to where the program's pointer is; the motion this makes is
+    // measured from there, so it moves nothing.
+    const layout& l = current_layout();
+    const int wx = l.left + (2 * pc::mouse_driver_x() + 1) * l.image_w / (2 * 640);
+    const int wy = l.top + (2 * pc::mouse_driver_y() + 1) * l.image_h / (2 * 200);
+    SDL_WarpMouseInWindow(w, wx, wy);
+    input.have_last = false;
+}
+
 bool input_queued() {
     return !input.queue.empty();
 }
 
 void clear_input() {
+    if (input.relative) SDL_SetRelativeMouseMode(SDL_FALSE);
+    input.relative = false;
+    input.counters_read = false;
     input.queue.clear();
     input.polls_since_change = hold_polls;
     input.buttons = 0;
