@@ -61,7 +61,11 @@ uint32_t ticks() {
 namespace device {
 
 void clear_memory() {
-    std::memset(memory, 0, sizeof memory);
+    // The memory starts zero, as static storage does: clearing it for the first reset would
+    // only make all 1 MiB resident, where a program touches the frame buffer and little else.
+    static bool untouched = true;
+    if (!untouched) std::memset(memory, 0, sizeof memory);
+    untouched = false;
 }
 
 void sync_bios_data() {
