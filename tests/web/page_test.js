@@ -157,6 +157,18 @@ describe('editing', () => {
     }
   });
 
+  test('Esc ends the editor, as on the desktop, and the page says so', async () => {
+    const { page } = await web.openPage(browser, site.url);
+    try {
+      await web.clickScreen(page, 210, 150);
+      await page.keyboard.press('Escape');
+      await page.waitForFunction(() => /has ended/.test(document.getElementById('status').textContent));
+      assert.deepEqual(page.errors, []);
+    } finally {
+      await page.close();
+    }
+  });
+
   test('a menu opens over the screen and closing it restores what was under it', async () => {
     const { page } = await web.openPage(browser, site.url);
     try {
