@@ -108,6 +108,9 @@ void handle_highlighting(int16_t mx, int16_t my);
 // Commands.
 void handle_option(int16_t mop, int16_t copt);
 void load_picture();
+// The rest of "Load" once the name is taken: reads the picture file and shows it, with the
+// resize question and the damaged-file message. Called with the pointer hidden.
+void load_picture_file(const char* name);
 void save_picture(char* filename);
 
 } // namespace muralo

@@ -144,16 +144,19 @@ void load_picture() {
     showmouse(0);
     copy_name(picname,
               taketext("What picture do you want to load?", &c, 2, "Okay", 13, "Cancel", 27));
-    std::FILE* fin = open_regular_file(picname);
-    if (fin != nullptr && c == 0) {
-        if (png_name(picname)) {
-            read_png_picture(fin);
-        } else {
-            read_picture(fin);
-        }
-    }
-    if (fin != nullptr) std::fclose(fin);
+    if (c == 0) load_picture_file(picname);
     showmouse(1);
+}
+
+void load_picture_file(const char* name) {
+    std::FILE* fin = open_regular_file(name);
+    if (fin == nullptr) return;
+    if (png_name(name)) {
+        read_png_picture(fin);
+    } else {
+        read_picture(fin);
+    }
+    std::fclose(fin);
 }
 
 void save_picture(char* filename) {

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what building (and, with --test, testing) muralo needs on Debian 12, then configures
-# and builds it: the program alone in build-run/, with --test everything in build/. Each folder
-# keeps its own settings, so neither build starts over after the other. Safe to run again: it
-# installs only what is missing.
+# and builds it: the program alone in build-run/, with --test everything in build/ and again
+# under the sanitizers in build-asan/. Each folder keeps its own settings, so no build starts
+# over after another. Safe to run again: it installs only what is missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/apt.sh
@@ -32,8 +32,11 @@ else
 fi
 cmake -S . -B "$dir" "${flags[@]}" >/dev/null
 cmake --build "$dir" -j"$(nproc)"
-
-# The browser build and its tests' browser.
 if [ "$want_tests" = 1 ]; then
+  # The same tests again under AddressSanitizer and UBSan, faults ending the run.
+  cmake -S . -B build-asan "${flags[@]}" -DMURALO_SANITIZE=ON >/dev/null
+  cmake --build build-asan -j"$(nproc)"
+
+  # The browser build and its tests' browser.
   scripts/setup_web.sh --test
 fi

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -199,27 +200,29 @@ void script_host::write_file(const step& s, const std::vector<uint8_t>& bytes) {
 std::string read_script_file(const std::string& path, std::string* text) {
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return std::string("cannot read it: ") + std::strerror(errno);
+    const std::string too_large =
+        "larger than the " + std::to_string(max_script_bytes >> 20) + " MiB a script may hold";
     struct stat st;
     std::string reason;
     if (fstat(fd, &st) != 0) {
         reason = std::string("cannot read it: ") + std::strerror(errno);
     } else if (!S_ISREG(st.st_mode)) {
         reason = "not a regular file";
+    } else if (static_cast<uint64_t>(st.st_size) > max_script_bytes) {
+        reason = too_large;
     } else {
-        // One byte more than allowed, so a file that grew since fstat is caught too.
-        text->resize(max_script_bytes + 1);
-        std::size_t got = 0;
-        while (got < text->size()) {
-            const ssize_t n = read(fd, text->data() + got, text->size() - got);
+        // Read to the end, but never more than one byte past the bound, so a file that grew
+        // since fstat is caught too.
+        char buf[65536];
+        while (text->size() <= max_script_bytes) {
+            const std::size_t room = std::min(sizeof buf, max_script_bytes + 1 - text->size());
+            const ssize_t n = read(fd, buf, room);
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) reason = std::string("cannot read it: ") + std::strerror(errno);
             if (n <= 0) break;
-            got += static_cast<std::size_t>(n);
+            text->append(buf, static_cast<std::size_t>(n));
         }
-        text->resize(got);
-        if (got > max_script_bytes)
-            reason = "larger than the " + std::to_string(max_script_bytes >> 20) +
-                     " MiB a script may hold";
+        if (text->size() > max_script_bytes) reason = too_large;
     }
     close(fd);
     return reason;

@@ -369,18 +369,21 @@ var muraloPage = (function () {
   });
 
   return {
-    frames: 0, firstFrame: 0, lastFrame: 0, syncs: 0, framebuffer: 0, pointer: null,
+    frames: 0, firstFrame: 0, lastFrame: 0, lastError: '', syncs: 0, framebuffer: 0, pointer: null,
     present, nextEvent, sleep, whenIdle,
     eventsWaiting: () => queue.length, speaker, mountFolder, showStatus,
     setKeyNames(names) {
       keyIds = new Map(names.split(' ').map((n, i) => [n, i]));
     },
-    ended(code) {
+    // The program returned: what it said last on standard error (a missing data file, say)
+    // stays on the bar with the news.
+    ended() {
       ended = true;
       queue.length = 0;
       speaker(0);
-      showStatus(code === 0 ? 'muralo has ended. Reload the page to start it again.'
-                            : 'muralo stopped (status ' + code + '). Reload the page to start it again.');
+      canvas.style.opacity = '0.5';
+      const said = muraloPage.lastError ? muraloPage.lastError + ' ' : '';
+      showStatus(said + 'muralo has ended. Reload the page to start it again.');
     },
     folder,
   };
@@ -392,6 +395,7 @@ Module.thisProgram = '/bin/muralo';
 Module.print = (text) => console.log(text);
 Module.printErr = (text) => {
   console.error(text);
+  muraloPage.lastError = text;
   muraloPage.showStatus(text);
 };
 Module.canvas = document.querySelector('canvas');

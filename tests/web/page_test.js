@@ -129,6 +129,46 @@ describe('editing', () => {
     }
   });
 
+  test('keys reach the machine by position: arrows move the palette marker, Tab takes a colour', async () => {
+    const { page } = await web.openPage(browser, site.url);
+    try {
+      // The marker is a colour-15 outline around a palette cell; the others are framed in 8.
+      const marker = (screen, c) => {
+        const [x, y] = web.paletteCell(c).map((v) => v - 2);
+        return [screen[y * 320 + x], screen[(y + 5) * 320 + x + 5]];
+      };
+      await web.clickScreen(page, 210, 150); // the canvas takes the keys
+      assert.deepEqual(marker(await web.framebuffer(page), 15), [15, 15]);
+      await web.pressKey(page, 'ArrowRight');
+      let screen = await web.framebuffer(page);
+      assert.deepEqual(marker(screen, 16), [15, 15], 'Right: the marker on 16');
+      assert.equal(screen[5 * 320 + 295], 8, 'the old marker framed in 8 again');
+      await web.pressKey(page, 'ArrowDown');
+      assert.deepEqual(marker(await web.framebuffer(page), 32), [15, 15], 'Down: a row on');
+
+      await web.clickScreen(page, ...web.paletteCell(9));
+      await web.clickScreen(page, ...web.gridCell(4, 2));
+      await web.clickScreen(page, ...web.paletteCell(3));
+      await web.moveScreen(page, ...web.gridCell(4, 2));
+      await web.pressKey(page, 'Tab');
+      assert.deepEqual(marker(await web.framebuffer(page), 9), [15, 15], 'Tab over the dot: colour 9');
+    } finally {
+      await page.close();
+    }
+  });
+
+  test('Esc ends the editor, as on the desktop, and the page says so', async () => {
+    const { page } = await web.openPage(browser, site.url);
+    try {
+      await web.clickScreen(page, 210, 150);
+      await page.keyboard.press('Escape');
+      await page.waitForFunction(() => /has ended/.test(document.getElementById('status').textContent));
+      assert.deepEqual(page.errors, []);
+    } finally {
+      await page.close();
+    }
+  });
+
   test('a menu opens over the screen and closing it restores what was under it', async () => {
     const { page } = await web.openPage(browser, site.url);
     try {

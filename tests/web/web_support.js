@@ -116,6 +116,12 @@ async function clickScreen(page, x, y) {
   await settle(page);
 }
 
+async function moveScreen(page, x, y) {
+  const p = await screenToPage(page, x, y);
+  await page.mouse.move(p.x, p.y);
+  await settle(page);
+}
+
 async function dragScreen(page, [x0, y0], [x1, y1]) {
   const a = await screenToPage(page, x0, y0), b = await screenToPage(page, x1, y1);
   await page.mouse.move(a.x, a.y);
@@ -196,6 +202,6 @@ async function chooseItem(page, label) {
 module.exports = {
   webDir, desktopProgram, serveBuild, launchBrowser, openPage, waitForStart, settle,
   framebuffer, canvasPixels, canvasColourAt, pointer,
-  clickScreen, dragScreen, typeText, pressKey,
+  clickScreen, moveScreen, dragScreen, typeText, pressKey,
   gridCell, paletteCell, picturePixel, pictureArea, changedRows, menuTitles, chooseItem,
 };

@@ -26,20 +26,15 @@ for sig in INT TERM HUP; do
     xdotool mouseup 1
 done
 
-# Signals of one kind do not queue: the second is sent once the first has been taken.
-hup_pending() {
-    local mask
-    mask=$(awk '/^(ShdPnd|SigPnd):/ { print $2 }' "/proc/$MURALO_PID/status" | paste -sd' ')
-    for m in $mask; do
-        [ $((0x$m & 1)) = 0 ] || return 0
-    done
-    return 1
-}
+# Two different signals, so neither can merge with the other: whichever comes second ends the
+# program at once, by that signal, before the Esc of the first could.
 start_holding
-kill -HUP "$MURALO_PID"
-wait_until 10 eval '! hup_pending' || fail "the first SIGHUP was never taken"
+kill -TERM "$MURALO_PID"
 kill -HUP "$MURALO_PID"
 wait_exit
-[ "$EXIT_STATUS" = $((128 + 1)) ] || fail "exit status $EXIT_STATUS after a second SIGHUP"
+case "$EXIT_STATUS" in
+    $((128 + 1)) | $((128 + 15))) ;;
+    *) fail "exit status $EXIT_STATUS after a second signal" ;;
+esac
 xdotool mouseup 1
 echo "PASS"
