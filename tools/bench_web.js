@@ -61,26 +61,29 @@ async function idleCpu(browser, url, seconds) {
 }
 
 // From a click's pointerdown (the event's own time stamp) to the first frame the program puts
-// on the canvas after it (the page notes when it does), and to the browser's next paint after
-// that frame (the next animation frame).
+// on the canvas after it (the page's present, watched), and to the browser's next animation
+// frame after that, when it paints.
 async function inputLatency(browser, url, runs) {
   const page = await browser.newPage();
   await page.goto(url);
   await web.waitForStart(page);
   await page.evaluate(() => {
-    const canvas = document.querySelector('canvas');
     window.latency = [];
-    canvas.addEventListener('pointerdown', (e) => {
-      const frames = muraloPage.frames, start = e.timeStamp;
-      const watch = () => {
-        if (muraloPage.frames === frames) return requestAnimationFrame(watch);
-        const shown = muraloPage.lastFrame;
-        requestAnimationFrame(() => window.latency.push([shown - start, performance.now() - start]));
-      };
-      requestAnimationFrame(watch);
+    let pressed = null;
+    const present = muraloPage.present;
+    muraloPage.present = (...args) => {
+      present(...args);
+      if (pressed === null) return;
+      const start = pressed, shown = performance.now();
+      pressed = null;
+      requestAnimationFrame(() => window.latency.push([shown - start, performance.now() - start]));
+    };
+    document.querySelector('canvas').addEventListener('pointerdown', (e) => {
+      pressed = e.timeStamp;
     }, true);
   });
   for (let i = 0; i < runs; ++i) await web.clickScreen(page, ...web.paletteCell(i % 2 ? 20 : 21));
+  await page.waitForTimeout(100);
   const results = await page.evaluate(() => window.latency);
   await page.close();
   return results;

@@ -40,9 +40,7 @@ struct host_state {
 host_state timing;
 
 EM_ASYNC_JS(void, web_sleep, (int ms), { await muraloPage.sleep(ms); });
-EM_JS(void, web_started, (const uint8_t* framebuffer), {
-    muraloPage.framebuffer = framebuffer;
-});
+EM_JS(void, web_started, (const uint8_t* framebuffer), { muraloPage.framebuffer = framebuffer; });
 EM_JS(void, web_ended, (), { muraloPage.ended(); });
 EM_JS(void, web_speaker, (uint32_t hz), { muraloPage.speaker(hz); });
 

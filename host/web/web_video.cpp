@@ -56,9 +56,8 @@ void compose(bool pointer, int px, int py) {
 
 } // namespace
 
-EM_JS(void, web_put_image, (const uint32_t* pixels, bool pointer, int x, int y), {
-    muraloPage.present(pixels, {visible : pointer, x : x, y : y});
-});
+EM_JS(void, web_put_image, (const uint32_t* pixels, bool pointer, int x, int y),
+      { muraloPage.present(pixels, {visible : pointer, x : x, y : y}); });
 
 bool present_if_changed() {
     const uint8_t* fb = pc::framebuffer();
