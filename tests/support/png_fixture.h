@@ -26,7 +26,7 @@ struct pngspec {
 struct write_state {
     png_structp png;
     png_infop info;
-    const pngspec* spec;
+    const pngspec* recipe;
     std::vector<uint8_t>* out;
     std::size_t row_bytes;
 };
@@ -38,7 +38,7 @@ inline void append(png_structp png, png_bytep bytes, std::size_t n) {
 
 inline bool run_fixture_write(write_state* w) {
     if (setjmp(png_jmpbuf(w->png))) return false;
-    const pngspec& s = *w->spec;
+    const pngspec& s = *w->recipe;
     png_set_write_fn(w->png, w->out, append, nullptr);
     png_set_IHDR(w->png, w->info, s.width, s.height, s.depth, s.colour_type,
                  s.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
@@ -71,16 +71,16 @@ inline int channels_of(int colour_type) {
     }
 }
 
-inline std::vector<uint8_t> make_png(const pngspec& spec) {
+inline std::vector<uint8_t> make_png(const pngspec& recipe) {
     std::vector<uint8_t> out;
     write_state w{};
-    w.spec = &spec;
+    w.recipe = &recipe;
     w.out = &out;
-    w.row_bytes = (spec.width * static_cast<uint32_t>(channels_of(spec.colour_type)) *
-                       static_cast<uint32_t>(spec.depth) +
+    w.row_bytes = (recipe.width * static_cast<uint32_t>(channels_of(recipe.colour_type)) *
+                       static_cast<uint32_t>(recipe.depth) +
                    7) /
                   8;
-    if (spec.rows.size() < w.row_bytes * spec.height) return {};
+    if (recipe.rows.size() < w.row_bytes * recipe.height) return {};
     w.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     w.info = png_create_info_struct(w.png);
     if (!run_fixture_write(&w)) out.clear();

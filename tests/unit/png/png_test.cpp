@@ -136,13 +136,13 @@ TEST(PngReader, MapsTrueColourToTheNearestColour) {
         {255, 255, 255, 0, 0},   // fully transparent white
         {255, 255, 255, 255, 4}, // 3 x 125^2, the nearest to white
     };
-    pngspec spec;
-    spec.colour_type = PNG_COLOR_TYPE_RGB_ALPHA;
-    spec.width = std::size(cases);
+    pngspec recipe;
+    recipe.colour_type = PNG_COLOR_TYPE_RGB_ALPHA;
+    recipe.width = std::size(cases);
     for (const pixelcase& c : cases)
-        spec.rows.insert(spec.rows.end(), {c.r, c.g, c.b, c.a});
+        recipe.rows.insert(recipe.rows.end(), {c.r, c.g, c.b, c.a});
     const palettetype current = five_colours();
-    png_picture got = read(make_png(spec), current);
+    png_picture got = read(make_png(recipe), current);
     ASSERT_EQ(got.picture.size(), std::size(cases) + 2);
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         EXPECT_EQ(got.picture[i + 2], cases[i].index) << "pixel " << i;
