@@ -7,7 +7,7 @@
 # that starts it with a layout of its own (start_muralo_raw) uses wpixel, wclick and wmove,
 # which take window pixels. Functions: start_x, start_muralo, start_muralo_raw, shot, pixel,
 # wpixel, expect_pixel, wait_pixel, wait_pixels, wait_pixel_changes, click, move, key,
-# type_text, wait_exit, expect_no_window, start_wm.
+# type_text, wait_exit, expect_no_window, start_wm, paint_one_pixel, save_as.
 #
 # A screenshot can be taken while the program is still drawing, or before it has seen the
 # last move of the pointer (which it draws over the screen): a test waits for all the pixels
@@ -277,4 +277,22 @@ expect_no_window() {
     if xdotool search --onlyvisible --name '^muralo$' >/dev/null 2>&1; then
         fail "the muralo window is still there"
     fi
+}
+
+# One pixel of colour 40 at grid cell (3, 4), screen (223, 99): a picture to save.
+paint_one_pixel() {
+    click 262 17
+    click 32 50
+    move 150 150
+    wait_pixel "$WORK/painted.png" 223 99 "$(rgb6 63 0 0)" "painted pixel"
+}
+
+# File is the first title and "Save as..." its fourth item, screen rows 26-31 below it. Input
+# queues in order, so the clicks need not wait for the menu to be drawn; the text box then
+# covers the empty grid cell at (65, 85).
+save_as() {
+    click 10 5
+    click 20 28
+    move 150 150
+    wait_pixel_changes "$WORK/box.png" 65 85 "0,0,0" "the text entry box"
 }

@@ -8,19 +8,7 @@ xdotool key Num_Lock
 start_muralo
 wait_pixel "$WORK/start.png" 5 15 "$(rgb6 21 21 21)" "grid line"
 
-# One painted pixel, so that there is a picture to save.
-click 262 17
-click 32 50
-move 150 150
-wait_pixel "$WORK/painted.png" 223 99 "$(rgb6 63 0 0)" "painted pixel"
-
-# File, "Save as...": the text box covers the empty grid cell at (65, 85).
-save_as() {
-    click 10 5
-    click 20 28
-    move 150 150
-    wait_pixel_changes "$WORK/box.png" 65 85 "0,0,0" "the text entry box"
-}
+paint_one_pixel
 
 # The keypad's 7 and 1 are sent by their unshifted names (KP_Home, KP_End): xdotool would add
 # Shift to reach the digits' names.

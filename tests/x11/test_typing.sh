@@ -8,20 +8,7 @@ start_muralo
 wait_pixel "$WORK/start.png" 5 15 "$(rgb6 21 21 21)" "grid line"
 
 # One pixel of colour 40 at cell (3, 4): the saved picture is that pixel alone.
-click 262 17
-click 32 50
-move 150 150
-wait_pixel "$WORK/painted.png" 223 99 "$(rgb6 63 0 0)" "painted pixel"
-
-# File is the first title; "Save as..." the fourth item, screen rows 26-31 below it. Input
-# queues in order, so the clicks need not wait for the menu to be drawn; the text box then
-# covers the empty grid cell at (65, 85).
-save_as() {
-    click 10 5
-    click 20 28
-    move 150 150
-    wait_pixel_changes "$WORK/box.png" 65 85 "0,0,0" "the text entry box"
-}
+paint_one_pixel
 
 save_as
 type_text "bx"
