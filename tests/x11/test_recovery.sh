@@ -34,6 +34,17 @@ expect_kept() {
         fail "$how: standard error says: $(cat "$WORK/stderr.log")"
 }
 
+# Fails unless the program, ended by SIGTERM, left status 0, no state folder and a quiet
+# standard error; HOW names the case.
+expect_nothing_kept() {
+    local how=$1
+    kill -TERM "$MURALO_PID"
+    wait_exit
+    [ "$EXIT_STATUS" = 0 ] || fail "$how: exit status $EXIT_STATUS"
+    [ ! -e "$STATE_HOME/muralo" ] || fail "$how: $(ls -A "$STATE_HOME/muralo") kept"
+    [ ! -s "$WORK/stderr.log" ] || fail "$how: standard error says: $(cat "$WORK/stderr.log")"
+}
+
 one_pixel=$(printf '\001\001\050' | od -An -tx1)
 
 start_x
@@ -51,11 +62,7 @@ done
 STATE_HOME=$WORK/state-unchanged
 start_muralo
 wait_pixel "$WORK/start.png" 5 15 "$(rgb6 21 21 21)" "grid line"
-kill -TERM "$MURALO_PID"
-wait_exit
-[ "$EXIT_STATUS" = 0 ] || fail "unchanged picture: exit status $EXIT_STATUS"
-[ ! -e "$STATE_HOME/muralo" ] || fail "unchanged picture: $(ls -A "$STATE_HOME/muralo") kept"
-[ ! -s "$WORK/stderr.log" ] || fail "unchanged picture: standard error says: $(cat "$WORK/stderr.log")"
+expect_nothing_kept "unchanged picture"
 
 # A state folder that cannot be made (a file stands where it would go): standard error says
 # so and the program still ends at once, with status 0.
@@ -93,11 +100,7 @@ key ctrl+z
 key Right
 wait_pixel "$WORK/classic.png" 270 20 "$(rgb6 63 63 63)" "marker of colour 41"
 expect_pixel "$WORK/classic.png" 223 99 "$red" "painted pixel after Ctrl+Z under --classic"
-kill -TERM "$MURALO_PID"
-wait_exit
-[ "$EXIT_STATUS" = 0 ] || fail "--classic: exit status $EXIT_STATUS"
-[ ! -e "$STATE_HOME/muralo" ] || fail "--classic: $(ls -A "$STATE_HOME/muralo") kept"
-[ ! -s "$WORK/stderr.log" ] || fail "--classic: standard error says: $(cat "$WORK/stderr.log")"
+expect_nothing_kept "--classic"
 
 # The window closed by the window manager, as a user closes it.
 start_wm
