@@ -166,11 +166,15 @@ void draw_frame(span* spans, bool pointer, int px, int py) {
             }
         }
     }
-    if (full)
-        SDL_UpdateWindowSurface(view.window);
-    else if (n > 0)
-        SDL_UpdateWindowSurfaceRects(view.window, rects, n);
     ++requests;
+    if (full) {
+        SDL_UpdateWindowSurface(view.window);
+    } else if (n > 0) {
+        if (target == ws && x11_put(ws, rects, n))
+            note_display_read(); // the put read the display after sending
+        else
+            SDL_UpdateWindowSurfaceRects(view.window, rects, n);
+    }
     view.redraw = false;
 }
 
@@ -248,6 +252,7 @@ bool open_window(const options& opts) {
 }
 
 void close_window() {
+    x11_forget_window();
     if (view.shadow) SDL_FreeSurface(view.shadow);
     view.shadow = nullptr;
     if (view.window) SDL_DestroyWindow(view.window);
