@@ -65,8 +65,8 @@ bool input_queued();
 // While the program reads the motion counters with its pointer hidden (a value box dialled by
 // the mouse), the device's motion is taken relative and goes on counting past the window's
 // edge; when the pointer shows again, or the reading stops, the host pointer is put back where
-// the program's pointer is.
-void follow_dial();
+// the program's pointer is. now: the host's clock in milliseconds.
+void follow_dial(uint32_t now);
 void clear_input();
 // The user closed the window or pressed Ctrl+C: true once, until cleared.
 bool quit_requested();
