@@ -136,9 +136,13 @@ TEST_F(Typematic, ShiftAndLockKeysRepeatTypingNothing) {
         pc::reset();
         pc::set_time(t0);
         pc::key_down(r.k);
-        const int repeats = run_clock(0, 1'000'000, 1000);
+        int repeats = 0;
+        for (int64_t t = 0; t <= 1'000'000; t += 1000) {
+            if (!pc::set_time(static_cast<uint64_t>(t0 + t))) continue;
+            ++repeats;
+            EXPECT_EQ(shift_state(), r.shift_state) << "after repeat " << repeats;
+        }
         EXPECT_EQ(repeats, 6) << "after 500 ms, at 10.9 a second";
-        EXPECT_EQ(shift_state(), r.shift_state);
         EXPECT_EQ(pc::inportb(0x60), pc::make_code(r.k));
         EXPECT_EQ(buffer().size(), r.typed == 0 ? 0u : 1u + repeats);
         for (uint16_t w : buffer())
