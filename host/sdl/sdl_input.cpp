@@ -129,7 +129,7 @@ uint8_t lock_bit_of(pc::key key) {
 // the PC, so what it must have had before is SDL's state with that light turned back.
 void follow_locks(const SDL_KeyboardEvent& k, pc::key key) {
     const uint8_t now = lock_bits(k.keysym.mod);
-    const uint8_t before = k.repeat ? now : static_cast<uint8_t>(now ^ lock_bit_of(key));
+    const uint8_t before = static_cast<uint8_t>(now ^ lock_bit_of(key));
     if (before != input.locks_given) {
         item it{item::locks};
         it.lock_bits = before;
