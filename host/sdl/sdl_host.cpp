@@ -244,15 +244,16 @@ bool service(clock_type::time_point now) {
 // sleeps: until the next tick while the program reads the tick count (the airbrush held, an
 // animation); until the next frame while the program draws with no input to answer; otherwise
 // until input comes. Nothing else can make the program act.
+// The look is made even when nothing is watched: a look that came after a press went in but
+// before the program answered it (a busy machine, a slow answer) found nothing new and ended
+// the watch, and the answer would stay unseen until the next input.
 void nap(clock_type::time_point now) {
     int ms = pc::take_tick_count_read() ? ms_to_next_tick(now) : -1;
-    if (window_host.watch) {
-        bool drew = false;
-        const look l = present_if_changed(true, &drew);
-        if (l == look::shown) shown_at(now);
-        window_host.settling = false;
-        window_host.watch = l == look::shown && drew && !window_host.input_since_nap;
-    }
+    bool drew = false;
+    const look l = present_if_changed(true, &drew);
+    if (l == look::shown) shown_at(now);
+    window_host.settling = false;
+    window_host.watch = l == look::shown && drew && !window_host.input_since_nap;
     if (window_host.watch) {
         auto wait = std::chrono::duration_cast<milliseconds>(window_host.last_present +
                                                              frame_interval - now)
