@@ -80,10 +80,12 @@ void update_ticks(clock_type::time_point now) {
     }
 }
 
+// In order: the pointer let go from relative mode while its window is still there, then the
+// window, the speaker, and SDL itself.
 void shut_sdl() {
+    clear_input();
     close_window();
     close_speaker();
-    clear_input();
     clear_quit();
     if (window_host.sdl_up) SDL_Quit();
     window_host.sdl_up = false;
