@@ -96,6 +96,28 @@ void type_word(uint8_t make, uint16_t typed) {
     buffer_key(typed);
 }
 
+// The keyboard's typematic timing: the first repeat comes (delay + 1) x 250 ms after the press,
+// then one every (8 + (rate & 7)) x 2^((rate >> 3) & 3) units of 1/240 s (4.17 ms): 30 a second
+// at rate 0, 2 a second at rate 31.
+uint64_t repeat_delay_us() {
+    return (state.typematic_delay + 1u) * 250000u;
+}
+
+uint64_t repeat_period_us() {
+    const uint64_t units = (8u + (state.typematic_rate & 7u)) << ((state.typematic_rate >> 3) & 3u);
+    return (units * 1000000u + 120u) / 240u;
+}
+
+// Only the key pressed last repeats; pressing any other key stops the one before.
+void start_repeat(key k, uint8_t make, bool from_layout, uint8_t layout_character) {
+    state.repeating = {make, k, from_layout, layout_character, state.shift_flags,
+                       state.clock_us + repeat_delay_us()};
+}
+
+void stop_repeat(key k, uint8_t make) {
+    if (state.repeating.make == make && state.repeating.k == k) state.repeating = {};
+}
+
 // Left and right Ctrl share a make code and one bit of the shift state, as do left and right
 // Alt: the bit goes only when neither is held.
 bool twin_held(key k, uint8_t make) {
@@ -139,11 +161,31 @@ void press(key k, bool from_layout, uint8_t layout_character) {
     type_word(make, *typed);
 }
 
+void press_and_repeat(key k, bool from_layout, uint8_t layout_character) {
+    const uint8_t make = make_code(k);
+    if (make == 0) return;
+    press(k, from_layout, layout_character);
+    start_repeat(k, make, from_layout, layout_character);
+}
+
+// The keyboard sends the make code again: the BIOS takes it as a press of a key still down
+// (a lock does not toggle again, a shift key types nothing) with the shift state as it is now.
+void send_repeat() {
+    const typematic_key& r = state.repeating;
+    if (r.k == key::none) {
+        state.port60 = r.make;
+        if (state.held_key != 0) buffer_key(state.held_key);
+        return;
+    }
+    press(r.k, r.from_layout && state.shift_flags == r.shift_at_press, r.layout_character);
+}
+
 } // namespace
 
 void key_down(uint8_t scan, uint8_t ascii) {
     const uint8_t make = scan & 0x7F;
     state.port60 = make;
+    start_repeat(key::none, make, false, 0);
     if (!process_make(make)) {
         state.held_key = 0;
         return;
@@ -156,14 +198,15 @@ void key_up(uint8_t scan) {
     state.port60 = make | 0x80;
     state.shift_flags &= static_cast<uint8_t>(~held_shift_bit(make));
     if (state.held_make == make) state.held_key = 0;
+    stop_repeat(key::none, make);
 }
 
 void key_down(key k) {
-    press(k, false, 0);
+    press_and_repeat(k, false, 0);
 }
 
 void key_down(key k, uint8_t layout_character) {
-    press(k, true, layout_character);
+    press_and_repeat(k, true, layout_character);
 }
 
 void key_up(key k) {
@@ -173,6 +216,27 @@ void key_up(key k) {
     state.port60 = make | 0x80;
     if (!twin_held(k, make)) state.shift_flags &= static_cast<uint8_t>(~held_shift_bit(make));
     if (state.held_make == make) state.held_key = 0;
+    stop_repeat(k, make);
+}
+
+bool set_time(uint64_t microseconds) {
+    state.clock_us = microseconds;
+    typematic_key& r = state.repeating;
+    if (r.make == 0 || microseconds < r.due_us) return false;
+    send_repeat();
+    // A keyboard sends no faster than its rate. A host or a program away for a whole period or
+    // more (a long piece of work, a stopped process) gets one repeat for it, not the pile a
+    // real keyboard would have left in the buffer, and the repeats go on from now.
+    r.due_us += repeat_period_us();
+    if (r.due_us <= microseconds) r.due_us = microseconds + repeat_period_us();
+    return true;
+}
+
+int ms_to_next_repeat() {
+    const typematic_key& r = state.repeating;
+    if (r.make == 0) return -1;
+    const uint64_t us = r.due_us > state.clock_us ? r.due_us - state.clock_us : 0;
+    return static_cast<int>((us + 999) / 1000);
 }
 
 void set_locks(uint8_t lock_bits) {

@@ -22,6 +22,16 @@ struct mouse_driver {
     bool mickeys_read = false;            // function 0Bh called since the host last asked
 };
 
+// The key the keyboard repeats: the one pressed last, while it stays down.
+struct typematic_key {
+    uint8_t make = 0;      // its make code; 0 while no key repeats
+    key k = key::none;     // key::none: a keystroke given as its BIOS word, typed again as such
+    bool from_layout = false; // the press came with the host layout's character
+    uint8_t layout_character = 0;
+    uint8_t shift_at_press = 0; // that character holds only while the shift state stays so
+    uint64_t due_us = 0;        // the next repeat, by the host's clock
+};
+
 struct machine_state {
     uint8_t video_mode = 3; // the text mode found at power-on
 
@@ -51,7 +61,11 @@ struct machine_state {
     uint8_t held_make = 0;   // that key's make code
     uint8_t shift_flags = 0; // BIOS 0040:0017
     bool keys_down[static_cast<int>(key::count)] = {}; // by position, as a host reported them
-    uint8_t typematic_rate = 0, typematic_delay = 0;
+    // Typematic repeat as int 16h/03h sets it; at power-on what the keyboard resets to: 10.9
+    // repeats a second after 500 ms.
+    uint8_t typematic_rate = 0x0B, typematic_delay = 1;
+    typematic_key repeating;
+    uint64_t clock_us = 0; // the host's clock as it last gave it
 
     mouse_driver mouse;
     uint8_t mouse_buttons = 0;

@@ -102,10 +102,13 @@ bool parse_pointer(line_reader& r, script* out) {
 
 bool parse_keys(line_reader& r, script* out) {
     key_stroke k{};
-    if (r.words[0] == "key") {
-        if (!r.arity(1, 1)) return false;
+    if (r.words[0] == "key" || r.words[0] == "hold") {
+        const bool hold = r.words[0] == "hold";
+        if (!r.arity(hold ? 2 : 1, hold ? 2 : 1)) return false;
         if (!key_from_name(r.words[1], &k)) return r.fail("unknown key '" + r.words[1] + "'");
-        out->steps.push_back({step_kind::key, r.number, k.scan, k.ascii});
+        step s{hold ? step_kind::hold : step_kind::key, r.number, k.scan, k.ascii};
+        if (hold && !r.integer(2, 0, 60000, "milliseconds", &s.c)) return false;
+        out->steps.push_back(s);
         return true;
     }
     if (r.rest.empty()) return r.fail("'type' wants text");
@@ -164,7 +167,7 @@ bool parse_script(const std::string& text, const std::string& name, script* out,
         bool ok;
         if (c == "move" || c == "click" || c == "motion" || c == "down" || c == "up")
             ok = parse_pointer(r, out);
-        else if (c == "key" || c == "type")
+        else if (c == "key" || c == "hold" || c == "type")
             ok = parse_keys(r, out);
         else
             ok = parse_other(r, out);

@@ -14,6 +14,7 @@ enum class step_kind {
     down,   // a: button bits
     up,     // a: button bits
     key,    // a: scan code, b: character code
+    hold,   // a: scan code, b: character code, c: milliseconds
     tick,   // a: ticks
     dump,   // text: file
     screenshot,

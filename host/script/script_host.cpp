@@ -78,7 +78,9 @@ class script_host final : public pc::host {
 
     void poll() override {
         ++polls_;
-        if (!ended_) {
+        if (holding_) {
+            hold_on();
+        } else if (!ended_) {
             if (ready()) next();
         } else if (polls_ > polls_after_the_end) {
             stuck();
@@ -88,6 +90,10 @@ class script_host final : public pc::host {
     void wait_for_key() override {
         // The program can see nothing while it waits for a key, so lines go in back to back.
         while (!pc::keys_waiting()) {
+            if (holding_) {
+                hold_on();
+                continue;
+            }
             if (ended_) stuck();
             next();
         }
@@ -117,6 +123,16 @@ class script_host final : public pc::host {
     }
 
     void apply(const step& s);
+    // A key held down: the keyboard's clock runs a millisecond each time the program polls,
+    // so the machine repeats the key at its own rate, until the time held is over.
+    void hold_on() {
+        clock_us_ += 1000;
+        pc::set_time(clock_us_);
+        if (clock_us_ < hold_end_us_) return;
+        pc::key_up(hold_scan_);
+        holding_ = false;
+        polls_ = 0;
+    }
     void write_file(const step& s, const std::vector<uint8_t>& bytes);
     [[noreturn]] void stuck() {
         failed_ = true;
@@ -137,6 +153,10 @@ class script_host final : public pc::host {
     bool failed_ = false; // the failure said what went wrong
     uint8_t buttons_ = 0;
     uint8_t mode_ = 3;
+    uint64_t clock_us_ = 0; // the keyboard's clock, which runs only while a key is held
+    bool holding_ = false;
+    uint8_t hold_scan_ = 0;
+    uint64_t hold_end_us_ = 0;
 };
 
 void script_host::apply(const step& s) {
@@ -161,6 +181,13 @@ void script_host::apply(const step& s) {
     case step_kind::key:
         pc::key_down(static_cast<uint8_t>(s.a), static_cast<uint8_t>(s.b));
         pc::key_up(static_cast<uint8_t>(s.a));
+        break;
+    case step_kind::hold:
+        pc::set_time(clock_us_);
+        pc::key_down(static_cast<uint8_t>(s.a), static_cast<uint8_t>(s.b));
+        holding_ = true;
+        hold_scan_ = static_cast<uint8_t>(s.a);
+        hold_end_us_ = clock_us_ + static_cast<uint64_t>(s.c) * 1000;
         break;
     case step_kind::tick:
         pc::advance_ticks(static_cast<uint32_t>(s.a));

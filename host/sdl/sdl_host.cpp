@@ -226,7 +226,10 @@ bool service(clock_type::time_point now) {
     }
     bool shown = show_frame_if_due(now);
     update_ticks(now);
-    bool delivered = deliver_input();
+    // The clock goes first: a key delivered now goes down now.
+    const bool repeated = pc::set_time(static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count()));
+    bool delivered = deliver_input() || repeated;
     // A tick alone does not start the watch: an idle editor ignores ticks, and a loop that
     // draws on ticks is caught by the look at the next tick and watched from then on.
     if (shown || delivered || window_host.settling) window_host.watch = true;
@@ -244,13 +247,17 @@ bool service(clock_type::time_point now) {
 // the last input is finished: shown now, without waiting for the screen to hold still or for
 // a frame's time since the last (each input is shown as soon as it is answered). Then the host
 // sleeps: until the next tick while the program reads the tick count (the airbrush held, an
-// animation); until the next frame while the program draws with no input to answer; otherwise
-// until input comes. Nothing else can make the program act.
+// animation); until the next frame while the program draws with no input to answer; until the
+// next repeat of a key held down; otherwise until input comes. Nothing else can make the
+// program act.
 // The look is made even when nothing is watched: a look that came after a press went in but
 // before the program answered it (a busy machine, a slow answer) found nothing new and ended
 // the watch, and the answer would stay unseen until the next input.
 void nap(clock_type::time_point now) {
     int ms = pc::take_tick_count_read() ? ms_to_next_tick(now) : -1;
+    // A key held down repeats: wake for it.
+    const int repeat = pc::ms_to_next_repeat();
+    if (repeat >= 0) ms = ms < 0 ? repeat : std::min(ms, repeat);
     bool drew = false;
     const look l = present_if_changed(true, &drew);
     if (l == look::shown) shown_at(now);

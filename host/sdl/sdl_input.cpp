@@ -35,6 +35,7 @@ struct input_state {
     bool delivered_down[SDL_NUM_SCANCODES] = {};
     bool swallowed[SDL_NUM_SCANCODES] = {}; // presses the program never sees (Alt+Enter)
     int locks_given = -1;                   // the lock bits last handed to the machine
+    bool text_of_repeat = false;            // the next text came with a repeat of the desktop's
     bool quit = false;
     // Relative mode: the program dials with the motion counters, the pointer hidden, so the
     // device's motion counts on past the window's edge; remainders carried between events.
@@ -128,7 +129,7 @@ uint8_t lock_bit_of(pc::key key) {
 // the PC, so what it must have had before is SDL's state with that light turned back.
 void follow_locks(const SDL_KeyboardEvent& k, pc::key key) {
     const uint8_t now = lock_bits(k.keysym.mod);
-    const uint8_t before = k.repeat ? now : static_cast<uint8_t>(now ^ lock_bit_of(key));
+    const uint8_t before = static_cast<uint8_t>(now ^ lock_bit_of(key));
     if (before != input.locks_given) {
         item it{item::locks};
         it.lock_bits = before;
@@ -145,6 +146,10 @@ void on_key_down(const SDL_KeyboardEvent& k) {
         input.swallowed[sc] = true;
         return;
     }
+    // The machine's keyboard makes its own repeats, at its own rate; the desktop's go, and so
+    // does the text that comes with them.
+    input.text_of_repeat = k.repeat != 0;
+    if (k.repeat) return;
     pc::key key = pc_key_of(sc);
     if (key == pc::key::none) return;
     follow_locks(k, key);
@@ -172,6 +177,10 @@ void on_key_up(const SDL_KeyboardEvent& k) {
 // The layout's own character for the key just pressed; the machine decides whether the press
 // types a character at all.
 void on_text(const SDL_TextInputEvent& t) {
+    if (input.text_of_repeat) {
+        input.text_of_repeat = false;
+        return;
+    }
     for (auto it = input.queue.rbegin(); it != input.queue.rend(); ++it) {
         if (it->kind != item::key_down || !it->awaiting_text) continue;
         it->has_text = true;
@@ -354,8 +363,11 @@ void clear_input() {
     input.polls_since_change = hold_polls;
     input.buttons = 0;
     input.have_last = false;
-    for (bool& d : input.delivered_down)
-        d = false;
+    // A key the machine has down would go on repeating, its release never coming.
+    for (int sc = 0; sc < SDL_NUM_SCANCODES; ++sc) {
+        if (input.delivered_down[sc]) pc::key_up(pc_key_of(static_cast<SDL_Scancode>(sc)));
+        input.delivered_down[sc] = false;
+    }
     for (bool& s : input.swallowed)
         s = false;
     input.locks_given = -1;

@@ -124,7 +124,8 @@ var muraloPage = (function () {
     const id = keyIds.get(e.code);
     e.preventDefault();
     startSound();
-    if (id === undefined) return;
+    // The machine's keyboard repeats a held key itself, at its own rate.
+    if (id === undefined || e.repeat) return;
     keysDown.add(e.code);
     push([kinds.keyDown, id, typedCharacter(e), lockBits(e)]);
   });

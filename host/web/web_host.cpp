@@ -87,11 +87,13 @@ void yield_to_page() {
 // A poll that found nothing: shows what the program drew and sleeps. While the program may
 // still be answering (input went in, or it drew since the last nap) it is looked at again a
 // frame later; while it reads the tick count (the airbrush held, an animation) it wakes at the
-// next tick; otherwise it sleeps until input (-1), since nothing else can make it act. Input
-// ends any sleep at once.
+// next tick; while a key is held down, at its next repeat; otherwise it sleeps until input
+// (-1), since nothing else can make it act. Input ends any sleep at once.
 void nap(clock_type::time_point now) {
     const bool shown = timing.screen_on && present_if_changed();
     int ms = pc::take_tick_count_read() ? ms_to_next_tick(now) : -1;
+    const int repeat = pc::ms_to_next_repeat();
+    if (repeat >= 0) ms = ms < 0 ? repeat : std::min(ms, repeat);
     if (shown || timing.watch) ms = ms < 0 ? frame_ms : std::min(ms, frame_ms);
     timing.watch = shown;
     web_sleep(ms);
@@ -102,7 +104,10 @@ void nap(clock_type::time_point now) {
 // watches the clock acts on the tick; one that does not soon polls 50 times and naps again).
 bool service(clock_type::time_point now) {
     const bool ticked = update_ticks(now);
-    bool delivered = deliver_input();
+    // The clock goes first: a key delivered now goes down now.
+    const bool repeated = pc::set_time(static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count()));
+    bool delivered = deliver_input() || repeated;
     if (delivered) timing.watch = true;
     update_speaker();
     return ticked || delivered || input_queued();

@@ -1,6 +1,6 @@
 // Whole editor sessions through the menus and dialog boxes: every menu opened and closed over a
 // drawn picture, switching menus, a press in the grid that closes a menu and draws, and the
-// text entry box and value adjuster driven by the real program.
+// text entry box (a key held in it repeating) and value adjuster driven by the real program.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -131,6 +131,22 @@ TEST_F(MenusDialogs, TextEntryEditsTheNameThatSaveAsUses) {
     field.fill(250, 98, 250, 103, 14);
     EXPECT_EQ("", field.differences(shown));
     EXPECT_EQ("", differences(dump_screen(before), dump_screen(after)));
+}
+
+TEST_F(MenusDialogs, AKeyHeldInTheTextEntryRepeatsAtTheKeyboardsRate) {
+    std::string script = click_cell(1, 1) + click_title(0) + click_item(0, 4);
+    script += "type " + dir + "/\n";
+    script += "hold x 1000\n";
+    script += "type .pic\nkey enter\n";
+    ASSERT_EQ(0, run(script)) << testsupport::last_failure();
+    // The keyboard as it comes on: the press, then a repeat 500 ms later and every 22/240 s
+    // after that while the key is down.
+    int typed = 1;
+    for (double ms = 500; ms <= 1000; ms += 1000.0 * 22 / 240)
+        ++typed;
+    const std::string name = dir + "/" + std::string(static_cast<size_t>(typed), 'x') + ".pic";
+    EXPECT_STREQ(name.c_str(), muralo::picname);
+    EXPECT_TRUE(std::filesystem::exists(name)) << name;
 }
 
 TEST_F(MenusDialogs, ValueAdjusterFollowsTheMouseWhileAButtonIsHeld) {

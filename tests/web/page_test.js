@@ -157,6 +157,39 @@ describe('editing', () => {
     }
   });
 
+  test('a key held down repeats at the machine\'s own rate; the browser\'s repeats type nothing', async () => {
+    const { page } = await web.openPage(browser, site.url);
+    try {
+      // The colour the palette marker (a colour-15 outline) is on.
+      const markedColour = async () => {
+        const screen = await web.framebuffer(page);
+        for (let c = 0; c < 256; ++c) {
+          const [x, y] = web.paletteCell(c).map((v) => v - 2);
+          if (screen[y * 320 + x] === 15 && screen[(y + 5) * 320 + x + 5] === 15) return c;
+        }
+        return -1;
+      };
+      await web.clickScreen(page, 210, 150);
+      assert.equal(await markedColour(), 15);
+      // A second keydown before the keyup comes with repeat set, as the browser's own do.
+      await page.keyboard.down('ArrowRight');
+      await page.keyboard.down('ArrowRight');
+      await page.keyboard.up('ArrowRight');
+      await web.settle(page);
+      assert.equal(await markedColour(), 16, 'the browser\'s repeat moved nothing');
+      // Held for 1.5 s, the browser sending nothing more: the machine repeats it after 500 ms.
+      await page.keyboard.down('ArrowRight');
+      await page.waitForTimeout(1500);
+      await page.keyboard.up('ArrowRight');
+      await web.settle(page);
+      const now = await markedColour();
+      assert.ok(now >= 16 + 3, `held 1.5 s, Right moved the marker from 16 to ${now}`);
+      assert.deepEqual(page.errors, []);
+    } finally {
+      await page.close();
+    }
+  });
+
   test('Esc ends the editor, as on the desktop, and the page says so', async () => {
     const { page } = await web.openPage(browser, site.url);
     try {

@@ -130,6 +130,9 @@ TEST(ScriptParse, BadLinesAreNamedWithTheirNumber) {
         {"down\nup\ndown thumb", "s:3: unknown button 'thumb'"},
         {"key", "s:1: 'key' wants more arguments"},
         {"key shift", "s:1: unknown key 'shift'"},
+        {"hold a", "s:1: 'hold' wants more arguments"},
+        {"hold shift 10", "s:1: unknown key 'shift'"},
+        {"hold a 60001", "s:1: bad milliseconds '60001' (0 to 60000)"},
         {"type", "s:1: 'type' wants text"},
         {"type caf\xc3\xa9", "s:1: cannot type"},
         {"tick -1", "s:1: bad count '-1'"},
@@ -150,7 +153,7 @@ TEST(ScriptParse, BadLinesAreNamedWithTheirNumber) {
     std::string error;
     EXPECT_TRUE(host_script::make_script_host_from_text(
         "# all commands\r\nmove 0 0\r\nmotion -5 7\nclick 319 199 right\ndown middle\nup\n"
-        "key f1\ntype Hello, world!\ntick\ntick 100\nwait 10\nsnapshot\ndump a.bin\n"
+        "key f1\nhold up 700\ntype Hello, world!\ntick\ntick 100\nwait 10\nsnapshot\ndump a.bin\n"
         "screenshot a.png\nexpect-pixel 0 0 0\n   # indented comment\n",
         "s", &error))
         << error;
