@@ -2,18 +2,22 @@
 # What the editor costs as a whole process in a window on a private Xvfb: how soon it shows
 # its screen, its memory and threads, its CPU while nobody touches it, while the pointer moves
 # over it and while the pencil is dragged over the grid, and how long it takes to exit on
-# SIGTERM. Runs it RUNS times and prints each run and the medians. Measures; asserts nothing.
+# SIGTERM and, started again, when its window is closed. Runs it RUNS times and prints each
+# run and the medians. Measures; asserts nothing.
 #
 #   tools/bench_idle.sh [PATH-TO-MURALO] [IDLE-SECONDS] [MOTION-SECONDS] [RUNS]
 #
 # Defaults: build/muralo, 10 s idle, 5 s motion and 5 s drag (0 skips both), 1 run.
-# Needs Xvfb, xdotool, xdpyinfo, xev and perl (for a monotonic clock).
+# Needs Xvfb, xdotool, xdpyinfo, xev, perl (for a monotonic clock), and a C compiler with the
+# Xlib headers for tools/send_close.c (without them the close is not measured).
 #
 # Start-up comes from the marks the program prints when PROBE_T0_NS holds the time of its exec
 # (CLOCK_MONOTONIC, ns): SDL_Init, window, first frame. The time is taken just before the exec,
 # so it is late by a fork of env, about a millisecond. CPU is utime + stime from /proc in % of
 # one core (10 ms ticks), and the finer schedstat figure beside it. Motion and drag are chains
-# of xdotool moves 10 ms apart, about 95 a second.
+# of xdotool moves 10 ms apart, about 95 a second. There is no window manager: the close is
+# the message one sends when its close button is pressed (WM_DELETE_WINDOW), timed from when
+# the server has it to the end of the process; SIGTERM from the kill to the end.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -48,6 +52,9 @@ for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
 # Stay connected, so the server does not reset (about 50 ms) when a run's program disconnects.
 xev -root >/dev/null 2>&1 &
 keeper=$!
+
+closer=$work/send_close
+cc -O2 -o "$closer" "$here/tools/send_close.c" -lX11 2>/dev/null || closer=
 
 hz=$(getconf CLK_TCK)
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
@@ -84,8 +91,8 @@ drag() {
     xdotool mouseup 1
 }
 
-results=$work/results
-for ((r = 1; r <= runs; r++)); do
+# Starts the program in a fresh home and waits for its window: pid and win.
+start() {
     rm -rf "$work/home" && mkdir -p "$work/home"
     (cd "$work/home" && exec env PROBE_T0_NS="$(perl -MTime::HiRes=clock_gettime,CLOCK_MONOTONIC \
         -e 'printf "%d", clock_gettime(CLOCK_MONOTONIC) * 1e9')" \
@@ -97,6 +104,12 @@ for ((r = 1; r <= runs; r++)); do
         sleep 0.02
     done
     [ -n "$win" ] || { echo "no window appeared" >&2; cat "$work/stderr" >&2; exit 1; }
+}
+ms_between() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", (b - a) * 1000 }'; }
+
+results=$work/results
+for ((r = 1; r <= runs; r++)); do
+    start
     sleep 2 # settle: start-up drawing done, the host in its idle sleep
     mark() { awk -v l="$1" '$0 ~ ": " l " [0-9.]+ ms after exec" { v = $(NF - 3) } END { print v == "" ? "-" : v }' "$work/stderr"; }
     line="init $(mark SDL_Init) window $(mark window) frame $(mark 'first frame')"
@@ -120,7 +133,16 @@ for ((r = 1; r <= runs; r++)); do
     wait "$pid" 2>/dev/null || true
     t1=$EPOCHREALTIME
     pid=
-    line+=" sigterm_ms $(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.1f", (b - a) * 1000 }')"
+    line+=" sigterm_ms $(ms_between "$t0" "$t1")"
+    if [ -n "$closer" ]; then
+        start
+        sleep 1
+        t0=$("$closer" "$win")
+        wait "$pid" 2>/dev/null || true
+        t1=$EPOCHREALTIME
+        pid=
+        line+=" close_ms $(ms_between "$t0" "$t1")"
+    fi
     echo "run $r: $line"
     echo "$line" >>"$results"
 done

@@ -237,7 +237,8 @@ bool service(clock_type::time_point now) {
     const bool quit_typed = handle_quit(now);
     if (quit_typed) window_host.input_since_nap = true;
     confine_host_pointer();
-    follow_dial();
+    follow_dial(static_cast<uint32_t>(
+        std::chrono::duration_cast<milliseconds>(now.time_since_epoch()).count()));
     check_quit_deadline(now);
     return shown || delivered || quit_typed || input_queued();
 }

@@ -42,7 +42,7 @@ struct input_state {
     bool relative = false;
     int rest_x = 0, rest_y = 0;
     bool counters_read = false;    // ever, in this window
-    uint32_t counters_read_at = 0; // SDL ticks of the last read seen
+    uint32_t counters_read_at = 0; // the host's clock in ms at the last read seen
 };
 
 input_state input;
@@ -322,11 +322,10 @@ bool deliver_input() {
     return any;
 }
 
-void follow_dial() {
+void follow_dial(uint32_t now) {
     constexpr uint32_t dial_linger_ms = 250;
     SDL_Window* w = the_window();
     if (w == nullptr) return;
-    const uint32_t now = SDL_GetTicks();
     if (pc::take_motion_counters_read()) {
         input.counters_read = true;
         input.counters_read_at = now;

@@ -65,8 +65,8 @@ bool input_queued();
 // While the program reads the motion counters with its pointer hidden (a value box dialled by
 // the mouse), the device's motion is taken relative and goes on counting past the window's
 // edge; when the pointer shows again, or the reading stops, the host pointer is put back where
-// the program's pointer is.
-void follow_dial();
+// the program's pointer is. now: the host's clock in milliseconds.
+void follow_dial(uint32_t now);
 void clear_input();
 // The user closed the window or pressed Ctrl+C: true once, until cleared.
 bool quit_requested();
@@ -81,6 +81,22 @@ int quit_signal_fd();
 // Driver coordinates of a window position: x over 0..639, y over 0..199, not clamped.
 int driver_x(int window_x, const layout& l);
 int driver_y(int window_y, const layout& l);
+
+// ---- X11 (sdl_x11.cpp): each does nothing, or says it could not, under other drivers ----
+
+// The display connection's descriptor, to sleep on; -1 when the window is not on X11.
+int x11_connection();
+// Sends the rectangles of the window surface as plain image requests, then reads what the
+// display sent meanwhile into Xlib's queue. False (nothing sent) when they are too large or
+// the window is not on X11: SDL's update must send them.
+bool x11_put(SDL_Surface* surface, const SDL_Rect* rects, int n);
+// Sends what is buffered and reads what the display sent, into Xlib's queue; false when not
+// on X11.
+bool x11_read_display();
+// Events read from the display that SDL has not taken yet.
+bool x11_events_queued();
+// The window is about to close: frees what was made for it.
+void x11_forget_window();
 
 // ---- Keys (sdl_keys.cpp) -----------------------------------------------------------------
 

@@ -34,6 +34,10 @@ struct video_state {
     int seen_x = 0, seen_y = 0;
     std::vector<uint32_t> screen = std::vector<uint32_t>(fb_size); // colours, pointer on top
     std::vector<uint32_t> row;
+    // The colour of each index in the target's format, for the registers as they were then.
+    uint32_t lut[256] = {};
+    uint8_t lut_dac[256][3] = {};
+    uint32_t lut_format = SDL_PIXELFORMAT_UNKNOWN;
     bool confining = false;
     SDL_Rect confined{};
 };
@@ -111,6 +115,20 @@ SDL_Surface* drawing_target(SDL_Surface* ws) {
     return view.shadow;
 }
 
+// The colours of the 256 indexes in the format, made again only when the registers changed.
+const uint32_t* colour_table(const SDL_PixelFormat* format) {
+    const uint8_t* dac = pc::colour_registers();
+    if (format->format == view.lut_format && std::memcmp(dac, view.lut_dac, sizeof view.lut_dac) == 0)
+        return view.lut;
+    uint8_t rgb[768];
+    pc::colours_rgb8(rgb);
+    for (int i = 0; i < 256; ++i)
+        view.lut[i] = SDL_MapRGB(format, rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]);
+    std::memcpy(view.lut_dac, dac, sizeof view.lut_dac);
+    view.lut_format = format->format;
+    return view.lut;
+}
+
 // Draws the screen columns marked in each row (everything, with the bars, after a resize or
 // expose) and sends only those parts of the window to the display: rows in a run are sent as
 // one rectangle as wide as the widest of them.
@@ -130,11 +148,7 @@ void draw_frame(span* spans, bool pointer, int px, int py) {
     if (!target) return;
     bool full = view.redraw;
     if (full) std::fill(spans, spans + screen_h, span{0, screen_w - 1});
-    uint8_t rgb[768];
-    pc::colours_rgb8(rgb);
-    uint32_t lut[256];
-    for (int i = 0; i < 256; ++i)
-        lut[i] = SDL_MapRGB(target->format, rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]);
+    const uint32_t* lut = colour_table(target->format);
     uint32_t black = SDL_MapRGB(target->format, 0, 0, 0);
     uint32_t white = SDL_MapRGB(target->format, 255, 255, 255);
     if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
@@ -166,11 +180,15 @@ void draw_frame(span* spans, bool pointer, int px, int py) {
             }
         }
     }
-    if (full)
-        SDL_UpdateWindowSurface(view.window);
-    else if (n > 0)
-        SDL_UpdateWindowSurfaceRects(view.window, rects, n);
     ++requests;
+    if (full) {
+        SDL_UpdateWindowSurface(view.window);
+    } else if (n > 0) {
+        if (target == ws && x11_put(ws, rects, n))
+            note_display_read(); // the put read the display after sending
+        else
+            SDL_UpdateWindowSurfaceRects(view.window, rects, n);
+    }
     view.redraw = false;
 }
 
@@ -248,6 +266,7 @@ bool open_window(const options& opts) {
 }
 
 void close_window() {
+    x11_forget_window();
     if (view.shadow) SDL_FreeSurface(view.shadow);
     view.shadow = nullptr;
     if (view.window) SDL_DestroyWindow(view.window);
@@ -290,12 +309,16 @@ look present_if_changed(bool force, bool* drew) {
     bool pointer = pc::mouse_visible();
     int px = pc::mouse_screen_x(), py = pc::mouse_screen_y();
     bool all = !view.have_shown || std::memcmp(dac, view.shown_dac, sizeof view.shown_dac) != 0;
+    // Most looks find the frame buffer as shown (the pointer moved, or nothing): one compare
+    // of the whole of it says so, faster than one per row.
+    const bool fb_same = !all && std::memcmp(fb, view.shown_fb, fb_size) == 0;
     span spans[screen_h];
     bool changed_rows[screen_h];
     bool any = all;
     for (int y = 0; y < screen_h; ++y) {
-        spans[y] = all ? span{0, screen_w - 1}
-                       : difference(fb + y * screen_w, view.shown_fb + y * screen_w);
+        spans[y] = all       ? span{0, screen_w - 1}
+                   : fb_same ? span{}
+                             : difference(fb + y * screen_w, view.shown_fb + y * screen_w);
         changed_rows[y] = all || spans[y].x0 <= spans[y].x1;
         any = any || changed_rows[y];
     }

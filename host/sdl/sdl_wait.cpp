@@ -4,8 +4,6 @@
 // elsewhere the host never sleeps longer than a short while.
 #include <poll.h>
 
-#include <SDL_syswm.h>
-
 #include "host/sdl/sdl_internal.h"
 
 namespace host_sdl {
@@ -14,18 +12,6 @@ namespace {
 
 constexpr int longest_blind_wait_ms = 50;
 
-int connection_of(SDL_Window* w) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (w == nullptr || !SDL_GetWindowWMInfo(w, &info)) return -1;
-#if defined(SDL_VIDEO_DRIVER_X11)
-    if (info.subsystem == SDL_SYSWM_X11) return ConnectionNumber(info.info.x11.display);
-#endif
-    return -1;
-}
-
-SDL_Window* known_window = nullptr;
-int known_fd = -1;
 bool read_since_wait = false;
 uint64_t requests_at_read = 0;
 
@@ -37,25 +23,23 @@ void note_display_read() {
 }
 
 void wait_for_input(int ms) {
-    if (the_window() != known_window) {
-        known_window = the_window();
-        known_fd = connection_of(known_window);
-    }
-    // Sends what is still buffered for the display and reads what has come (a frame sent waits
-    // for the display's answer, and events can come with it), so that the connection is quiet
-    // before sleeping on it. Not needed when the display was read and nothing sent since.
+    // The connection must be quiet before sleeping on it: what is still buffered for the
+    // display sent, and what it has sent read (a frame sent waits for the display's answer, and
+    // events can come with it). Not needed when the display was read and nothing sent since.
+    // Under X11 a look at Xlib's queue does it; SDL's pump reads the display again and again.
     if (!read_since_wait || display_requests() != requests_at_read) {
-        SDL_PumpEvents();
-        if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
+        if (!x11_read_display()) SDL_PumpEvents();
     }
+    if (x11_events_queued() || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
     read_since_wait = false;
-    if (known_fd < 0) {
+    const int fd = x11_connection();
+    if (fd < 0) {
         if (ms < 0 || ms > longest_blind_wait_ms) ms = longest_blind_wait_ms;
         SDL_Event ev;
         if (SDL_WaitEventTimeout(&ev, ms)) handle_event(ev);
         return;
     }
-    pollfd fds[2] = {{known_fd, POLLIN, 0}, {quit_signal_fd(), POLLIN, 0}};
+    pollfd fds[2] = {{fd, POLLIN, 0}, {quit_signal_fd(), POLLIN, 0}};
     poll(fds, fds[1].fd >= 0 ? 2 : 1, ms);
 }
 

@@ -1,0 +1,181 @@
+// The SDL host's shortcuts under X11: the display connection to sleep on, and small window
+// updates sent as plain image requests. SDL sends the window surface through shared memory and
+// then waits for the server to answer (a round trip and a second sleep for every frame), so
+// that it may not write the memory while the server still reads it. A plain request carries a
+// copy of the pixels, so nothing need wait: for the few rows of a pointer move or a stroke that
+// copy costs less than the round trip. Large updates still go SDL's way.
+//
+// Xlib is the library SDL itself loaded for the window; its functions are looked up there at
+// run time, so the program does not depend on it when SDL runs without X11.
+#include <dlfcn.h>
+
+#include <type_traits>
+
+#include <SDL_syswm.h>
+
+#include "host/sdl/sdl_internal.h"
+
+namespace host_sdl {
+
+namespace {
+
+// Window pixels up to which an update goes as a plain request (a pointer move at scale 3 is
+// 2 x 24 x 33; a full window at scale 3 is 576 000).
+constexpr long largest_plain_update = 65536;
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+
+struct xlib_functions {
+    GC (*create_gc)(Display*, Drawable, unsigned long, XGCValues*) = nullptr;
+    int (*free_gc)(Display*, GC) = nullptr;
+    Status (*get_window_attributes)(Display*, Window, XWindowAttributes*) = nullptr;
+    Status (*init_image)(XImage*) = nullptr;
+    int (*put_image)(Display*, Drawable, GC, XImage*, int, int, int, int, unsigned int,
+                     unsigned int) = nullptr;
+    int (*events_queued)(Display*, int) = nullptr;
+    int (*flush)(Display*) = nullptr;
+};
+
+// Looks the functions up in the Xlib already loaded (RTLD_NOLOAD: never loads it).
+bool find_xlib(xlib_functions& f) {
+    void* lib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+    if (lib == nullptr) return false;
+    auto look = [lib](auto& fn, const char* name) {
+        fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
+        return fn != nullptr;
+    };
+    const bool all = look(f.create_gc, "XCreateGC") && look(f.free_gc, "XFreeGC") &&
+                     look(f.get_window_attributes, "XGetWindowAttributes") &&
+                     look(f.init_image, "XInitImage") && look(f.put_image, "XPutImage") &&
+                     look(f.events_queued, "XEventsQueued") && look(f.flush, "XFlush");
+    dlclose(lib); // SDL keeps it loaded
+    return all;
+}
+
+struct x11_state {
+    SDL_Window* window = nullptr; // the window the rest is about
+    Display* display = nullptr;
+    Window xwindow = 0;
+    xlib_functions xlib;
+    bool have_xlib = false;
+    GC gc = nullptr;          // made at the first plain update
+    bool can_put = true;      // false once the window's visual was found not to fit
+    XWindowAttributes attributes{};
+};
+
+x11_state x11;
+
+// Follows the host's window: the display and window behind it, or none.
+void follow_window() {
+    SDL_Window* w = the_window();
+    if (w == x11.window) return;
+    x11_forget_window();
+    x11.window = w;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (w == nullptr || !SDL_GetWindowWMInfo(w, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    x11.display = info.info.x11.display;
+    x11.xwindow = info.info.x11.window;
+    if (!x11.have_xlib) x11.have_xlib = find_xlib(x11.xlib);
+}
+
+bool usable() {
+    follow_window();
+    return x11.display != nullptr && x11.have_xlib;
+}
+
+// The window's visual holds pixels as the surface does (32 bits, the same masks).
+bool visual_fits(const SDL_Surface* s) {
+    if (!x11.xlib.get_window_attributes(x11.display, x11.xwindow, &x11.attributes)) return false;
+    const Visual* v = x11.attributes.visual;
+    return v != nullptr && s->format->BytesPerPixel == 4 && v->red_mask == s->format->Rmask &&
+           v->green_mask == s->format->Gmask && v->blue_mask == s->format->Bmask;
+}
+
+#endif
+
+} // namespace
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+
+int x11_connection() {
+    return usable() ? ConnectionNumber(x11.display) : -1;
+}
+
+bool x11_put(SDL_Surface* surface, const SDL_Rect* rects, int n) {
+    long pixels = 0;
+    for (int i = 0; i < n; ++i)
+        pixels += static_cast<long>(rects[i].w) * rects[i].h;
+    if (pixels > largest_plain_update || !x11.can_put || !usable()) return false;
+    if (x11.gc == nullptr) {
+        if (!visual_fits(surface)) {
+            x11.can_put = false;
+            return false;
+        }
+        x11.gc = x11.xlib.create_gc(x11.display, x11.xwindow, 0, nullptr);
+        if (x11.gc == nullptr) return false;
+    }
+    XImage image{};
+    image.width = surface->w;
+    image.height = surface->h;
+    image.format = ZPixmap;
+    image.data = static_cast<char*>(surface->pixels);
+    image.byte_order = SDL_BYTEORDER == SDL_LIL_ENDIAN ? LSBFirst : MSBFirst;
+    image.bitmap_unit = 32;
+    image.bitmap_bit_order = image.byte_order;
+    image.bitmap_pad = 32;
+    image.depth = x11.attributes.depth;
+    image.bytes_per_line = surface->pitch;
+    image.bits_per_pixel = 32;
+    image.red_mask = x11.attributes.visual->red_mask;
+    image.green_mask = x11.attributes.visual->green_mask;
+    image.blue_mask = x11.attributes.visual->blue_mask;
+    if (!x11.xlib.init_image(&image)) return false;
+    for (int i = 0; i < n; ++i) {
+        const SDL_Rect& r = rects[i];
+        x11.xlib.put_image(x11.display, x11.xwindow, x11.gc, &image, r.x, r.y, r.x, r.y,
+                           static_cast<unsigned>(r.w), static_cast<unsigned>(r.h));
+    }
+    // Sends the requests and reads what the display has sent meanwhile, into Xlib's queue.
+    x11.xlib.flush(x11.display);
+    return true;
+}
+
+bool x11_read_display() {
+    if (!usable()) return false;
+    x11.xlib.events_queued(x11.display, QueuedAfterFlush);
+    return true;
+}
+
+bool x11_events_queued() {
+    return usable() && QLength(x11.display) > 0;
+}
+
+void x11_forget_window() {
+    if (x11.gc != nullptr && x11.display != nullptr) x11.xlib.free_gc(x11.display, x11.gc);
+    x11.gc = nullptr;
+    x11.can_put = true;
+    x11.display = nullptr;
+    x11.xwindow = 0;
+    x11.window = nullptr;
+}
+
+#else
+
+int x11_connection() {
+    return -1;
+}
+bool x11_put(SDL_Surface*, const SDL_Rect*, int) {
+    return false;
+}
+bool x11_read_display() {
+    return false;
+}
+bool x11_events_queued() {
+    return false;
+}
+void x11_forget_window() {}
+
+#endif
+
+} // namespace host_sdl
