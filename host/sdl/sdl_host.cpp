@@ -1,8 +1,9 @@
-// The SDL host: the virtual PC in a real window. It keeps the BIOS tick count running from a
-// monotonic clock, hands input to the machine, shows a frame when something visible changed,
-// and sleeps when the program polls with nothing new: until the next look at the screen while
-// it may still be changing, until the next tick while the program reads the tick count, else
-// until input comes, so an idle editor costs nothing.
+// The SDL host: the virtual PC in a real window. It keeps the BIOS tick count and the
+// keyboard's clock running from a monotonic clock, hands input to the machine, shows a frame
+// when something visible changed, and sleeps when the program polls with nothing new: until
+// the next look at the screen while it may still be changing, until the next tick while the
+// program reads the tick count, until the next repeat while a key is held, else until input
+// comes, so an idle editor costs nothing.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
