@@ -195,6 +195,11 @@ void on_text(const SDL_TextInputEvent& t) {
 
 void on_window(const SDL_WindowEvent& w) {
     switch (w.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+        // The close button asks to quit even where SDL is told not to send SDL_QUIT for the
+        // last window; where it does, both come in the same read: one request.
+        input.quit = true;
+        break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
     case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_RESTORED:
