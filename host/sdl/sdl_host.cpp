@@ -82,13 +82,17 @@ void update_ticks(clock_type::time_point now) {
 }
 
 // In order: the pointer let go from relative mode while its window is still there, then the
-// window, the speaker, and SDL itself.
+// window, the speaker, and SDL itself. Meanwhile an X error (a request the server carries out
+// late, after the window has gone) cannot end the program with status 1 in place of the
+// status it ends with.
 void shut_sdl() {
+    x11_closing(true);
     clear_input();
     close_window();
     close_speaker();
     clear_quit();
     if (window_host.sdl_up) SDL_Quit();
+    x11_closing(false);
     window_host.sdl_up = false;
     window_host.quitting = false;
 }
@@ -120,6 +124,7 @@ void open_screen() {
         SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
         // The host catches the signals to quit itself, SIGHUP with SIGTERM and SIGINT.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        x11_catch_errors();
         if (SDL_Init(SDL_INIT_VIDEO) != 0) {
             if (no_display_asked_for())
                 refuse_no_display();
