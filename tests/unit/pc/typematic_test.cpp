@@ -125,9 +125,9 @@ TEST_F(Typematic, OnlyTheKeyPressedLastRepeatsUntilItGoesUp) {
 // A host's poll gives the clock, then the input waiting, then lets the key repeat: a key that
 // went up before a late poll (a busy machine, a program slow to poll) is not repeated by it.
 TEST_F(Typematic, AKeyUpWaitingInALatePollComesBeforeTheRepeatThatPollFindsDue) {
-    pc::key_down(key::escape);
+    pc::key_down(key::esc);
     pc::set_time(t0 + 600'000);
-    pc::key_up(key::escape);
+    pc::key_up(key::esc);
     EXPECT_FALSE(pc::repeat_held_key());
     EXPECT_EQ(buffer(), (std::deque<uint16_t>{0x011B}));
 }
