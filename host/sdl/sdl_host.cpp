@@ -81,10 +81,12 @@ void update_ticks(clock_type::time_point now) {
     }
 }
 
+// In order: the pointer let go from relative mode while its window is still there, then the
+// window, the speaker, and SDL itself.
 void shut_sdl() {
+    clear_input();
     close_window();
     close_speaker();
-    clear_input();
     clear_quit();
     if (window_host.sdl_up) SDL_Quit();
     window_host.sdl_up = false;
@@ -253,18 +255,19 @@ bool service(clock_type::time_point now) {
 // animation); until the next frame while the program draws with no input to answer; until the
 // next repeat of a key held down; otherwise until input comes. Nothing else can make the
 // program act.
+// The look is made even when nothing is watched: a look that came after a press went in but
+// before the program answered it (a busy machine, a slow answer) found nothing new and ended
+// the watch, and the answer would stay unseen until the next input.
 void nap(clock_type::time_point now) {
     int ms = pc::take_tick_count_read() ? ms_to_next_tick(now) : -1;
     // A key held down repeats: wake for it.
     const int repeat = pc::ms_to_next_repeat();
     if (repeat >= 0) ms = ms < 0 ? repeat : std::min(ms, repeat);
-    if (window_host.watch) {
-        bool drew = false;
-        const look l = present_if_changed(true, &drew);
-        if (l == look::shown) shown_at(now);
-        window_host.settling = false;
-        window_host.watch = l == look::shown && drew && !window_host.input_since_nap;
-    }
+    bool drew = false;
+    const look l = present_if_changed(true, &drew);
+    if (l == look::shown) shown_at(now);
+    window_host.settling = false;
+    window_host.watch = l == look::shown && drew && !window_host.input_since_nap;
     if (window_host.watch) {
         auto wait = std::chrono::duration_cast<milliseconds>(window_host.last_present +
                                                              frame_interval - now)
