@@ -224,7 +224,12 @@ bool service(clock_type::time_point now) {
         update_speaker();
         return false;
     }
-    if (window_host.woke || now - window_host.last_pump >= pump_interval) {
+    // The keyboard's clock first: a key delivered now goes down now. When a repeat is due the
+    // display is read in any case, so a key-up it already sent stops the key first.
+    pc::set_time(static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count()));
+    if (window_host.woke || now - window_host.last_pump >= pump_interval ||
+        pc::ms_to_next_repeat() == 0) {
         // An exposed or resized window is redrawn by the next look, even with nothing new.
         if (pump_events()) window_host.watch = true;
         window_host.last_pump = now;
@@ -232,10 +237,8 @@ bool service(clock_type::time_point now) {
     }
     bool shown = show_frame_if_due(now);
     update_ticks(now);
-    // The clock goes first: a key delivered now goes down now.
-    const bool repeated = pc::set_time(static_cast<uint64_t>(
-        std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count()));
-    bool delivered = deliver_input() || repeated;
+    bool delivered = deliver_input();
+    delivered = pc::repeat_held_key() || delivered;
     // A tick alone does not start the watch: an idle editor ignores ticks, and a loop that
     // draws on ticks is caught by the look at the next tick and watched from then on.
     if (shown || delivered || window_host.settling) window_host.watch = true;
