@@ -219,8 +219,12 @@ void key_up(key k) {
     stop_repeat(k, make);
 }
 
-bool set_time(uint64_t microseconds) {
+void set_time(uint64_t microseconds) {
     state.clock_us = microseconds;
+}
+
+bool repeat_held_key() {
+    const uint64_t microseconds = state.clock_us;
     typematic_key& r = state.repeating;
     if (r.make == 0 || microseconds < r.due_us) return false;
     send_repeat();

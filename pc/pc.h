@@ -91,7 +91,7 @@ int run_program(int (*program)());
 // A key of the keyboard goes down: port 60h gets its make code, the shift and lock keys change
 // the shift state, and the BIOS buffers what the key types with the shift state as it is (see
 // keys.h). The buffer holds 15 words, as the BIOS's does. The key pressed last repeats while
-// it stays down (see set_time): a host passes on none of its own repeats. A key that goes down
+// it stays down (see repeat_held_key): a host passes on none of its own repeats. A key that goes down
 // again without going up is pressed afresh, but a lock key does not toggle again.
 void key_down(key k);
 // The same, where the host's keyboard layout says the press types `layout_character`: used in
@@ -110,14 +110,17 @@ void key_down(uint8_t scan, uint8_t ascii);
 // A key goes up: port 60h gets the break code (scan | 80h).
 void key_up(uint8_t scan);
 // The host's clock in microseconds, from any start, never going back. The keyboard times its
-// typematic repeat by it, as int 16h/03h set it (at power-on 500 ms, then 10.9 a second): the
-// key pressed last sends its make code again, and types again, until it goes up or another
-// key goes down. Give the time in every poll, before the input that is due: a key goes down at
-// the time last given. Returns true when the key repeated (new input for the program). The
-// repeats never come faster than the rate: a clock that jumped by more than a period (a host
-// that slept long, a program busy for a while) gets one repeat, and the next comes a period
-// later. Without a clock nothing repeats.
-bool set_time(uint64_t microseconds);
+// typematic repeat by it, as int 16h/03h set it (at power-on 500 ms, then 10.9 a second). Give
+// the time in every poll before the input that is due: a key goes down at the time last given.
+// Without a clock nothing repeats.
+void set_time(uint64_t microseconds);
+// The key pressed last, while it stays down, sends its make code again and types again when
+// its repeat is due by the time last given. Call it after the poll's input is in: a key that
+// went up before this poll repeats no more, however late the host got round to it. Returns
+// true when the key repeated (new input for the program). The repeats never come faster than
+// the rate: a clock that jumped by more than a period (a host that slept long, a program busy
+// for a while) gets one repeat, and the next comes a period later.
+bool repeat_held_key();
 // Milliseconds from the time last given until the next repeat, rounded up; -1 while no key
 // repeats. A host that sleeps until input wakes then.
 int ms_to_next_repeat();

@@ -128,6 +128,7 @@ class script_host final : public pc::host {
     void hold_on() {
         clock_us_ += 1000;
         pc::set_time(clock_us_);
+        pc::repeat_held_key();
         if (clock_us_ < hold_end_us_) return;
         pc::key_up(hold_scan_);
         holding_ = false;

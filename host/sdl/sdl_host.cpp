@@ -1,8 +1,9 @@
-// The SDL host: the virtual PC in a real window. It keeps the BIOS tick count running from a
-// monotonic clock, hands input to the machine, shows a frame when something visible changed,
-// and sleeps when the program polls with nothing new: until the next look at the screen while
-// it may still be changing, until the next tick while the program reads the tick count, else
-// until input comes, so an idle editor costs nothing.
+// The SDL host: the virtual PC in a real window. It keeps the BIOS tick count and the
+// keyboard's clock running from a monotonic clock, hands input to the machine, shows a frame
+// when something visible changed, and sleeps when the program polls with nothing new: until
+// the next look at the screen while it may still be changing, until the next tick while the
+// program reads the tick count, until the next repeat while a key is held, else until input
+// comes, so an idle editor costs nothing.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -80,12 +81,18 @@ void update_ticks(clock_type::time_point now) {
     }
 }
 
+// In order: the pointer let go from relative mode while its window is still there, then the
+// window, the speaker, and SDL itself. Meanwhile an X error (a request the server carries out
+// late, after the window has gone) cannot end the program with status 1 in place of the
+// status it ends with.
 void shut_sdl() {
+    x11_closing(true);
+    clear_input();
     close_window();
     close_speaker();
-    clear_input();
     clear_quit();
     if (window_host.sdl_up) SDL_Quit();
+    x11_closing(false);
     window_host.sdl_up = false;
     window_host.quitting = false;
 }
@@ -117,6 +124,7 @@ void open_screen() {
         SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
         // The host catches the signals to quit itself, SIGHUP with SIGTERM and SIGINT.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        x11_catch_errors();
         if (SDL_Init(SDL_INIT_VIDEO) != 0) {
             if (no_display_asked_for())
                 refuse_no_display();
@@ -216,7 +224,12 @@ bool service(clock_type::time_point now) {
         update_speaker();
         return false;
     }
-    if (window_host.woke || now - window_host.last_pump >= pump_interval) {
+    // The keyboard's clock first: a key delivered now goes down now. When a repeat is due the
+    // display is read in any case, so a key-up it already sent stops the key first.
+    pc::set_time(static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count()));
+    if (window_host.woke || now - window_host.last_pump >= pump_interval ||
+        pc::ms_to_next_repeat() == 0) {
         // An exposed or resized window is redrawn by the next look, even with nothing new.
         if (pump_events()) window_host.watch = true;
         window_host.last_pump = now;
@@ -224,10 +237,8 @@ bool service(clock_type::time_point now) {
     }
     bool shown = show_frame_if_due(now);
     update_ticks(now);
-    // The clock goes first: a key delivered now goes down now.
-    const bool repeated = pc::set_time(static_cast<uint64_t>(
-        std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count()));
-    bool delivered = deliver_input() || repeated;
+    bool delivered = deliver_input();
+    delivered = pc::repeat_held_key() || delivered;
     // A tick alone does not start the watch: an idle editor ignores ticks, and a loop that
     // draws on ticks is caught by the look at the next tick and watched from then on.
     if (shown || delivered || window_host.settling) window_host.watch = true;
@@ -249,18 +260,19 @@ bool service(clock_type::time_point now) {
 // animation); until the next frame while the program draws with no input to answer; until the
 // next repeat of a key held down; otherwise until input comes. Nothing else can make the
 // program act.
+// The look is made even when nothing is watched: a look that came after a press went in but
+// before the program answered it (a busy machine, a slow answer) found nothing new and ended
+// the watch, and the answer would stay unseen until the next input.
 void nap(clock_type::time_point now) {
     int ms = pc::take_tick_count_read() ? ms_to_next_tick(now) : -1;
     // A key held down repeats: wake for it.
     const int repeat = pc::ms_to_next_repeat();
     if (repeat >= 0) ms = ms < 0 ? repeat : std::min(ms, repeat);
-    if (window_host.watch) {
-        bool drew = false;
-        const look l = present_if_changed(true, &drew);
-        if (l == look::shown) shown_at(now);
-        window_host.settling = false;
-        window_host.watch = l == look::shown && drew && !window_host.input_since_nap;
-    }
+    bool drew = false;
+    const look l = present_if_changed(true, &drew);
+    if (l == look::shown) shown_at(now);
+    window_host.settling = false;
+    window_host.watch = l == look::shown && drew && !window_host.input_since_nap;
     if (window_host.watch) {
         auto wait = std::chrono::duration_cast<milliseconds>(window_host.last_present +
                                                              frame_interval - now)

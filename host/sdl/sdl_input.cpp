@@ -9,8 +9,9 @@ namespace host_sdl {
 
 namespace {
 
-// Polls that must pass after a button change before the next queued input is delivered. The
-// editor's loops make a few service calls a pass and read the buttons in every pass.
+// Polls that must pass after a button change before the next queued input is delivered, and
+// after the pointer moved before a button change is. The editor's loops make a few service
+// calls a pass and read the buttons in every pass.
 constexpr int hold_polls = 16;
 
 struct item {
@@ -21,6 +22,7 @@ struct item {
     uint8_t buttons = 0;
     pc::key key = pc::key::none;
     bool awaiting_text = false;
+    bool placed = false;   // a button change's pointer position is given already
     bool has_text = false; // the layout's character for the press came with it
     uint8_t text = 0;      // its first byte (not ASCII: the press types nothing)
     uint8_t lock_bits = 0;
@@ -29,6 +31,7 @@ struct item {
 struct input_state {
     std::deque<item> queue;
     int polls_since_change = hold_polls;
+    int polls_since_move = hold_polls;
     uint8_t buttons = 0;
     bool have_last = false;
     int last_x = 0, last_y = 0; // unclamped driver position of the last pointer event
@@ -192,6 +195,11 @@ void on_text(const SDL_TextInputEvent& t) {
 
 void on_window(const SDL_WindowEvent& w) {
     switch (w.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+        // The close button asks to quit even where SDL is told not to send SDL_QUIT for the
+        // last window; where it does, both come in the same read: one request.
+        input.quit = true;
+        break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
     case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_RESTORED:
@@ -312,12 +320,32 @@ bool pump_events() {
 bool deliver_input() {
     bool any = false;
     if (input.polls_since_change < hold_polls) ++input.polls_since_change;
+    if (input.polls_since_move < hold_polls) ++input.polls_since_move;
     while (!input.queue.empty() && input.polls_since_change >= hold_polls) {
-        item it = input.queue.front();
+        item& next = input.queue.front();
+        if (next.kind == item::button) {
+            // The pointer goes where the button changed first, and the change waits: a program
+            // reads the position and the buttons in separate calls, and would otherwise take a
+            // press that came with a move where the pointer was before it.
+            if (!next.placed && (next.relative ? next.dx != 0 || next.dy != 0
+                                               : next.x != pc::mouse_driver_x() ||
+                                                     next.y != pc::mouse_driver_y())) {
+                item move = next;
+                move.kind = item::motion;
+                deliver(move);
+                input.polls_since_move = 0;
+                any = true;
+            }
+            next.placed = true;
+            next.dx = next.dy = 0;
+            if (input.polls_since_move < hold_polls) break;
+        }
+        const item it = next;
         input.queue.pop_front();
         deliver(it);
         any = true;
         if (it.kind == item::button) input.polls_since_change = 0;
+        if (it.kind == item::motion) input.polls_since_move = 0;
     }
     return any;
 }
@@ -360,6 +388,7 @@ void clear_input() {
     input.counters_read = false;
     input.queue.clear();
     input.polls_since_change = hold_polls;
+    input.polls_since_move = hold_polls;
     input.buttons = 0;
     input.have_last = false;
     // A key the machine has down would go on repeating, its release never coming.

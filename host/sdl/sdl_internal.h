@@ -97,6 +97,13 @@ bool x11_read_display();
 bool x11_events_queued();
 // The window is about to close: frees what was made for it.
 void x11_forget_window();
+// Called before SDL starts, so that SDL's own handler passes X errors on to the host's, and
+// SDL puts the host's back when it quits. An error is handled as before (Xlib's default ends
+// the process with status 1), except while the host is closing: then a request the server
+// carried out late, after the window had gone, is reported on stderr and passed over, and the
+// program ends with its own status.
+void x11_catch_errors();
+void x11_closing(bool on);
 
 // ---- Keys (sdl_keys.cpp) -----------------------------------------------------------------
 

@@ -2,6 +2,10 @@
 // out. Under X11 it sleeps on the display's connection and the quit signals' pipe together, so
 // a signal wakes it at once; SDL's own wait goes back to sleep when a signal interrupts it, so
 // elsewhere the host never sleeps longer than a short while.
+// SDL's own wait is never used under X11: each event it takes while waiting makes it send a
+// wake-up event to the window over a second connection to the server. On a busy server that
+// request can be carried out after the first connection has destroyed the window at quit, and
+// the BadWindow error it gets ends the process with status 1 (Xlib's default handler).
 #include <poll.h>
 
 #include "host/sdl/sdl_internal.h"

@@ -3,12 +3,14 @@
 // then waits for the server to answer (a round trip and a second sleep for every frame), so
 // that it may not write the memory while the server still reads it. A plain request carries a
 // copy of the pixels, so nothing need wait: for the few rows of a pointer move or a stroke that
-// copy costs less than the round trip. Large updates still go SDL's way.
+// copy costs less than the round trip. Large updates still go SDL's way. And X errors: one
+// that comes while the window closes is reported and passed over, not made an exit status.
 //
 // Xlib is the library SDL itself loaded for the window; its functions are looked up there at
 // run time, so the program does not depend on it when SDL runs without X11.
 #include <dlfcn.h>
 
+#include <cstdio>
 #include <type_traits>
 
 #include <SDL_syswm.h>
@@ -92,11 +94,41 @@ bool visual_fits(const SDL_Surface* s) {
            v->green_mask == s->format->Gmask && v->blue_mask == s->format->Bmask;
 }
 
+// X errors: the handler that was there before the host's (Xlib's default, which ends the
+// process with status 1), and whether the host is shutting down.
+XErrorHandler earlier_handler = nullptr;
+bool closing = false;
+
+int on_x_error(Display* d, XErrorEvent* e) {
+    if (!closing) return earlier_handler != nullptr ? earlier_handler(d, e) : 0;
+    std::fprintf(stderr,
+                 "muralo: the display reported error %d to request %d as the window closed\n",
+                 e->error_code, e->request_code);
+    return 0;
+}
+
 #endif
 
 } // namespace
 
 #if defined(SDL_VIDEO_DRIVER_X11)
+
+void x11_catch_errors() {
+    static bool caught = false;
+    if (caught) return;
+    void* lib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+    if (lib == nullptr) return;
+    using set_handler = XErrorHandler (*)(XErrorHandler);
+    if (auto set = reinterpret_cast<set_handler>(dlsym(lib, "XSetErrorHandler"))) {
+        earlier_handler = set(on_x_error);
+        caught = true;
+    }
+    dlclose(lib); // SDL keeps it loaded
+}
+
+void x11_closing(bool on) {
+    closing = on;
+}
 
 int x11_connection() {
     return usable() ? ConnectionNumber(x11.display) : -1;
@@ -164,6 +196,8 @@ void x11_forget_window() {
 
 #else
 
+void x11_catch_errors() {}
+void x11_closing(bool) {}
 int x11_connection() {
     return -1;
 }

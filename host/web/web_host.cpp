@@ -104,10 +104,12 @@ void nap(clock_type::time_point now) {
 // watches the clock acts on the tick; one that does not soon polls 50 times and naps again).
 bool service(clock_type::time_point now) {
     const bool ticked = update_ticks(now);
-    // The clock goes first: a key delivered now goes down now.
-    const bool repeated = pc::set_time(static_cast<uint64_t>(
+    // The clock, then the input waiting, then the keyboard's own repeat: a key delivered now
+    // goes down now, and one whose key-up was waiting is not repeated first.
+    pc::set_time(static_cast<uint64_t>(
         std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count()));
-    bool delivered = deliver_input() || repeated;
+    bool delivered = deliver_input();
+    delivered = pc::repeat_held_key() || delivered;
     if (delivered) timing.watch = true;
     update_speaker();
     return ticked || delivered || input_queued();

@@ -1,7 +1,8 @@
 # SIGINT, SIGTERM and SIGHUP (the terminal closed) while the editor cannot take Esc: with the
 # button held on a grid cell the main loop only waits for the pointer to leave the cell, so the
 # Esc each signal sends stays unread; the program must still end, with status 0, and take its
-# window away. A second signal ends it at once, by that signal.
+# window away. A second signal ends it at once, by that signal. Closing the window is the same
+# request.
 . "$(dirname "$0")/lib.sh"
 
 start_x
@@ -37,4 +38,16 @@ case "$EXIT_STATUS" in
     *) fail "exit status $EXIT_STATUS after a second signal" ;;
 esac
 xdotool mouseup 1
+
+# The window closed by the window manager takes the same way out, also where SDL is told not
+# to turn the last window's close into a request to quit, and also with the press held.
+start_wm
+for quit_hint in 1 0; do
+    SDL_QUIT_ON_LAST_WINDOW_CLOSE=$quit_hint start_holding
+    key alt+F4
+    wait_exit
+    [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS after closing the window (hint $quit_hint)"
+    expect_no_window
+    xdotool mouseup 1
+done
 echo "PASS"

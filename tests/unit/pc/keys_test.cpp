@@ -245,7 +245,7 @@ TEST_F(Keyboard, ShiftKeysHeldChangeWhatKeysType) {
 
 TEST_F(Keyboard, LockKeysToggleOncePerPress) {
     pc::key_down(key::caps_lock);
-    pc::key_down(key::caps_lock); // the keyboard's repeat
+    pc::key_down(key::caps_lock); // down again without going up
     pc::key_up(key::caps_lock);
     press(key::a);
     EXPECT_EQ(shift_state(), pc::caps_lock_on);

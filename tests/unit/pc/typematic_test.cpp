@@ -39,7 +39,12 @@ class Typematic : public ::testing::Test {
     void SetUp() override {
         pc::set_host(nullptr);
         pc::reset();
-        pc::set_time(t0);
+        at(t0);
+    }
+    // One poll of a host at time us with no input: the clock, then the keyboard's own repeat.
+    static bool at(uint64_t us) {
+        pc::set_time(us);
+        return pc::repeat_held_key();
     }
     static std::deque<uint16_t>& buffer() { return pc::testing::state().keybuffer; }
     static uint8_t shift_state() { return pc::lo(pc::peek(0x40, 0x17)); }
@@ -54,7 +59,7 @@ class Typematic : public ::testing::Test {
     static int run_clock(int64_t from, int64_t to, int64_t step) {
         int repeats = 0;
         for (int64_t t = from; t <= to; t += step)
-            repeats += pc::set_time(static_cast<uint64_t>(t0 + t)) ? 1 : 0;
+            repeats += at(static_cast<uint64_t>(t0 + t)) ? 1 : 0;
         return repeats;
     }
 };
@@ -67,16 +72,16 @@ TEST_F(Typematic, EveryDelayAndRateGivesTheDocumentedTimes) {
             EXPECT_NEAR(1e6 / static_cast<double>(period), published_rates[rate], 0.05);
             pc::reset();
             set_rate(rate, delay);
-            pc::set_time(t0);
+            at(t0);
             pc::key_down(key::a);
             EXPECT_EQ(pc::ms_to_next_repeat(), documented_delay_us(delay) / 1000);
             // The first repeat exactly after the delay, then one each period.
             int64_t due = t0 + documented_delay_us(delay);
             for (size_t typed = 1; typed <= 4; ++typed) {
-                EXPECT_FALSE(pc::set_time(due - 1));
+                EXPECT_FALSE(at(due - 1));
                 EXPECT_EQ(pc::ms_to_next_repeat(), 1);
                 EXPECT_EQ(buffer().size(), typed);
-                EXPECT_TRUE(pc::set_time(due));
+                EXPECT_TRUE(at(due));
                 EXPECT_EQ(buffer().size(), typed + 1);
                 EXPECT_EQ(buffer().back(), 0x1E61);
                 EXPECT_EQ(pc::ms_to_next_repeat(), (period + 999) / 1000);
@@ -88,21 +93,21 @@ TEST_F(Typematic, EveryDelayAndRateGivesTheDocumentedTimes) {
 
 TEST_F(Typematic, AtPowerOnTheKeyRepeatsAfterHalfASecondTenNineTimesASecond) {
     pc::key_down(key::space);
-    EXPECT_FALSE(pc::set_time(t0 + 499'999));
-    EXPECT_TRUE(pc::set_time(t0 + 500'000));
-    EXPECT_FALSE(pc::set_time(t0 + 500'000 + documented_period_us(0x0B) - 1));
-    EXPECT_TRUE(pc::set_time(t0 + 500'000 + documented_period_us(0x0B)));
+    EXPECT_FALSE(at(t0 + 499'999));
+    EXPECT_TRUE(at(t0 + 500'000));
+    EXPECT_FALSE(at(t0 + 500'000 + documented_period_us(0x0B) - 1));
+    EXPECT_TRUE(at(t0 + 500'000 + documented_period_us(0x0B)));
     EXPECT_EQ(buffer(), (std::deque<uint16_t>{0x3920, 0x3920, 0x3920}));
 }
 
 TEST_F(Typematic, OnlyTheKeyPressedLastRepeatsUntilItGoesUp) {
     pc::key_down(key::a);
-    pc::set_time(t0 + 200'000);
+    at(t0 + 200'000);
     pc::key_down(key::b); // a stays down, and no longer repeats
     EXPECT_EQ(run_clock(200'000, 699'999, 1000), 0) << "b's delay starts at its own press";
-    EXPECT_TRUE(pc::set_time(t0 + 700'000));
+    EXPECT_TRUE(at(t0 + 700'000));
     pc::key_up(key::a); // not the key repeating: b goes on
-    EXPECT_TRUE(pc::set_time(t0 + 700'000 + documented_period_us(0x0B)));
+    EXPECT_TRUE(at(t0 + 700'000 + documented_period_us(0x0B)));
     pc::key_up(key::b);
     EXPECT_EQ(pc::ms_to_next_repeat(), -1);
     EXPECT_EQ(run_clock(800'000, 5'000'000, 1000), 0) << "nothing is left repeating";
@@ -115,6 +120,16 @@ TEST_F(Typematic, OnlyTheKeyPressedLastRepeatsUntilItGoesUp) {
     pc::key_up(0x2C);
     EXPECT_EQ(run_clock(5'600'000, 7'000'000, 1000), 0);
     EXPECT_EQ(buffer(), (std::deque<uint16_t>{0x2C5A, 0x2C5A, 0x2C5A}));
+}
+
+// A host's poll gives the clock, then the input waiting, then lets the key repeat: a key that
+// went up before a late poll (a busy machine, a program slow to poll) is not repeated by it.
+TEST_F(Typematic, AKeyUpWaitingInALatePollComesBeforeTheRepeatThatPollFindsDue) {
+    pc::key_down(key::esc);
+    pc::set_time(t0 + 600'000);
+    pc::key_up(key::esc);
+    EXPECT_FALSE(pc::repeat_held_key());
+    EXPECT_EQ(buffer(), (std::deque<uint16_t>{0x011B}));
 }
 
 TEST_F(Typematic, ShiftAndLockKeysRepeatTypingNothing) {
@@ -134,11 +149,11 @@ TEST_F(Typematic, ShiftAndLockKeysRepeatTypingNothing) {
     for (const row& r : rows) {
         SCOPED_TRACE(r.what);
         pc::reset();
-        pc::set_time(t0);
+        at(t0);
         pc::key_down(r.k);
         int repeats = 0;
         for (int64_t t = 0; t <= 1'000'000; t += 1000) {
-            if (!pc::set_time(static_cast<uint64_t>(t0 + t))) continue;
+            if (!at(static_cast<uint64_t>(t0 + t))) continue;
             ++repeats;
             EXPECT_EQ(shift_state(), r.shift_state) << "after repeat " << repeats;
         }
@@ -158,16 +173,16 @@ TEST_F(Typematic, ARepeatIsAMakeCodeAgainTypedWithTheShiftStateAsItIsNow) {
     for (bool with_layout : {false, true}) {
         SCOPED_TRACE(with_layout ? "with the layout's character" : "from the table");
         pc::reset();
-        pc::set_time(t0);
+        at(t0);
         pc::key_down(key::left_shift);
         if (with_layout)
             pc::key_down(key::a, 'A');
         else
             pc::key_down(key::a);
-        EXPECT_TRUE(pc::set_time(t0 + 500'000));
+        EXPECT_TRUE(at(t0 + 500'000));
         pc::key_up(key::left_shift);
         EXPECT_EQ(pc::inportb(0x60), 0xAA);
-        EXPECT_TRUE(pc::set_time(t0 + 500'000 + documented_period_us(0x0B)));
+        EXPECT_TRUE(at(t0 + 500'000 + documented_period_us(0x0B)));
         EXPECT_EQ(pc::inportb(0x60), 0x1E);
         EXPECT_EQ(buffer(), (std::deque<uint16_t>{0x1E41, 0x1E41, 0x1E61}));
     }
@@ -178,16 +193,16 @@ TEST_F(Typematic, AClockThatJumpsGivesOneRepeatNotAPile) {
     pc::key_down(key::a);
     // Ten seconds in one step, as after a host stopped for a while: one repeat, the next a
     // period later, not the hundred a keyboard running all along would have sent.
-    EXPECT_TRUE(pc::set_time(t0 + 10'000'000));
+    EXPECT_TRUE(at(t0 + 10'000'000));
     EXPECT_EQ(buffer().size(), 2u);
     EXPECT_EQ(pc::ms_to_next_repeat(), (period + 999) / 1000);
-    EXPECT_FALSE(pc::set_time(t0 + 10'000'000 + period - 1));
-    EXPECT_TRUE(pc::set_time(t0 + 10'000'000 + period));
+    EXPECT_FALSE(at(t0 + 10'000'000 + period - 1));
+    EXPECT_TRUE(at(t0 + 10'000'000 + period));
     // A poll late by less than a period keeps the keyboard's beat.
     const int64_t due = t0 + 10'000'000 + 2 * period;
-    EXPECT_TRUE(pc::set_time(due + period / 2));
-    EXPECT_FALSE(pc::set_time(due + period - 1));
-    EXPECT_TRUE(pc::set_time(due + period));
+    EXPECT_TRUE(at(due + period / 2));
+    EXPECT_FALSE(at(due + period - 1));
+    EXPECT_TRUE(at(due + period));
     EXPECT_EQ(buffer().size(), 5u);
 
     // Held long at the fastest rate with nobody reading, the buffer fills and keeps its 15.
