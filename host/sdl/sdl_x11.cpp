@@ -78,7 +78,7 @@ void follow_window() {
     if (w == nullptr || !SDL_GetWindowWMInfo(w, &info) || info.subsystem != SDL_SYSWM_X11) return;
     x11.display = info.info.x11.display;
     x11.xwindow = info.info.x11.window;
-    if (!x11.have_xlib) x11.have_xlib = find_xlib(x11.xlib);
+    x11.have_xlib = find_xlib(x11.xlib);
 }
 
 bool usable() {
@@ -187,6 +187,8 @@ void x11_forget_window() {
     if (x11.gc != nullptr && x11.display != nullptr) x11.xlib.free_gc(x11.display, x11.gc);
     x11.gc = nullptr;
     x11.can_put = true;
+    // SDL may unload Xlib when it shuts down: looked up again for the next window.
+    x11.have_xlib = false;
     x11.display = nullptr;
     x11.xwindow = 0;
     x11.window = nullptr;
