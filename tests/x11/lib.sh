@@ -245,9 +245,10 @@ pointer_at() {
 }
 pointer_shown_at() { shot "$WORK/pointer.png" && pointer_at "$WORK/pointer.png" "$1" "$2"; }
 
-# A press sent right after a move can reach the program before the move does, and is then
-# taken where the pointer was. click moves first and waits until the program draws the
-# pointer there (for at most 2 seconds: a box that hides the pointer never shows it).
+# click moves first and waits until the program draws the pointer there (for at most 2
+# seconds: a box that hides the pointer never shows it), so each click starts from a screen
+# that shows the move. (A press sent right after a move is taken where the move ended: the
+# window host moves the pointer before a button change goes in.)
 click() {
     move "$1" "$2"
     wait_until 2 pointer_shown_at "$1" "$2" || true
