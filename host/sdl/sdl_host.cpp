@@ -152,7 +152,9 @@ void open_screen() {
     clear_input();
     auto now = clock_type::now();
     window_host.last_present = now - frame_interval;
-    window_host.last_check = now - frame_interval;
+    // The first frame shown is the program's first screen, not the black of the mode switch:
+    // the first look waits for the program to draw (it naps, or a check's time passes).
+    window_host.last_check = now;
     window_host.watch = true;
 }
 

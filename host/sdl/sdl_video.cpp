@@ -261,7 +261,6 @@ bool open_window(const options& opts) {
     view.redraw = true;
     view.have_shown = false;
     view.confining = false;
-    present_if_changed(true);
     return true;
 }
 
