@@ -38,19 +38,24 @@ struct xlib_functions {
     int (*flush)(Display*) = nullptr;
 };
 
-// Looks the functions up in the Xlib already loaded (RTLD_NOLOAD: never loads it).
-bool find_xlib(xlib_functions& f) {
+// A function of the Xlib already loaded (RTLD_NOLOAD: never loads it); null without one.
+void* xlib_symbol(const char* name) {
     void* lib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
-    if (lib == nullptr) return false;
-    auto look = [lib](auto& fn, const char* name) {
-        fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
+    if (lib == nullptr) return nullptr;
+    void* fn = dlsym(lib, name);
+    dlclose(lib); // SDL keeps it loaded
+    return fn;
+}
+
+bool find_xlib(xlib_functions& f) {
+    auto look = [](auto& fn, const char* name) {
+        fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(xlib_symbol(name));
         return fn != nullptr;
     };
     const bool all = look(f.create_gc, "XCreateGC") && look(f.free_gc, "XFreeGC") &&
                      look(f.get_window_attributes, "XGetWindowAttributes") &&
                      look(f.init_image, "XInitImage") && look(f.put_image, "XPutImage") &&
                      look(f.events_queued, "XEventsQueued") && look(f.flush, "XFlush");
-    dlclose(lib); // SDL keeps it loaded
     return all;
 }
 
@@ -116,14 +121,11 @@ int on_x_error(Display* d, XErrorEvent* e) {
 void x11_catch_errors() {
     static bool caught = false;
     if (caught) return;
-    void* lib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
-    if (lib == nullptr) return;
     using set_handler = XErrorHandler (*)(XErrorHandler);
-    if (auto set = reinterpret_cast<set_handler>(dlsym(lib, "XSetErrorHandler"))) {
+    if (auto set = reinterpret_cast<set_handler>(xlib_symbol("XSetErrorHandler"))) {
         earlier_handler = set(on_x_error);
         caught = true;
     }
-    dlclose(lib); // SDL keeps it loaded
 }
 
 void x11_closing(bool on) {
