@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <thread>
 
 #include "host/sdl/sdl_internal.h"
@@ -115,6 +117,36 @@ void refuse_no_display() {
                          "muralo --script FILE runs without one\n");
 }
 
+// While SDL opens the display, Xlib's input method reads the whole compose table of the
+// locale (some 6 000 lines for C.UTF-8, the larger part of SDL_Init) and of the user's
+// ~/.XCompose. Composed characters never reach the program: a PC keyboard gives one byte a key.
+// So the table it reads is empty; the user's setting is back once SDL is up, for any program
+// started from this one.
+class empty_compose_table {
+  public:
+    empty_compose_table() {
+        if (const char* v = std::getenv(variable)) saved = v;
+        setenv(variable, "/dev/null", 1);
+    }
+    ~empty_compose_table() {
+        if (saved)
+            setenv(variable, saved->c_str(), 1);
+        else
+            unsetenv(variable);
+    }
+    empty_compose_table(const empty_compose_table&) = delete;
+    empty_compose_table& operator=(const empty_compose_table&) = delete;
+
+  private:
+    static constexpr const char* variable = "XCOMPOSEFILE";
+    std::optional<std::string> saved;
+};
+
+bool start_sdl_video() {
+    const empty_compose_table no_compose;
+    return SDL_Init(SDL_INIT_VIDEO) == 0;
+}
+
 void open_screen() {
     if (!window_host.sdl_up) {
         // Software all the way: a window surface with no renderer, hence no OpenGL.
@@ -125,7 +157,7 @@ void open_screen() {
         // The host catches the signals to quit itself, SIGHUP with SIGTERM and SIGINT.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         x11_catch_errors();
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        if (!start_sdl_video()) {
             if (no_display_asked_for())
                 refuse_no_display();
             else

@@ -1,11 +1,20 @@
 # Typed text through the real window: "Save as..." with a name typed with Shift, digits,
 # punctuation, Backspace and Home writes the picture under exactly that name; Enter answers
-# the message box of a save that fails; standard error stays quiet throughout.
+# the message box of a save that fails; standard error stays quiet throughout. The window
+# opens without reading a compose table (one byte a key leaves nothing to compose).
 . "$(dirname "$0")/lib.sh"
 
 start_x
+# The table named is a pipe. Opening it to write waits until something opens it to read.
+mkfifo "$WORK/compose"
+export XCOMPOSEFILE="$WORK/compose"
+timeout 60 sh -c 'exec 3>"$1" && : >"$1.read"' sh "$WORK/compose" &
+WRITER_PID=$!
 start_muralo
 wait_pixel "$WORK/start.png" 5 15 "$(rgb6 21 21 21)" "grid line"
+
+[ ! -e "$WORK/compose.read" ] || fail "muralo read the compose table named by XCOMPOSEFILE"
+kill "$WRITER_PID" 2>/dev/null || true
 
 # One pixel of colour 40 at cell (3, 4): the saved picture is that pixel alone.
 paint_one_pixel
