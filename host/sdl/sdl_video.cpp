@@ -14,6 +14,9 @@ namespace {
 
 constexpr int screen_w = 320, screen_h = 200;
 constexpr int fb_size = screen_w * screen_h;
+// Window pixels that may go to the display for nothing to save a request: about what a
+// request's own handling costs, in the time of copying pixels.
+constexpr long joined_waste_pixels = 256;
 
 struct video_state {
     SDL_Window* window = nullptr;
@@ -129,9 +132,20 @@ const uint32_t* colour_table(const SDL_PixelFormat* format) {
     return view.lut;
 }
 
+// Whether the next row's span s goes in the same rectangle as the run of `rows` rows above it
+// with columns x0..x1: yes while the pixels the wider rectangle sends for nothing cost less
+// than another request.
+bool joins(span s, int rows, int x0, int x1) {
+    if (s.x1 < s.x0) return false;
+    const int wide = std::max(x1, s.x1) - std::min(x0, s.x0) + 1;
+    const int waste = (wide - (x1 - x0 + 1)) * rows + wide - (s.x1 - s.x0 + 1);
+    return static_cast<long>(waste) * view.lay.scale * view.lay.scale <= joined_waste_pixels;
+}
+
 // Draws the screen columns marked in each row (everything, with the bars, after a resize or
 // expose) and sends only those parts of the window to the display: rows in a run are sent as
-// one rectangle as wide as the widest of them.
+// one rectangle as wide as the widest of them, unless that sends many pixels for nothing (a
+// pointer moved along a slant, beside a stroke).
 void draw_frame(span* spans, bool pointer, int px, int py) {
     SDL_Surface* ws = SDL_GetWindowSurface(view.window);
     if (!ws) {
@@ -158,7 +172,7 @@ void draw_frame(span* spans, bool pointer, int px, int py) {
     for (int y = 0; y < screen_h; ++y) {
         if (spans[y].x1 < spans[y].x0) continue;
         int y1 = y, x0 = spans[y].x0, x1 = spans[y].x1;
-        while (y1 + 1 < screen_h && spans[y1 + 1].x0 <= spans[y1 + 1].x1) {
+        while (y1 + 1 < screen_h && joins(spans[y1 + 1], y1 + 1 - y, x0, x1)) {
             ++y1;
             x0 = std::min(x0, spans[y1].x0);
             x1 = std::max(x1, spans[y1].x1);
@@ -192,19 +206,36 @@ void draw_frame(span* spans, bool pointer, int px, int py) {
     view.redraw = false;
 }
 
-// Marks the pointer's box at (px, py) in the rows it covers.
+// Marks the pixels the pointer at (px, py) covers, row by row: the arrow is a triangle, and
+// the corner of its box beside the slope is the picture's, shown or not.
 void mark_pointer(span* spans, int px, int py) {
-    const int x0 = std::max(0, px), x1 = std::min(screen_w - 1, px + pc::pointer_width - 1);
-    if (x0 > x1) return;
-    for (int y = std::max(0, py); y < std::min(screen_h, py + pc::pointer_height); ++y) {
+    for (int i = 0; i < pc::pointer_height; ++i) {
+        const int y = py + i;
+        if (y < 0 || y >= screen_h) continue;
+        const char* line = pc::pointer_shape[i];
+        int last = -1;
+        for (int k = 0; line[k] != '\0'; ++k)
+            if (line[k] != '.') last = k;
+        const int x0 = std::max(0, px), x1 = std::min(screen_w - 1, px + last);
+        if (x0 > x1) continue;
         spans[y].x0 = std::min(spans[y].x0, x0);
         spans[y].x1 = std::max(spans[y].x1, x1);
     }
 }
 
-// The columns where two rows differ, first to last, or none.
+// Whether each row of two screens differs, and whether any does: a compare a row costs what
+// one of the whole screen costs, and tells which rows to look into.
+bool rows_differ(const uint8_t* a, const uint8_t* b, bool* differs) {
+    bool any = false;
+    for (int y = 0; y < screen_h; ++y) {
+        differs[y] = std::memcmp(a + y * screen_w, b + y * screen_w, screen_w) != 0;
+        any = any || differs[y];
+    }
+    return any;
+}
+
+// The columns where two rows that differ do, first to last.
 span difference(const uint8_t* a, const uint8_t* b) {
-    if (std::memcmp(a, b, screen_w) == 0) return span{};
     int x0 = 0, x1 = screen_w - 1;
     while (a[x0] == b[x0])
         ++x0;
@@ -308,19 +339,17 @@ look present_if_changed(bool force, bool* drew) {
     bool pointer = pc::mouse_visible();
     int px = pc::mouse_screen_x(), py = pc::mouse_screen_y();
     bool all = !view.have_shown || std::memcmp(dac, view.shown_dac, sizeof view.shown_dac) != 0;
-    // Most looks find the frame buffer as shown (the pointer moved, or nothing): one compare
-    // of the whole of it says so, faster than one per row.
-    const bool fb_same = !all && std::memcmp(fb, view.shown_fb, fb_size) == 0;
     span spans[screen_h];
     bool changed_rows[screen_h];
     bool any = all;
-    for (int y = 0; y < screen_h; ++y) {
-        spans[y] = all       ? span{0, screen_w - 1}
-                   : fb_same ? span{}
-                             : difference(fb + y * screen_w, view.shown_fb + y * screen_w);
-        changed_rows[y] = all || spans[y].x0 <= spans[y].x1;
-        any = any || changed_rows[y];
-    }
+    if (all)
+        std::fill(changed_rows, changed_rows + screen_h, true);
+    else
+        any = rows_differ(fb, view.shown_fb, changed_rows);
+    for (int y = 0; y < screen_h; ++y)
+        spans[y] = all ? span{0, screen_w - 1}
+                   : changed_rows[y] ? difference(fb + y * screen_w, view.shown_fb + y * screen_w)
+                                     : span{};
     if (drew != nullptr) *drew = any;
     if (pointer != view.shown_pointer || (pointer && (px != view.shown_x || py != view.shown_y))) {
         if (view.shown_pointer) mark_pointer(spans, view.shown_x, view.shown_y);
