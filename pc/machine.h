@@ -22,6 +22,17 @@ struct mouse_driver {
     bool mickeys_read = false;            // function 0Bh called since the host last asked
 };
 
+// Channel 0's interrupt as a host's clock times it (run_timer): the ticks since the last change
+// of rate are worked out whole from the time of that change, so rounding never adds up.
+struct timer_clock {
+    bool running = false;      // the host gave its clock at least once
+    uint64_t now_us = 0;       // the time it gave last
+    uint64_t since_us = 0;     // the last change of rate (or the first time given)
+    uint64_t base_ticks = 0;   // ticks given before it
+    uint32_t divisor = 65536;  // the rate counted at since then
+    uint64_t ticks_given = 0;  // by the clock in all
+};
+
 // The key the keyboard repeats: the one pressed last, while it stays down.
 struct typematic_key {
     uint8_t make = 0;      // its make code; 0 while no key repeats
@@ -50,6 +61,7 @@ struct machine_state {
     uint8_t pit0_access = 3, pit2_access = 3; // bits 5-4 of the last command: 3 = low then high
     uint8_t port61 = 0;                       // bits 0 and 1 both set: the speaker sounds
     bool tick_count_read = false;             // the program read 0040:006C since the host asked
+    timer_clock timer;
     bool interrupts_enabled = true;
 
     // Keyboard: BIOS buffer of (scan << 8 | ascii) words, port 60h, shift flags, typematic.

@@ -133,9 +133,24 @@ void mouse_motion(int dx, int dy);
 // and its motion counts on where a pointer would stop at the edge of the screen.
 bool take_motion_counters_read();
 void mouse_buttons(uint8_t buttons);
-// Advance the BIOS tick count (0040:006C) by n ticks.
+// Advance the BIOS tick count (0040:006C) by n ticks: for a host that times the ticks itself
+// (a script's steps).
 void advance_ticks(uint32_t n);
 uint32_t ticks();
+// The timer's interrupt timed by the host's clock, for a host with a real one: the time in
+// microseconds, from any start, never going back (a clock that goes back stands still). The
+// first call starts the clock; each later one gives the ticks due since, as channel 0 would
+// have raised them at pit_clock_hz / timer_divisor() a second: the whole number since the
+// last change of rate, so no rounding adds up, and all at once after a jump of the clock (a
+// host that slept). When the program has reprogrammed the timer the count goes on at the new
+// rate from the count reached, from this call on. Returns true when the count moved. The
+// clock given to set_time is not this one: a host that calls only set_time and advance_ticks
+// keeps the count in its own hands.
+bool run_timer(uint64_t microseconds);
+// Milliseconds from the time last given to run_timer until the count next moves, at least 1,
+// at most 55 (a tick at the slowest rate); one more than the whole milliseconds to go, so a
+// host that sleeps that long finds it moved. 55 until run_timer is first called.
+int ms_to_next_tick();
 // Whether the program read the tick count since the last call (which clears it). The host
 // brings the count up to date in the poll that every read makes, so while the program reads
 // none the host need not wake for ticks.

@@ -36,10 +36,6 @@ constexpr auto pump_interval = std::chrono::milliseconds(1);
 struct host_state {
     options opts;
     bool sdl_up = false;
-    clock_type::time_point start; // of the current timer rate
-    uint64_t base_ticks = 0;      // ticks given before it
-    uint64_t divisor = 65536;
-    uint64_t ticks_given = 0;
     clock_type::time_point last_present, last_check;
     // Input or a tick reached the program, or it drew: keep looking at the screen each frame
     // until a look finds nothing new.
@@ -56,31 +52,10 @@ struct host_state {
 
 host_state window_host;
 
-// Ticks since the last change of rate, computed whole each time so rounding never accumulates
-// (split so that no product overflows 64 bits).
-uint64_t ticks_at(clock_type::time_point now) {
-    auto ns = static_cast<uint64_t>(
-        std::chrono::duration_cast<std::chrono::nanoseconds>(now - window_host.start).count());
-    constexpr uint64_t giga = 1000000000, hz = pc::pit_clock_hz;
-    const uint64_t div = window_host.divisor;
-    uint64_t a = (ns / giga) * hz;
-    uint64_t rest = (a % div) * giga + (ns % giga) * hz;
-    return window_host.base_ticks + a / div + rest / (div * giga);
-}
-
-void update_ticks(clock_type::time_point now) {
-    uint64_t total = ticks_at(now);
-    while (total > window_host.ticks_given) {
-        uint64_t n = std::min<uint64_t>(total - window_host.ticks_given, 0xFFFFFFFFu);
-        pc::advance_ticks(static_cast<uint32_t>(n));
-        window_host.ticks_given += n;
-    }
-    if (pc::timer_divisor() != window_host.divisor) {
-        // The program reprogrammed the timer: count on at the new rate from here.
-        window_host.start = now;
-        window_host.base_ticks = window_host.ticks_given;
-        window_host.divisor = pc::timer_divisor();
-    }
+// The machine's clock (the tick count's and the keyboard's) in microseconds.
+uint64_t machine_time(clock_type::time_point now) {
+    return static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count());
 }
 
 // In order: the pointer let go from relative mode while its window is still there, then the
@@ -240,28 +215,17 @@ bool show_frame_if_due(clock_type::time_point now) {
     return true;
 }
 
-// Milliseconds until the tick count next moves, at least 1.
-int ms_to_next_tick(clock_type::time_point now) {
-    constexpr uint64_t giga = 1000000000, hz = pc::pit_clock_hz;
-    uint64_t m = (ticks_at(now) + 1 - window_host.base_ticks) * window_host.divisor;
-    uint64_t ns = (m / hz) * giga + ((m % hz) * giga + hz - 1) / hz;
-    auto due = window_host.start + std::chrono::nanoseconds(ns);
-    auto ms = std::chrono::duration_cast<milliseconds>(due - now).count() + 1;
-    return static_cast<int>(std::clamp<long long>(ms, 1, 55));
-}
-
 // One pass of the host's work. Returns true when something happened. The screen is looked at
 // before new ticks and input go in: it then shows the program's answer to what went in last.
 bool service(clock_type::time_point now) {
     if (!window_is_open()) {
-        update_ticks(now);
+        pc::run_timer(machine_time(now));
         update_speaker();
         return false;
     }
     // The keyboard's clock first: a key delivered now goes down now. When a repeat is due the
     // display is read in any case, so a key-up it already sent stops the key first.
-    pc::set_time(static_cast<uint64_t>(
-        std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count()));
+    pc::set_time(machine_time(now));
     if (window_host.woke || now - window_host.last_pump >= pump_interval ||
         pc::ms_to_next_repeat() == 0) {
         // An exposed or resized window is redrawn by the next look, even with nothing new.
@@ -270,7 +234,7 @@ bool service(clock_type::time_point now) {
         window_host.woke = false;
     }
     bool shown = show_frame_if_due(now);
-    update_ticks(now);
+    pc::run_timer(machine_time(now));
     bool delivered = deliver_input();
     delivered = pc::repeat_held_key() || delivered;
     // A tick alone does not start the watch: an idle editor ignores ticks, and a loop that
@@ -298,7 +262,7 @@ bool service(clock_type::time_point now) {
 // before the program answered it (a busy machine, a slow answer) found nothing new and ended
 // the watch, and the answer would stay unseen until the next input.
 void nap(clock_type::time_point now) {
-    int ms = pc::take_tick_count_read() ? ms_to_next_tick(now) : -1;
+    int ms = pc::take_tick_count_read() ? pc::ms_to_next_tick() : -1;
     // A key held down repeats: wake for it.
     const int repeat = pc::ms_to_next_repeat();
     if (repeat >= 0) ms = ms < 0 ? repeat : std::min(ms, repeat);
@@ -326,7 +290,7 @@ class sdl_host final : public pc::host {
     explicit sdl_host(const options& opts) {
         window_host = host_state{};
         window_host.opts = opts;
-        window_host.start = clock_type::now();
+        pc::run_timer(machine_time(clock_type::now()));
         catch_quit_signals();
     }
     ~sdl_host() override { shut_sdl(); }
@@ -346,7 +310,7 @@ class sdl_host final : public pc::host {
 
     void wait_for_key() override {
         if (!window_is_open()) {
-            update_ticks(clock_type::now());
+            pc::run_timer(machine_time(clock_type::now()));
             std::this_thread::sleep_for(milliseconds(10));
             return;
         }

@@ -26,10 +26,6 @@ constexpr int idle_polls_before_nap = 50;
 constexpr int frame_ms = 16;
 
 struct host_state {
-    clock_type::time_point start; // of the current timer rate
-    uint64_t base_ticks = 0;      // ticks given before it
-    uint64_t divisor = 65536;
-    uint64_t ticks_given = 0;
     clock_type::time_point last_yield;
     int idle_polls = 0;
     bool watch = false; // input went in or a frame came out since the last nap
@@ -44,37 +40,10 @@ EM_JS(void, web_started, (const uint8_t* framebuffer), { muraloPage.framebuffer 
 EM_JS(void, web_ended, (), { muraloPage.ended(); });
 EM_JS(void, web_speaker, (uint32_t hz), { muraloPage.speaker(hz); });
 
-// Ticks since the last change of rate, computed whole each time so rounding never accumulates.
-uint64_t ticks_at(clock_type::time_point now) {
-    auto us = static_cast<uint64_t>(
-        std::chrono::duration_cast<std::chrono::microseconds>(now - timing.start).count());
-    return timing.base_ticks + us * pc::pit_clock_hz / (timing.divisor * 1000000);
-}
-
-// True when the tick count moved.
-bool update_ticks(clock_type::time_point now) {
-    uint64_t total = ticks_at(now);
-    const bool moved = total > timing.ticks_given;
-    if (moved) {
-        pc::advance_ticks(static_cast<uint32_t>(total - timing.ticks_given));
-        timing.ticks_given = total;
-    }
-    if (pc::timer_divisor() != timing.divisor) {
-        timing.start = now;
-        timing.base_ticks = timing.ticks_given;
-        timing.divisor = pc::timer_divisor();
-    }
-    return moved;
-}
-
-// Milliseconds until the tick count next moves, at least 1.
-int ms_to_next_tick(clock_type::time_point now) {
-    uint64_t next_us = ((ticks_at(now) + 1 - timing.base_ticks) * timing.divisor * 1000000 +
-                        pc::pit_clock_hz - 1) /
-                       pc::pit_clock_hz;
-    auto due = timing.start + std::chrono::microseconds(next_us);
-    auto ms = std::chrono::duration_cast<milliseconds>(due - now).count() + 1;
-    return static_cast<int>(std::clamp<long long>(ms, 1, 55));
+// The machine's clock (the tick count's and the keyboard's) in microseconds.
+uint64_t machine_time(clock_type::time_point now) {
+    return static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count());
 }
 
 // Gives the browser its turn while the program stays busy: as short as the browser allows.
@@ -91,7 +60,7 @@ void yield_to_page() {
 // (-1), since nothing else can make it act. Input ends any sleep at once.
 void nap(clock_type::time_point now) {
     const bool shown = timing.screen_on && present_if_changed();
-    int ms = pc::take_tick_count_read() ? ms_to_next_tick(now) : -1;
+    int ms = pc::take_tick_count_read() ? pc::ms_to_next_tick() : -1;
     const int repeat = pc::ms_to_next_repeat();
     if (repeat >= 0) ms = ms < 0 ? repeat : std::min(ms, repeat);
     if (shown || timing.watch) ms = ms < 0 ? frame_ms : std::min(ms, frame_ms);
@@ -103,11 +72,11 @@ void nap(clock_type::time_point now) {
 // One pass of the host's work: true when input or a tick reached the program (a program that
 // watches the clock acts on the tick; one that does not soon polls 50 times and naps again).
 bool service(clock_type::time_point now) {
-    const bool ticked = update_ticks(now);
+    const uint64_t us = machine_time(now);
+    const bool ticked = pc::run_timer(us);
     // The clock, then the input waiting, then the keyboard's own repeat: a key delivered now
     // goes down now, and one whose key-up was waiting is not repeated first.
-    pc::set_time(static_cast<uint64_t>(
-        std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count()));
+    pc::set_time(us);
     bool delivered = deliver_input();
     delivered = pc::repeat_held_key() || delivered;
     if (delivered) timing.watch = true;
@@ -123,7 +92,8 @@ class web_host final : public pc::host {
         // would be given no permissions at all, and its own file system would then refuse to
         // read it back. A login shell's mask instead.
         umask(022);
-        timing.start = timing.last_yield = clock_type::now();
+        timing.last_yield = clock_type::now();
+        pc::run_timer(machine_time(timing.last_yield));
         clear_input();
         announce_keys();
         web_started(pc::framebuffer());
