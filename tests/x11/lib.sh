@@ -265,6 +265,15 @@ muralo_running() {
 
 muralo_ended() { ! muralo_running; }
 
+# Waits (at most 10 s) for the program to write FILE (a path, or a name in $WORK); fails with
+# the files that are there instead.
+wait_file() {
+    local file=$1
+    case $file in /*) ;; *) file="$WORK/$file" ;; esac
+    wait_until 10 test -f "$file" ||
+        fail "no file $(basename "$file"); files there: $(ls "$WORK" | grep -v '\.png$' | tr '\n' ' ')"
+}
+
 # Waits (at most 10 s) for muralo to end; its exit status goes to EXIT_STATUS.
 wait_exit() {
     wait_until 10 muralo_ended || fail "muralo did not end"

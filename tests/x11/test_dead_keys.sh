@@ -15,8 +15,7 @@ save_as
 key dead_circumflex
 type_text "e.PIC"
 key Return
-wait_until 10 test -f "$WORK/^e.PIC" ||
-    fail "no file ^e.PIC; files there: $(ls "$WORK" | grep -v '\.png$' | tr '\n' ' ')"
+wait_file "^e.PIC"
 key Escape
 wait_exit
 [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS, expected 0"

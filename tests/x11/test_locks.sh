@@ -16,8 +16,7 @@ save_as
 xdotool key KP_Home KP_End
 type_text "x.PIC"
 key Return
-wait_until 10 test -f "$WORK/71x.PIC" ||
-    fail "no file 71x.PIC; files there: $(ls "$WORK" | tr '\n' ' ')"
+wait_file "71x.PIC"
 
 # Num Lock off: keypad 1 is End, keypad 7 Home, so the name typed is "ab", then "c" at its
 # start.
@@ -29,8 +28,7 @@ type_text "c"
 xdotool key KP_End
 type_text ".PIC"
 key Return
-wait_until 10 test -f "$WORK/cab.PIC" ||
-    fail "no file cab.PIC; files there: $(ls "$WORK" | tr '\n' ' ')"
+wait_file "cab.PIC"
 key Escape
 wait_exit
 [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS, expected 0"

@@ -65,7 +65,7 @@ parked_shot "$WORK/drawn.png"
 
 name="$WORK/sprite.pic"
 ask_name 4 "$name" # Save as...
-wait_until 10 test -f "$name" || fail "no file $name; files there: $(ls "$WORK" | tr '\n' ' ')"
+wait_file "$name"
 # Width, height, then the 6 x 5 pixels row by row.
 want="6 5
 40 0 0 0 0 0

@@ -26,8 +26,7 @@ type_text "_9-z.PIC"
 key Home
 type_text "A"
 key Return
-wait_until 10 test -f "$WORK/Ab_9-z.PIC" ||
-    fail "no file Ab_9-z.PIC; files there: $(ls "$WORK" | tr '\n' ' ')"
+wait_file "Ab_9-z.PIC"
 want=$(printf '\001\001\050' | od -An -tx1)
 got=$(od -An -tx1 "$WORK/Ab_9-z.PIC")
 [ "$got" = "$want" ] || fail "Ab_9-z.PIC holds$got, expected$want (1 x 1, colour 40)"
