@@ -93,7 +93,7 @@ void refuse_no_display() {
 }
 
 // While SDL opens the display, Xlib's input method reads the whole compose table of the
-// locale (some 6 000 lines for C.UTF-8, the larger part of SDL_Init) and of the user's
+// locale (some 6 000 lines for C.UTF-8, a third of SDL_Init's time) and of the user's
 // ~/.XCompose. Composed characters never reach the program: a PC keyboard gives one byte a key.
 // So the table it reads is empty; the user's setting is back once SDL is up, for any program
 // started from this one.
