@@ -225,7 +225,8 @@ bool service(clock_type::time_point now) {
     }
     // The keyboard's clock first: a key delivered now goes down now. When a repeat is due the
     // display is read in any case, so a key-up it already sent stops the key first.
-    pc::set_time(machine_time(now));
+    const uint64_t us = machine_time(now);
+    pc::set_time(us);
     if (window_host.woke || now - window_host.last_pump >= pump_interval ||
         pc::ms_to_next_repeat() == 0) {
         // An exposed or resized window is redrawn by the next look, even with nothing new.
@@ -234,7 +235,7 @@ bool service(clock_type::time_point now) {
         window_host.woke = false;
     }
     bool shown = show_frame_if_due(now);
-    pc::run_timer(machine_time(now));
+    pc::run_timer(us);
     bool delivered = deliver_input();
     delivered = pc::repeat_held_key() || delivered;
     // A tick alone does not start the watch: an idle editor ignores ticks, and a loop that
