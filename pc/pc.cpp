@@ -1,5 +1,6 @@
 // The virtual PC's dispatcher: software interrupts and I/O ports routed to the devices, power-on
 // reset, and the link to whichever host shows the machine and feeds it input.
+#include <csignal>
 #include <cstddef>
 #include <cstdlib>
 
@@ -64,6 +65,30 @@ int run_program(int (*program)()) {
 void end_program(int status) {
     if (programs_running == 0) std::exit(status);
     throw program_ended{status};
+}
+
+namespace {
+
+int (*last_words)() = nullptr;
+// 0: not said yet, 1: being said, 2: said. A signal may come in the middle of the first call.
+volatile std::sig_atomic_t last_words_state = 0;
+volatile std::sig_atomic_t last_words_result = 0;
+
+} // namespace
+
+void set_last_words(int (*words)()) {
+    last_words = words;
+    last_words_state = 0;
+    last_words_result = 0;
+}
+
+int say_last_words() {
+    if (last_words_state == 0) {
+        last_words_state = 1;
+        last_words_result = last_words != nullptr ? last_words() : 0;
+        last_words_state = 2;
+    }
+    return last_words_result;
 }
 
 void reset() {

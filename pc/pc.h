@@ -85,6 +85,15 @@ int run_program(int (*program)());
 // run_program, which puts the text mode back (the host hears video_mode_changed(3)) and
 // returns the status. Outside run_program it ends the process with the status.
 [[noreturn]] void end_program(int status);
+// The program's last words: what it asks to be done however it ends, even where it cannot go
+// on (a second request to quit, the display lost). They may run from wherever the program
+// stands, in a signal handler too, so they may use only what a signal handler may. They return
+// 0 when all went well, else the exit status that says what failed. Null: none.
+void set_last_words(int (*words)());
+// Runs the last words once, however often and from wherever it is called (the first caller
+// runs them, a call that comes while they run returns at once), and returns their result,
+// the same result each time; 0 when there are none.
+int say_last_words();
 
 // ---- Host-side input (what a keyboard, a mouse and a clock would do) ----------------------
 
