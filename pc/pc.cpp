@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstddef>
 #include <cstdlib>
+#include <string>
 
 #include "pc/devices.h"
 #include "pc/pc.h"
@@ -76,6 +77,36 @@ volatile std::sig_atomic_t last_words_result = 0;
 
 } // namespace
 
+namespace {
+
+std::string document;
+bool document_has_changes = false;
+bool document_changed = false;
+
+} // namespace
+
+void set_document(const char* name, bool unsaved) {
+    const char* given = name != nullptr ? name : "";
+    if (document == given && document_has_changes == unsaved) return;
+    document = given;
+    document_has_changes = unsaved;
+    document_changed = true;
+}
+
+const char* document_name() {
+    return document.c_str();
+}
+
+bool document_unsaved() {
+    return document_has_changes;
+}
+
+bool take_document_changed() {
+    const bool changed = document_changed;
+    document_changed = false;
+    return changed;
+}
+
 void set_last_words(int (*words)()) {
     last_words = words;
     last_words_state = 0;
@@ -94,6 +125,9 @@ int say_last_words() {
 void reset() {
     device::clear_memory();
     state = machine_state{};
+    document.clear();
+    document_has_changes = false;
+    document_changed = false;
     port_writes.clear();
     interrupts_made.clear();
 }

@@ -551,3 +551,22 @@ TEST(LastWords, RunOnceAndGiveTheSameResultEachTime) {
     pc::set_last_words(nullptr);
     EXPECT_EQ(pc::say_last_words(), 0);
 }
+
+TEST(Document, HostsHearOfAChangeOnce) {
+    pc::reset();
+    EXPECT_STREQ(pc::document_name(), "");
+    EXPECT_FALSE(pc::take_document_changed());
+    pc::set_document("SHIP.PIC", false);
+    EXPECT_TRUE(pc::take_document_changed());
+    EXPECT_FALSE(pc::take_document_changed());
+    pc::set_document("SHIP.PIC", false);
+    EXPECT_FALSE(pc::take_document_changed());
+    pc::set_document("SHIP.PIC", true);
+    EXPECT_TRUE(pc::take_document_changed());
+    EXPECT_STREQ(pc::document_name(), "SHIP.PIC");
+    EXPECT_TRUE(pc::document_unsaved());
+    pc::set_document(nullptr, false);
+    EXPECT_STREQ(pc::document_name(), "");
+    pc::reset();
+    EXPECT_FALSE(pc::take_document_changed());
+}
