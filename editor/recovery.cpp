@@ -20,6 +20,7 @@
 #include "editor/editor.h"
 #include "editor/history.h"
 #include "editor/safe_save.h"
+#include "pc/pc.h"
 
 namespace muralo {
 
@@ -93,37 +94,39 @@ void say_not_kept(const std::string& where, int error) {
 void start_keeping() {
     keeping.kept.clear();
     keeping.armed = !classic_mode;
+    pc::set_last_words([]() { return keep_unsaved_picture() ? 0 : exit_picture_not_kept; });
 }
 
 void mark_picture_kept() {
     keeping.kept = picture_file_on_screen();
 }
 
-void keep_unsaved_picture() {
-    if (!keeping.armed) return;
+bool keep_unsaved_picture() {
+    if (!keeping.armed) return true;
     keeping.armed = false;
     const std::vector<uint8_t> file = picture_file_to_keep();
-    if (file.empty() || file == keeping.kept) return;
+    if (file.empty() || file == keeping.kept) return true;
     const std::string folder = state_folder();
     if (folder.empty()) {
         say_not_kept("the state folder", ENOENT);
-        return;
+        return false;
     }
     if (!make_folders(folder)) {
         say_not_kept(folder, errno);
-        return;
+        return false;
     }
     const std::string name = free_name(folder);
     if (name.empty()) {
         say_not_kept(folder, errno);
-        return;
+        return false;
     }
     errno = 0;
     if (!safe_save(name.c_str(), std::span<const uint8_t>(file))) {
         say_not_kept(folder, errno);
-        return;
+        return false;
     }
     std::fprintf(stderr, "muralo: the unsaved picture was kept in %s\n", name.c_str());
+    return true;
 }
 
 } // namespace muralo

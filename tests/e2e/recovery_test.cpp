@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "editor/editor.h"
+#include "editor/recovery.h"
 #include "session_script.h"
 #include "support/case_names.h"
 #include "support/files.h"
@@ -188,13 +189,13 @@ TEST(Recovery, RelativeStateHomeMeansTheOneUnderHome) {
     EXPECT_EQ(read_file(kept[0]), drawn_file);
 }
 
-// A state folder that cannot be made: standard error says so, and the program ends as ever.
-// A regular file where a folder should be stops even a user who may write anywhere.
-TEST(Recovery, UnwritableStateFolderIsReportedAndTheExitKept) {
+// A state folder that cannot be made: standard error says so, and the exit status tells that the
+// picture is lost. A regular file where a folder should be stops even a user who may write anywhere.
+TEST(Recovery, UnwritableStateFolderIsReportedInMessageAndStatus) {
     const std::string dir = testsupport::temp_dir();
     write_file(dir + "/not-a-folder", {1});
     const session_result r = run(drawn, dir + "/not-a-folder");
-    EXPECT_EQ(r.status, 0) << testsupport::last_failure();
+    EXPECT_EQ(r.status, muralo::exit_picture_not_kept) << testsupport::last_failure();
     EXPECT_EQ(r.said, "muralo: the unsaved picture could not be kept in " + dir +
                           "/not-a-folder/muralo: Not a directory\n");
 }

@@ -65,14 +65,14 @@ wait_pixel "$WORK/start.png" 5 15 "$(rgb6 21 21 21)" "grid line"
 expect_nothing_kept "unchanged picture"
 
 # A state folder that cannot be made (a file stands where it would go): standard error says
-# so and the program still ends at once, with status 0.
+# so and the program still ends at once, with status 3: the picture is lost.
 STATE_HOME=$WORK/not-a-folder
 echo x >"$STATE_HOME"
 start_muralo
 draw_one_pixel
 kill -TERM "$MURALO_PID"
 wait_exit
-[ "$EXIT_STATUS" = 0 ] || fail "unwritable state folder: exit status $EXIT_STATUS"
+[ "$EXIT_STATUS" = 3 ] || fail "unwritable state folder: exit status $EXIT_STATUS, not 3"
 [ "$(cat "$WORK/stderr.log")" = "muralo: the unsaved picture could not be kept in $STATE_HOME/muralo: Not a directory" ] ||
     fail "unwritable state folder: standard error says: $(cat "$WORK/stderr.log")"
 
