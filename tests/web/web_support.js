@@ -187,13 +187,13 @@ function menuTitles() {
 }
 
 // Presses the item's title on the bar, then the item in the menu that opened (item k's text
-// starts at row 6 + 3 + 6 (k - 1)).
-async function chooseItem(page, label) {
+// starts at row 6 + 3 + 6 (k - 1)); press(page, x, y) is a click unless told otherwise.
+async function chooseItem(page, label, press = clickScreen) {
   for (const t of menuTitles()) {
     const k = t.items.indexOf(label);
     if (k < 0) continue;
-    await clickScreen(page, t.x + 3, 3);
-    await clickScreen(page, t.x + 5, 6 + 3 + k * 6 + 2);
+    await press(page, t.x + 3, 3);
+    await press(page, t.x + 5, 6 + 3 + k * 6 + 2);
     return;
   }
   throw new Error(`"${label}" is not in the menu file`);
@@ -201,7 +201,7 @@ async function chooseItem(page, label) {
 
 module.exports = {
   webDir, desktopProgram, serveBuild, launchBrowser, openPage, waitForStart, settle,
-  framebuffer, canvasPixels, canvasColourAt, pointer,
+  framebuffer, canvasPixels, canvasColourAt, pointer, screenToPage,
   clickScreen, moveScreen, dragScreen, typeText, pressKey,
   gridCell, paletteCell, picturePixel, pictureArea, changedRows, menuTitles, chooseItem,
 };
