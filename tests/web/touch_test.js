@@ -4,22 +4,14 @@
 // last touch ended. Run by ctest as `node --test touch_test.js` with MURALO_WEB_DIR.
 'use strict';
 
-const { test, before, after } = require('node:test');
+const { test } = require('node:test');
 const assert = require('node:assert/strict');
 
 const web = require('./web_support');
 
 let site;
 let browser;
-
-before(async () => {
-  site = await web.serveBuild();
-  browser = await web.launchBrowser();
-});
-after(async () => {
-  if (browser) await browser.close();
-  if (site) site.server.close();
-});
+web.aroundTests((s, b) => { site = s; browser = b; });
 
 async function tap(page, x, y) {
   const p = await web.screenToPage(page, x, y);
@@ -72,17 +64,7 @@ for (const c of cases) {
       const before = await web.framebuffer(page);
       if (c.to) await touchDrag(page, web.gridCell(...c.from), web.gridCell(...c.to));
       else await tap(page, ...web.gridCell(...c.from));
-      const screen = await web.framebuffer(page);
-      const want = new Set(c.painted);
-      const wrong = [];
-      for (let j = 0; j < 20; ++j) {
-        for (let i = 0; i < 24; ++i) {
-          const got = web.picturePixel(screen, i, j);
-          const expect = want.has(`${i},${j}`) ? 9 : web.picturePixel(before, i, j);
-          if (got !== expect) wrong.push(`(${i}, ${j}) is ${got}, expected ${expect}`);
-        }
-      }
-      assert.deepEqual(wrong, []);
+      assert.deepEqual(web.pictureDifferences(before, await web.framebuffer(page), c.painted, 9), []);
       assert.deepEqual(page.errors, []);
     } finally {
       await context.close();

@@ -5,6 +5,7 @@
 
 const fs = require('fs');
 const path = require('path');
+const { before, after } = require('node:test');
 const { chromium } = require('playwright-core');
 const { serve } = require('../../tools/serve_web.js');
 
@@ -38,6 +39,21 @@ function launchBrowser() {
   // The sandbox needs user namespaces that root does not get; as any other user it stays on.
   if (process.getuid && process.getuid() === 0) args.unshift('--no-sandbox');
   return chromium.launch({ executablePath: chromiumPath(), args });
+}
+
+// For a file of tests: serves the build and starts chromium before its tests, hands both to
+// started(site, browser), and closes them after the tests.
+function aroundTests(started) {
+  let site = null, browser = null;
+  before(async () => {
+    site = await serveBuild();
+    browser = await launchBrowser();
+    started(site, browser);
+  });
+  after(async () => {
+    if (browser) await browser.close();
+    if (site) site.server.close();
+  });
 }
 
 // Waits until the program has drawn its first frame and gone idle.
@@ -161,6 +177,20 @@ function pictureArea(screen) {
   for (let y = 95; y < 195; ++y) rows.push(screen.subarray(y * 320 + 220, y * 320 + 320));
   return Buffer.concat(rows);
 }
+// What differs in the picture of a 24 x 20 grid from `before`, except that the cells named
+// in `painted` ("i,j") must now be `colour`: one line for each pixel that is wrong.
+function pictureDifferences(before, screen, painted, colour) {
+  const want = new Set(painted);
+  const wrong = [];
+  for (let j = 0; j < 20; ++j) {
+    for (let i = 0; i < 24; ++i) {
+      const got = picturePixel(screen, i, j);
+      const expect = want.has(`${i},${j}`) ? colour : picturePixel(before, i, j);
+      if (got !== expect) wrong.push(`(${i}, ${j}) is ${got}, expected ${expect}`);
+    }
+  }
+  return wrong;
+}
 function changedRows(a, b) {
   const rows = [];
   for (let y = 0; y < 200; ++y)
@@ -200,8 +230,9 @@ async function chooseItem(page, label, press = clickScreen) {
 }
 
 module.exports = {
-  webDir, desktopProgram, serveBuild, launchBrowser, openPage, waitForStart, settle,
+  webDir, desktopProgram, serveBuild, launchBrowser, aroundTests, openPage, waitForStart, settle,
   framebuffer, canvasPixels, canvasColourAt, pointer, screenToPage,
   clickScreen, moveScreen, dragScreen, typeText, pressKey,
-  gridCell, paletteCell, picturePixel, pictureArea, changedRows, menuTitles, chooseItem,
+  gridCell, paletteCell, picturePixel, pictureArea, pictureDifferences, changedRows, menuTitles,
+  chooseItem,
 };
