@@ -7,12 +7,13 @@
 #include <string>
 
 #include "editor/editor.h"
+#include "editor/frames.h"
 #include "editor/history.h"
 #include "editor/recovery.h"
 #include "graphics/graphics.h"
 #include "input/input.h"
-#include "pc/pc.h"
 #include "menus/menus.h"
+#include "pc/pc.h"
 #include "text/text.h"
 
 namespace muralo {
@@ -38,7 +39,7 @@ struct loopstate {
     int16_t menu_open = -1;
     int16_t pointed_menu = -1; // the menu title under the pointer
     int16_t menux = 0, menuy = 0;
-    int16_t menulength[4] = {};
+    int16_t menulength[max_menus] = {};
     uint8_t* undermenu = nullptr;
 };
 
@@ -85,6 +86,17 @@ void press_elsewhere(int16_t mx, int16_t my) {
         draw_marker(colour, 15);
         showmouse(1);
     }
+}
+
+// A frame key, as a command: an open menu closes first, so that nothing is redrawn under it,
+// and what the key changes is one change.
+void frame_key(void (*command)()) {
+    if (loop.menu_open != -1) close_menu(loop.undermenu, loop.menux, loop.menuy, &loop.menu_open);
+    end_action();
+    begin_action(false);
+    command();
+    action_drawn();
+    end_action();
 }
 
 void main_loop_pass() {
@@ -153,6 +165,7 @@ void draw_palette() {
 
 void clear_screen() {
     cls();
+    frame_number_cleared();
     drawmenus(nummenus);
     draw_grid();
     draw_palette();
@@ -163,7 +176,8 @@ void handle_keypress() {
     if (c == 0) {
         showmouse(0);
         draw_marker(colour, 8);
-        switch (getch()) {
+        const uint8_t scan = getch();
+        switch (scan) {
         case 72:
             colour = static_cast<uint8_t>(colour - 16);
             break;
@@ -181,6 +195,13 @@ void handle_keypress() {
         }
         draw_marker(colour, 15);
         showmouse(1);
+        if (!classic_mode) {
+            // PgUp, PgDn, Insert and Delete.
+            if (scan == 73) frame_key(previous_frame);
+            if (scan == 81) frame_key(next_frame);
+            if (scan == 82) frame_key([] { add_frame(false); });
+            if (scan == 83) frame_key(delete_frame);
+        }
     } else if (c == 9) {
         const int16_t x = mousex();
         const int16_t y = mousey();
@@ -229,7 +250,8 @@ int editor_main() {
         return 1;
     }
     const std::string menu_path = data_path("MURALO.MNU");
-    if (load_menus(menu_path.c_str(), &nummenus, loop.menulength) == 0) {
+    if (load_menus(menu_path.c_str(), &nummenus, loop.menulength,
+                   classic_mode ? classic_menus : max_menus) == 0) {
         // The reader's message starts with the path it was given; the line number follows.
         const char* reason = menu_error + std::min(std::strlen(menu_error), menu_path.size() + 1);
         const std::string line = std::string("line ") + reason;
@@ -244,6 +266,7 @@ int editor_main() {
     drawmenus(nummenus);
     draw_grid();
     draw_palette();
+    reset_frames();
     reset_history();
     start_keeping();
     // A host that cannot let the program go on (a second request to close the window, a
