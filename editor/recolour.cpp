@@ -115,13 +115,13 @@ template <class Recolour> void recolour_every_frame(Recolour recolour) {
 } // namespace
 
 void handle_replacement() {
-    const auto [c, sample] = start_recolouring();
-    recolour_every_frame([c, sample] { return replace_in_area(c, sample); });
+    const keyed_colours k = start_recolouring();
+    recolour_every_frame([k] { return replace_in_area(k.colour, k.sample); });
 }
 
 void handle_envelopment() {
-    const auto [c, sample] = start_recolouring();
-    recolour_every_frame([c, sample] { return envelop_in_area(c, sample); });
+    const keyed_colours k = start_recolouring();
+    recolour_every_frame([k] { return envelop_in_area(k.colour, k.sample); });
 }
 
 void handle_highlighting(int16_t mx, int16_t my) {
