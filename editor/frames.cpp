@@ -30,10 +30,6 @@ framestoretype store;
 constexpr int16_t number_x = picture_x, number_y = 88;
 constexpr int16_t number_top = 86, number_bottom = picture_y - 1;
 
-uint8_t* area_row(int16_t y) {
-    return vmem + (picture_y + y) * screen_width + picture_x;
-}
-
 // The current frame's slot made to hold the screen's picture area, keeping the kept picture
 // (which undo states may share) when the two are alike.
 void keep_current() {
@@ -59,6 +55,10 @@ void go_to(int16_t n) {
 }
 
 } // namespace
+
+uint8_t* area_row(int16_t y) {
+    return vmem + (picture_y + y) * screen_width + picture_x;
+}
 
 uint8_t areapicture::pixel(int16_t x, int16_t y) const {
     x = static_cast<int16_t>(x - left);

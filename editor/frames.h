@@ -42,6 +42,8 @@ struct frametype {
     bool operator==(const frametype& o) const;
 };
 
+// Row y of the picture area in the frame buffer, area_w pixels.
+uint8_t* area_row(int16_t y);
 // The picture area as the screen shows it now, and the area set to a kept one.
 areapicture take_area();
 void show_area(const areapicture& a);

@@ -41,6 +41,10 @@ struct loopstate {
     int16_t menux = 0, menuy = 0;
     int16_t menulength[max_menus] = {};
     uint8_t* undermenu = nullptr;
+    // Keys that change the picture (Ctrl+Z, Ctrl+Y, the frame keys) typed while a button was
+    // down, in order, waiting for its release. The BIOS buffer holds no more.
+    uint8_t held_keys[16] = {};
+    int16_t held_count = 0;
 };
 
 loopstate loop;
@@ -88,15 +92,55 @@ void press_elsewhere(int16_t mx, int16_t my) {
     }
 }
 
-// A frame key, as a command: an open menu closes first, so that nothing is redrawn under it,
-// and what the key changes is one change.
+// A frame key, as a command: what it changes is one change.
 void frame_key(void (*command)()) {
-    if (loop.menu_open != -1) close_menu(loop.undermenu, loop.menux, loop.menuy, &loop.menu_open);
     end_action();
     begin_action(false);
     command();
     action_drawn();
     end_action();
+}
+
+// Ctrl+Z (26), Ctrl+Y (25), or the scan code of PgUp, PgDn, Insert or Delete. An open menu goes
+// first, so that nothing is redrawn under it.
+void run_change_key(uint8_t c) {
+    if (loop.menu_open != -1) close_menu(loop.undermenu, loop.menux, loop.menuy, &loop.menu_open);
+    switch (c) {
+    case 26:
+        undo_change();
+        break;
+    case 25:
+        redo_change();
+        break;
+    case 73:
+        frame_key(previous_frame);
+        break;
+    case 81:
+        frame_key(next_frame);
+        break;
+    case 82:
+        frame_key([] { add_frame(false); });
+        break;
+    default:
+        frame_key(delete_frame);
+        break;
+    }
+}
+
+// Keys that change the picture wait, while a button is down, for its release: a stroke stays
+// one change however the keys fall.
+void change_key(uint8_t c) {
+    if (buttonpressed() == 0) {
+        run_change_key(c);
+    } else if (loop.held_count < static_cast<int16_t>(sizeof loop.held_keys)) {
+        loop.held_keys[loop.held_count++] = c;
+    }
+}
+
+void run_held_keys() {
+    for (int16_t n = 0; n < loop.held_count; ++n)
+        run_change_key(loop.held_keys[n]);
+    loop.held_count = 0;
 }
 
 void main_loop_pass() {
@@ -106,6 +150,7 @@ void main_loop_pass() {
     if (buttonpressed() == 0) {
         // A stroke lasts from press to release, over as many passes as the drag takes.
         end_action();
+        run_held_keys();
         return;
     }
     if (loop.menu_open != -1 &&
@@ -195,13 +240,9 @@ void handle_keypress() {
         }
         draw_marker(colour, 15);
         showmouse(1);
-        if (!classic_mode) {
-            // PgUp, PgDn, Insert and Delete.
-            if (scan == 73) frame_key(previous_frame);
-            if (scan == 81) frame_key(next_frame);
-            if (scan == 82) frame_key([] { add_frame(false); });
-            if (scan == 83) frame_key(delete_frame);
-        }
+        // PgUp, PgDn, Insert and Delete.
+        if (!classic_mode && (scan == 73 || scan == 81 || scan == 82 || scan == 83))
+            change_key(scan);
     } else if (c == 9) {
         const int16_t x = mousex();
         const int16_t y = mousey();
@@ -216,13 +257,7 @@ void handle_keypress() {
     } else if (c == 27) {
         done = 1;
     } else if ((c == 26 || c == 25) && !classic_mode) {
-        // Ctrl+Z and Ctrl+Y. An open menu goes first, so that nothing is redrawn under it.
-        if (loop.menu_open != -1)
-            close_menu(loop.undermenu, loop.menux, loop.menuy, &loop.menu_open);
-        if (c == 26)
-            undo_change();
-        else
-            redo_change();
+        change_key(c);
     }
 }
 
@@ -275,6 +310,7 @@ int editor_main() {
     struct keeper {
         ~keeper() { pc::say_last_words(); }
     } keep_on_any_end;
+    offer_recovered_picture();
     showmouse(1);
     while (done == 0)
         main_loop_pass();

@@ -14,6 +14,8 @@ inline constexpr int16_t classic_menus = 4;
 // items.
 extern uint8_t menu[max_menus][16][20];
 extern int16_t nummenus;
+// The colour of the menu bar's titles and the items' text: 65 until the program sets it.
+extern uint8_t textcolour;
 
 // Why the last load_menus refused its file ("FILE:LINE: ..."), empty after a good load.
 extern char menu_error[512];
