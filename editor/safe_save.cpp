@@ -172,7 +172,7 @@ bool hold(int fd, const std::string& name, temporary& temp) {
     // Between the open and the lock another save may have taken the file for a leftover and
     // removed it: then the name is no longer this file's.
     const bool ours = same_file(fd, name);
-    if ((error == 0 && ours) || no_locks(error)) {
+    if (ours && (error == 0 || no_locks(error))) {
         temp = {fd, name};
         return true;
     }
@@ -232,22 +232,30 @@ enum attributes_kept : int8_t {
     ATTRIBUTES_FAILED      // an error of the disk: the save fails
 };
 
-// What a user without the right, or a file system without the feature, gets: refusals that
-// writing in place avoids, not faults.
+// Refusals that come of the user's rights or of what the file system offers, which a write in
+// place does not meet; any other error is the disk's.
 attributes_kept refused(int error) {
     const bool impossible = error == EPERM || error == EACCES || error == ENOTSUP || error == E2BIG;
     return impossible ? ATTRIBUTES_IMPOSSIBLE : ATTRIBUTES_FAILED;
 }
 
 // The old file's extended attributes are read through its name, the temporary's through its
-// descriptor.
-struct attribute_file {
+// descriptor. With `name` null, the list of names; else that attribute's value.
+struct attribute_read {
     const char* path;
     int fd;
+    const char* name;
+
+    ssize_t operator()(char* buf, std::size_t size) const {
+        if (name == nullptr)
+            return path != nullptr ? llistxattr(path, buf, size) : flistxattr(fd, buf, size);
+        return path != nullptr ? lgetxattr(path, name, buf, size) : fgetxattr(fd, name, buf, size);
+    }
 };
 
-// A list or a value of a size that may change between asking for it and reading it.
-template <typename Read> bool read_sized(Read read, std::string& out) {
+// A list or a value, whose size may change between asking for it and reading it. False, with
+// errno ENODATA, for an attribute the file does not have.
+bool read_sized(const attribute_read& read, std::string& out) {
     for (int tries = 0; tries < 4; ++tries) {
         const ssize_t size = read(nullptr, 0);
         if (size < 0) return false;
@@ -263,41 +271,24 @@ template <typename Read> bool read_sized(Read read, std::string& out) {
 }
 
 // The names of a file's extended attributes; none on a file system without them.
-bool attribute_names(attribute_file f, std::vector<std::string>& names) {
-    std::string list;
-    const bool listed = may_call("listxattr") && read_sized(
-                                                     [f](char* buf, std::size_t size) {
-                                                         return f.path != nullptr
-                                                                    ? llistxattr(f.path, buf, size)
-                                                                    : flistxattr(f.fd, buf, size);
-                                                     },
-                                                     list);
-    if (!listed) return errno == ENOTSUP;
-    for (std::size_t at = 0; at < list.size();) {
-        const std::size_t end = list.find('\0', at);
-        names.push_back(list.substr(at, end - at));
-        at = end == std::string::npos ? list.size() : end + 1;
+bool attribute_names(attribute_read list, std::vector<std::string>& names) {
+    std::string text;
+    if (!may_call("listxattr") || !read_sized(list, text)) return errno == ENOTSUP;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = text.find('\0', at);
+        names.push_back(text.substr(at, end - at));
+        at = end == std::string::npos ? text.size() : end + 1;
     }
     return true;
-}
-
-// False, with errno ENODATA, for an attribute the file does not have.
-bool attribute_value(attribute_file f, const std::string& name, std::string& value) {
-    return read_sized(
-        [f, &name](char* buf, std::size_t size) {
-            return f.path != nullptr ? lgetxattr(f.path, name.c_str(), buf, size)
-                                     : fgetxattr(f.fd, name.c_str(), buf, size);
-        },
-        value);
 }
 
 // Makes the temporary's extended attributes, its ACL (system.posix_acl_access) among them,
 // exactly the old file's. Those it was born with from the folder's default ACL and the old
 // file lacks go too, since they would give access that the old file did not.
 attributes_kept copy_extended_attributes(const std::string& target, int fd) {
-    const attribute_file old{target.c_str(), -1}, temp{nullptr, fd};
     std::vector<std::string> old_names, temp_names;
-    if (!attribute_names(old, old_names) || !attribute_names(temp, temp_names))
+    if (!attribute_names({target.c_str(), -1, nullptr}, old_names) ||
+        !attribute_names({nullptr, fd, nullptr}, temp_names))
         return refused(errno);
     for (const std::string& name : temp_names) {
         if (std::find(old_names.begin(), old_names.end(), name) != old_names.end()) continue;
@@ -305,11 +296,11 @@ attributes_kept copy_extended_attributes(const std::string& target, int fd) {
     }
     for (const std::string& name : old_names) {
         std::string value, present;
-        if (!may_call("getxattr") || !attribute_value(old, name, value)) {
-            if (errno == ENODATA) continue;
+        if (!may_call("getxattr") || !read_sized({target.c_str(), -1, name.c_str()}, value)) {
+            if (errno == ENODATA) continue; // removed since it was listed
             return refused(errno);
         }
-        if (attribute_value(temp, name, present) && present == value) continue;
+        if (read_sized({nullptr, fd, name.c_str()}, present) && present == value) continue;
         if (!may_call("setxattr") ||
             fsetxattr(fd, name.c_str(), value.data(), value.size(), 0) != 0)
             return refused(errno);
@@ -354,7 +345,7 @@ bool reserve_room(int fd, std::size_t size) {
     if (size == 0) return true;
     if (!may_call("fallocate")) return false;
     if (fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) == 0) return true;
-    return errno == EOPNOTSUPP || errno == ENOSYS;
+    return errno == ENOTSUP || errno == ENOSYS;
 }
 
 // For a file the user may write in a folder they may not, and for one whose owner, group, ACL

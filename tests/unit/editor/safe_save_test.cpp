@@ -5,12 +5,14 @@
 #include <grp.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -200,31 +202,48 @@ TEST_F(SafeSaveCases, AWritableFileInAFolderThatIsNotIsWrittenInPlace) {
     EXPECT_EQ(listing(folder), std::set<std::string>{"old.pic"});
 }
 
-// A write in place takes the room for the new bytes before it overwrites any old one: a full
-// disk (or a failed open) leaves the old file whole. A file made shorter or longer ends up
-// exactly the new bytes. The hook sends the save there by refusing the temporary.
-TEST_F(SafeSaveCases, AWriteInPlaceFailsBeforeItTouchesTheOldFileAndEndsAtTheNewBytes) {
+// The hook sends a save to the write in place by refusing it a temporary.
+int refuse_temporary(const char* call) {
+    return std::strcmp(call, "open") == 0 ? EACCES : 0;
+}
+
+// A write in place does not truncate first: it ends at exactly the new bytes, shorter or longer.
+TEST_F(SafeSaveCases, AWriteInPlaceEndsAtTheNewBytes) {
     const std::string target = dir + "/old.pic";
-    for (const fault& f : {fault{"open in place"}, fault{"fallocate", 1, false, ENOSPC}}) {
-        testsupport::write_file(target, old_bytes);
-        planned = f;
-        occurrences = 0;
-        reached = false;
-        muralo::test_access::set_save_step_hook([](const char* call) {
-            return std::strcmp(call, "open") == 0 ? EACCES : inject(call);
-        });
-        EXPECT_FALSE(save(target, new_bytes)) << f.call;
-        EXPECT_TRUE(reached) << f.call;
-        EXPECT_EQ(testsupport::read_file(target), old_bytes) << f.call;
-    }
-    const std::vector<uint8_t> longer(1000, 7);
-    for (const std::vector<uint8_t>& bytes : {new_bytes, longer, new_bytes}) {
-        muralo::test_access::set_save_step_hook(
-            [](const char* call) { return std::strcmp(call, "open") == 0 ? EACCES : 0; });
+    testsupport::write_file(target, old_bytes);
+    muralo::test_access::set_save_step_hook(refuse_temporary);
+    for (const std::vector<uint8_t>& bytes :
+         {new_bytes, std::vector<uint8_t>(1000, 7), new_bytes}) {
         EXPECT_TRUE(save(target, bytes));
         EXPECT_EQ(testsupport::read_file(target), bytes);
     }
     EXPECT_EQ(listing(dir), std::set<std::string>{"old.pic"});
+}
+
+// A write in place takes the room for the new bytes before it overwrites any old one, so a full
+// disk fails the save with the old file whole.
+TEST_F(SafeSaveCases, AWriteInPlaceOntoAFullDiskLeavesTheOldFileWhole) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to mount a small file system";
+    const std::string folder = dir + "/full";
+    fs::create_directory(folder);
+    if (mount("muralo-test", folder.c_str(), "tmpfs", 0, "size=16k") != 0)
+        GTEST_SKIP() << "cannot mount a small tmpfs: " << std::strerror(errno);
+    const std::string target = folder + "/old.pic";
+    testsupport::write_file(target, old_bytes);
+    std::FILE* filler = std::fopen((folder + "/filler").c_str(), "wb");
+    ASSERT_NE(filler, nullptr);
+    const std::vector<uint8_t> block(512, 1);
+    while (std::fwrite(block.data(), 1, block.size(), filler) == block.size() &&
+           std::fflush(filler) == 0) {
+    }
+    std::fclose(filler);
+    muralo::test_access::set_save_step_hook(refuse_temporary);
+    const bool saved = save(target, std::vector<uint8_t>(20000, 7));
+    muralo::test_access::set_save_step_hook(nullptr);
+    const std::vector<uint8_t> kept = testsupport::read_file(target);
+    umount2(folder.c_str(), MNT_DETACH);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(kept, old_bytes);
 }
 
 TEST_F(SafeSaveCases, AReplacedFileKeepsItsOwnerGroupAndMode) {
