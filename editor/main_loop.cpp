@@ -11,6 +11,7 @@
 #include "editor/recovery.h"
 #include "graphics/graphics.h"
 #include "input/input.h"
+#include "pc/pc.h"
 #include "menus/menus.h"
 #include "text/text.h"
 
@@ -249,19 +250,20 @@ int editor_main() {
     // program that never reads the Esc of the first) ends it from inside a poll, unwinding
     // past the shutdown below: the picture is kept on the way out all the same.
     struct keeper {
-        ~keeper() { keep_unsaved_picture(); }
+        ~keeper() { pc::say_last_words(); }
     } keep_on_any_end;
+    offer_recovered_picture();
     showmouse(1);
     while (done == 0)
         main_loop_pass();
     // An action the last pass left open is over now: the picture it drew is kept.
     end_action();
-    keep_unsaved_picture();
+    const int status = pc::say_last_words();
     showmouse(0);
     initscrn(static_cast<int8_t>(smode));
 
     release_startup(nullptr);
-    return 0;
+    return status;
 }
 
 } // namespace muralo

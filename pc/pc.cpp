@@ -1,7 +1,9 @@
 // The virtual PC's dispatcher: software interrupts and I/O ports routed to the devices, power-on
 // reset, and the link to whichever host shows the machine and feeds it input.
+#include <csignal>
 #include <cstddef>
 #include <cstdlib>
+#include <string>
 
 #include "pc/devices.h"
 #include "pc/pc.h"
@@ -66,9 +68,66 @@ void end_program(int status) {
     throw program_ended{status};
 }
 
+namespace {
+
+int (*last_words)() = nullptr;
+// 0: not said yet, 1: being said, 2: said. A signal may come in the middle of the first call.
+volatile std::sig_atomic_t last_words_state = 0;
+volatile std::sig_atomic_t last_words_result = 0;
+
+} // namespace
+
+namespace {
+
+std::string document;
+bool document_has_changes = false;
+bool document_changed = false;
+
+} // namespace
+
+void set_document(const char* name, bool unsaved) {
+    const char* given = name != nullptr ? name : "";
+    if (document == given && document_has_changes == unsaved) return;
+    document = given;
+    document_has_changes = unsaved;
+    document_changed = true;
+}
+
+const char* document_name() {
+    return document.c_str();
+}
+
+bool document_unsaved() {
+    return document_has_changes;
+}
+
+bool take_document_changed() {
+    const bool changed = document_changed;
+    document_changed = false;
+    return changed;
+}
+
+void set_last_words(int (*words)()) {
+    last_words = words;
+    last_words_state = 0;
+    last_words_result = 0;
+}
+
+int say_last_words() {
+    if (last_words_state == 0) {
+        last_words_state = 1;
+        last_words_result = last_words != nullptr ? last_words() : 0;
+        last_words_state = 2;
+    }
+    return last_words_result;
+}
+
 void reset() {
     device::clear_memory();
     state = machine_state{};
+    document.clear();
+    document_has_changes = false;
+    document_changed = false;
     port_writes.clear();
     interrupts_made.clear();
 }

@@ -50,6 +50,12 @@ inline constexpr uint32_t framebuffer_size = 64000;
 inline constexpr uint32_t tick_address = 0x46C;
 inline constexpr uint32_t pit_clock_hz = 1193180;
 
+// What the program is working on, for a host that can show it (a window's title, a page that
+// asks before it is closed): the name of its document (empty: none yet) and whether the document
+// holds changes not yet saved. A DOS screen had no place for it; the program says it whenever
+// either changes. The name is copied.
+void set_document(const char* name, bool unsaved);
+
 // ---- Machine control ----------------------------------------------------------------------
 
 // Power-on reset: memory cleared, text mode 3, empty buffers, driver reset, logs cleared.
@@ -85,6 +91,15 @@ int run_program(int (*program)());
 // run_program, which puts the text mode back (the host hears video_mode_changed(3)) and
 // returns the status. Outside run_program it ends the process with the status.
 [[noreturn]] void end_program(int status);
+// The program's last words: what it asks to be done however it ends, even where it cannot go
+// on (a second request to quit, the display lost). They may run from wherever the program
+// stands, in a signal handler too, so they may use only what a signal handler may. They return
+// 0 when all went well, else the exit status that says what failed. Null: none.
+void set_last_words(int (*words)());
+// Runs the last words once, however often and from wherever it is called (the first caller
+// runs them, a call that comes while they run returns at once), and returns their result,
+// the same result each time; 0 when there are none.
+int say_last_words();
 
 // ---- Host-side input (what a keyboard, a mouse and a clock would do) ----------------------
 
@@ -196,5 +211,11 @@ bool keys_waiting();
 // Channel 0's divisor, 1..65,536 (as programmed, 0 counting as 65,536): the tick count
 // advances pit_clock_hz / divisor times a second.
 uint32_t timer_divisor();
+
+// The document as the program last set it, and whether it changed since the last call (which
+// clears it), so a host looks again only then.
+const char* document_name();
+bool document_unsaved();
+bool take_document_changed();
 
 } // namespace pc

@@ -525,3 +525,48 @@ TEST_F(Machine, ResetReturnsToPowerOn) {
 }
 
 } // namespace
+
+namespace {
+
+int words_said = 0;
+int words_result = 0;
+int count_words() {
+    ++words_said;
+    // A call from inside the words (a signal that came while they ran) returns at once.
+    EXPECT_EQ(pc::say_last_words(), 0);
+    return words_result;
+}
+
+} // namespace
+
+TEST(LastWords, RunOnceAndGiveTheSameResultEachTime) {
+    for (const int result : {0, 3}) {
+        words_said = 0;
+        words_result = result;
+        pc::set_last_words(count_words);
+        EXPECT_EQ(pc::say_last_words(), result);
+        EXPECT_EQ(pc::say_last_words(), result);
+        EXPECT_EQ(words_said, 1);
+    }
+    pc::set_last_words(nullptr);
+    EXPECT_EQ(pc::say_last_words(), 0);
+}
+
+TEST(Document, HostsHearOfAChangeOnce) {
+    pc::reset();
+    EXPECT_STREQ(pc::document_name(), "");
+    EXPECT_FALSE(pc::take_document_changed());
+    pc::set_document("SHIP.PIC", false);
+    EXPECT_TRUE(pc::take_document_changed());
+    EXPECT_FALSE(pc::take_document_changed());
+    pc::set_document("SHIP.PIC", false);
+    EXPECT_FALSE(pc::take_document_changed());
+    pc::set_document("SHIP.PIC", true);
+    EXPECT_TRUE(pc::take_document_changed());
+    EXPECT_STREQ(pc::document_name(), "SHIP.PIC");
+    EXPECT_TRUE(pc::document_unsaved());
+    pc::set_document(nullptr, false);
+    EXPECT_STREQ(pc::document_name(), "");
+    pc::reset();
+    EXPECT_FALSE(pc::take_document_changed());
+}
