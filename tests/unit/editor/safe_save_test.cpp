@@ -230,13 +230,7 @@ TEST_F(SafeSaveCases, AWriteInPlaceOntoAFullDiskLeavesTheOldFileWhole) {
         GTEST_SKIP() << "cannot mount a small tmpfs: " << std::strerror(errno);
     const std::string target = folder + "/old.pic";
     testsupport::write_file(target, old_bytes);
-    std::FILE* filler = std::fopen((folder + "/filler").c_str(), "wb");
-    ASSERT_NE(filler, nullptr);
-    const std::vector<uint8_t> block(512, 1);
-    while (std::fwrite(block.data(), 1, block.size(), filler) == block.size() &&
-           std::fflush(filler) == 0) {
-    }
-    std::fclose(filler);
+    testsupport::fill_up(folder + "/filler");
     muralo::test_access::set_save_step_hook(refuse_temporary);
     const bool saved = save(target, std::vector<uint8_t>(20000, 7));
     muralo::test_access::set_save_step_hook(nullptr);
