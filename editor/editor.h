@@ -96,6 +96,8 @@ void handle_drawing(int16_t px, int16_t py);
 void handle_pencil(int16_t px, int16_t py);
 void handle_spill(int16_t px, int16_t py);
 void handle_airbrush();
+// The airbrush's random numbers start again from the start of their sequence.
+void restart_random_numbers();
 void handle_paintbrush();
 void handle_line(int16_t px, int16_t py);
 void handle_box(int16_t px, int16_t py);

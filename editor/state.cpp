@@ -41,7 +41,7 @@ void set_starting_values() {
     palette = palettetype{};
     classic_mode = false;
     // The editor never seeds rand; restarting it keeps the airbrush's dots repeatable.
-    std::srand(1);
+    restart_random_numbers();
 }
 
 [[maybe_unused]] const bool started = (set_starting_values(), true);

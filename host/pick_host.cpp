@@ -41,4 +41,14 @@ std::unique_ptr<pc::host> make_host(const char* program, const std::string& scri
 #endif
 }
 
+std::unique_ptr<pc::host> make_script_host([[maybe_unused]] const char* program,
+                                           [[maybe_unused]] host_script::script s) {
+#ifdef MURALO_HAVE_WEB
+    std::fprintf(stderr, "%s: scripts run in the desktop build\n", program);
+    return nullptr;
+#else
+    return host_script::make_script_host(std::move(s));
+#endif
+}
+
 } // namespace host_pick
