@@ -6,9 +6,10 @@
 #include <memory>
 #include <string>
 
+#include <muralo/host.h>
+#include <muralo/pc.h>
+
 #include "editor/editor.h"
-#include "host/pick_host.h"
-#include "pc/pc.h"
 
 namespace {
 

@@ -5,12 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/dialogs.h"
+#include <muralo/dialogs.h>
+#include <muralo/helpers.h>
+#include <muralo/input.h>
+#include <muralo/menus.h>
+#include <muralo/palette_files.h>
+
 #include "editor/editor.h"
-#include "helpers.h"
-#include "input/input.h"
-#include "menus/menus.h"
-#include "palfiles.h"
 
 namespace muralo {
 

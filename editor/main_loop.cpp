@@ -6,14 +6,15 @@
 #include <cstring>
 #include <string>
 
+#include <muralo/graphics.h>
+#include <muralo/input.h>
+#include <muralo/menus.h>
+#include <muralo/pc.h>
+#include <muralo/text.h>
+
 #include "editor/editor.h"
 #include "editor/history.h"
 #include "editor/recovery.h"
-#include "graphics/graphics.h"
-#include "input/input.h"
-#include "pc/pc.h"
-#include "menus/menus.h"
-#include "text/text.h"
 
 namespace muralo {
 

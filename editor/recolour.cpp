@@ -1,8 +1,9 @@
 // The recolouring tools: replace, envelop and highlight act on the whole picture area at once,
 // keyed by the colour of the clicked pixel.
+#include <muralo/graphics.h>
+#include <muralo/input.h>
+
 #include "editor/editor.h"
-#include "graphics/graphics.h"
-#include "input/input.h"
 
 namespace muralo {
 

@@ -17,10 +17,11 @@
 #include <string>
 #include <vector>
 
+#include <muralo/pc.h>
+
 #include "editor/editor.h"
 #include "editor/history.h"
 #include "editor/safe_save.h"
-#include "pc/pc.h"
 
 namespace muralo {
 

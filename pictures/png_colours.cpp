@@ -2,7 +2,7 @@
 // palette, and the words for a result. Every build has them, whichever codec it reads PNGs with.
 #include <climits>
 
-#include "pictures/png.h"
+#include <muralo/png.h>
 
 namespace muralo {
 

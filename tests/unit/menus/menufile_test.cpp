@@ -4,9 +4,10 @@
 #include <string>
 #include <vector>
 
+#include <muralo/menus.h>
+
 #include "editor/editor.h"
 #include "menu_support.h"
-#include "menus/menus.h"
 
 namespace {
 
