@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 namespace muralo {
 
@@ -43,6 +44,9 @@ void savepic(const uint8_t* image, int16_t arraysize, const char* filename);
 // one of fewer than two bytes gives sizes of 255. Check the sizes before drawing: a buffer that
 // was too small for the file says more pixels than it holds.
 void loadpic(uint8_t* image, int16_t arraysize, const char* filename);
+// True when bytes are one whole picture file: the two size bytes and exactly the w * h pixels
+// they promise, no more and no fewer.
+bool whole_picture_file(std::span<const uint8_t> bytes);
 
 // Draws pic with its top-left pixel at (x1, y1), xscale picture columns to a screen column and
 // yscale picture rows to a screen row: below 1 enlarges (0.5 doubles), above 1 shrinks (2
