@@ -16,6 +16,7 @@
 #include <muralo/png.h>
 
 #include "editor/editor.h"
+#include "editor/frames.h"
 #include "editor/recovery.h"
 #include "editor/safe_save.h"
 
@@ -45,10 +46,12 @@ void offer_resize(uint8_t width, uint8_t height) {
 void show_loaded(const uint8_t* picture) {
     if (picture[0] > xgridsize || picture[1] > ygridsize) offer_resize(picture[0], picture[1]);
     cls();
+    frame_number_cleared();
     drawmenus(nummenus);
     draw_grid();
     draw_palette();
     put(picture_x, picture_y, picture, 0);
+    reset_frames();
     update_grid();
     mark_picture_kept();
 }

@@ -5,7 +5,7 @@
 //
 // The menu file, one entry a line, each line at most 18 characters and ended by a newline
 // (CR LF reads the same):
-//   the number of menus (1..4)
+//   the number of menus (1..max_menus)
 //   then for each menu: its title; the number of its items (0..15); one line per item.
 // Nothing after the last item is read. Sizes and positions below are in units of the loaded
 // font's glyph size (xfontsize, yfontsize, <muralo/text.h>): a font must be loaded before a
@@ -16,10 +16,15 @@
 
 namespace muralo {
 
-// 4 menus of 16 entries of 20 bytes: entry 0 the title, with the newline that ended its line
-// (it gives every title a glyph of room), entries 1..15 the items, without it.
-extern uint8_t menu[4][16][20];
-// How many menus the last load read (0 to 4).
+// The most menus the table holds: the original program's table held 4 (classic_menus), the
+// fifth is for the editor's frame commands.
+inline constexpr int16_t max_menus = 5;
+inline constexpr int16_t classic_menus = 4;
+
+// max_menus menus of 16 entries of 20 bytes: entry 0 the title, with the newline that ended
+// its line (it gives every title a glyph of room), entries 1..15 the items, without it.
+extern uint8_t menu[max_menus][16][20];
+// How many menus the last load read (0 to max_menus).
 extern int16_t nummenus;
 // The colour of the menu bar's titles and the items' text: 65 until the program sets it.
 extern uint8_t textcolour;
@@ -27,11 +32,13 @@ extern uint8_t textcolour;
 // Why the last load_menus refused its file ("FILE:LINE: ..."), empty after a good load.
 extern char menu_error[512];
 
-// Reads the menu file filename into menu, *nummenus and menulength[0..3] (the item count of
-// each menu). 1 when the file was read; 0, with menu_error set and the table left empty, when
-// it is missing or breaks the grammar or its limits (too many menus or items, a line too long,
-// a zero byte, a file that ends early).
-int8_t load_menus(const char* filename, int16_t* nummenus, int16_t* menulength);
+// Reads the menu file filename into menu, *nummenus and menulength (room for max_menus item
+// counts). 1 when the file was read; 0, with menu_error set and the table left empty, when it
+// is missing or breaks the grammar or its limits (too many menus or items, a line too long, a
+// zero byte, a file that ends early). A file of more than `most` menus (and at most max_menus)
+// gives its first `most`: what follows them is never read, as nothing after the last menu is.
+int8_t load_menus(const char* filename, int16_t* nummenus, int16_t* menulength,
+                  int16_t most = max_menus);
 // Draws the bar of the first nummenus titles: a raised strip yfontsize + 6 rows high from the
 // top-left corner, as wide as the titles, in greys 18, 22 and 26 with the titles in textcolour.
 // It does not hide the mouse pointer.
