@@ -5,16 +5,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include <muralo/host.h>
+#include <muralo/pc.h>
+
 #include "editor/editor.h"
 #include "editor/recovery.h"
-#include "host/pick_host.h"
 #include "host/script/record.h"
 #include "host/script/script.h"
-#include "pc/pc.h"
 
 namespace {
 
@@ -101,22 +101,14 @@ int main(int argc, char** argv) {
     // A recorded session starts as its replay will: with no picture of another session.
     if ((no_offer || !record.empty()) && muralo::recovery == muralo::RECOVER_KEEP_AND_OFFER)
         muralo::recovery = muralo::RECOVER_KEEP;
-    std::optional<host_script::script> parsed;
-    if (!script.empty()) {
-        parsed.emplace();
-        std::string error;
-        if (!host_script::load_script(script, &*parsed, &error)) {
-            std::fprintf(stderr, "muralo: %s\n", error.c_str());
-            return 2;
-        }
-        // A recording replays the program as it ran, whatever the command line says.
-        if (parsed->recording)
-            muralo::classic_mode = std::find(parsed->options.begin(), parsed->options.end(),
-                                             "classic") != parsed->options.end();
-    }
+    // A recording replays the program as it ran, whatever the command line says.
+    std::vector<std::string> recorded;
+    if (!script.empty() && host_script::recording_options(script, &recorded))
+        muralo::classic_mode =
+            std::find(recorded.begin(), recorded.end(), "classic") != recorded.end();
     muralo::set_program_path(argv[0]);
     pc::reset();
-    // A recording of the run starts before the host, which may give input as it starts.
+    // The recording starts before the host, which may give input as it starts.
     if (!record.empty()) {
         std::string error;
         const std::vector<std::string> how =
@@ -126,9 +118,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    std::unique_ptr<pc::host> host =
-        parsed ? host_pick::make_script_host("muralo", std::move(*parsed))
-               : host_pick::make_host("muralo", script, opts);
+    std::unique_ptr<pc::host> host = host_pick::make_host("muralo", script, opts);
     if (!host) return 2;
     pc::set_host(host.get());
     int status = pc::run_program(muralo::editor_main);

@@ -2,7 +2,7 @@
 // host's library where there is one (with MURALO_HAVE_SDL), into the page's in the browser build
 // (with MURALO_HAVE_WEB), else into the script host's, so a program that links the hosts it has
 // gets the right choice.
-#include "host/pick_host.h"
+#include <muralo/host.h>
 
 #include <cstdio>
 
@@ -38,16 +38,6 @@ std::unique_ptr<pc::host> make_host(const char* program, const std::string& scri
 #elif !defined(MURALO_HAVE_WEB)
     std::fprintf(stderr, "%s: built without a window; use --script FILE\n", program);
     return nullptr;
-#endif
-}
-
-std::unique_ptr<pc::host> make_script_host([[maybe_unused]] const char* program,
-                                           [[maybe_unused]] host_script::script s) {
-#ifdef MURALO_HAVE_WEB
-    std::fprintf(stderr, "%s: scripts run in the desktop build\n", program);
-    return nullptr;
-#else
-    return host_script::make_script_host(std::move(s));
 #endif
 }
 

@@ -3,8 +3,9 @@
 // separate calls sees each host's input the same way, however it was bunched between polls.
 #include <algorithm>
 
+#include <muralo/pc.h>
+
 #include "pc/devices.h"
-#include "pc/pc.h"
 
 namespace pc {
 

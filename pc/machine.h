@@ -6,8 +6,8 @@
 #include <deque>
 #include <string>
 
-#include "pc/keys.h"
-#include "pc/pc.h"
+#include <muralo/keys.h>
+#include <muralo/pc.h>
 
 namespace pc {
 

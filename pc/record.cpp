@@ -1,7 +1,8 @@
 // What the machine receives, told to a recorder at the poll it came in, and given again by a
 // replay: the one place where the devices' inputs meet the count of the program's polls.
+#include <muralo/pc.h>
+
 #include "pc/devices.h"
-#include "pc/pc.h"
 
 namespace pc {
 

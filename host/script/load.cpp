@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <sstream>
 
 #include "host/script/script.h"
 
@@ -63,6 +64,25 @@ bool load_script(const std::string& path, script* out, std::string* error) {
     std::string message;
     if (parse_script(text, path, out, &message)) return true;
     if (error) *error = message;
+    return false;
+}
+
+bool recording_options(const std::string& path, std::vector<std::string>* options) {
+    std::string text;
+    if (!read_script_file(path, &text).empty()) return false;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::string first;
+        if (!(words >> first) || first[0] == '#') continue;
+        if (first != "recording") return false;
+        std::string version;
+        words >> version;
+        options->clear();
+        for (std::string w; words >> w;)
+            options->push_back(w);
+        return true;
+    }
     return false;
 }
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "pc/pc.h"
+#include <muralo/pc.h>
 
 namespace host_script {
 
@@ -62,6 +62,10 @@ bool parse_script(const std::string& text, const std::string& name, script* out,
 // *error set ("script PATH: why" when it cannot be read, "PATH:LINE: message" when it does not
 // parse).
 bool load_script(const std::string& path, script* out, std::string* error);
+
+// Whether the script file at path is a recording, with the words after `recording 1` (how the
+// program ran) in *options. Reads the file only: a file that cannot be read is no recording.
+bool recording_options(const std::string& path, std::vector<std::string>* options);
 
 // The screen as `dump` writes it, its 64,000 frame-buffer bytes and 768 colour-register bytes,
 // and their CRC-32 (expect-screen).

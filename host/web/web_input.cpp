@@ -3,8 +3,9 @@
 // pushes them onto the machine's input queue, which paces them for the program.
 #include <emscripten.h>
 
+#include <muralo/pc.h>
+
 #include "host/web/web_internal.h"
-#include "pc/pc.h"
 
 namespace host_web {
 

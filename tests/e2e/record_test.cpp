@@ -8,7 +8,7 @@
 
 #include "e2e/session_script.h"
 #include "host/script/record.h"
-#include "pc/pc.h"
+#include <muralo/pc.h>
 
 namespace {
 

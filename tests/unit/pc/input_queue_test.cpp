@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "pc/pc.h"
+#include <muralo/pc.h>
+
 #include "pc/pc_test_access.h"
 
 namespace {
