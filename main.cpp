@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +41,26 @@ void usage(std::FILE* out) {
                "  --version      print the version and exit\n",
                out);
 }
+
+// A replay's saves go to a folder of its own (see keep_files_in), removed when it ends.
+class replay_folder {
+  public:
+    replay_folder() {
+        std::error_code error;
+        std::string dir = (std::filesystem::temp_directory_path(error) / "muralo-replay-XXXXXX").string();
+        if (!error && mkdtemp(dir.data()) != nullptr) path_ = dir;
+    }
+    ~replay_folder() {
+        std::error_code error;
+        if (!path_.empty()) std::filesystem::remove_all(path_, error);
+    }
+    replay_folder(const replay_folder&) = delete;
+    replay_folder& operator=(const replay_folder&) = delete;
+    const std::string& path() const { return path_; }
+
+  private:
+    std::string path_;
+};
 
 // The value after option argv[i], or null (with the reason on stderr) when there is none.
 const char* option_value(int argc, char** argv, int& i, const char* what) {
@@ -103,9 +125,17 @@ int main(int argc, char** argv) {
         muralo::recovery = muralo::RECOVER_KEEP;
     // A recording replays the program as it ran, whatever the command line says.
     std::vector<std::string> recorded;
-    if (!script.empty() && host_script::recording_options(script, &recorded))
+    std::optional<replay_folder> replay_files;
+    if (!script.empty() && host_script::recording_options(script, &recorded)) {
         muralo::classic_mode =
             std::find(recorded.begin(), recorded.end(), "classic") != recorded.end();
+        replay_files.emplace();
+        if (replay_files->path().empty()) {
+            std::fprintf(stderr, "muralo: no temporary folder for the replay's files\n");
+            return 1;
+        }
+        muralo::keep_files_in(replay_files->path());
+    }
     muralo::set_program_path(argv[0]);
     pc::reset();
     // The recording starts before the host, which may give input as it starts.

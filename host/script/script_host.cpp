@@ -55,10 +55,7 @@ void take_snapshot() {
 
 class script_host final : public pc::host {
   public:
-    explicit script_host(script s) : script_(std::move(s)) {
-        // What a recording's host gave before the program's first poll is there before it runs.
-        if (script_.recording) play_due();
-    }
+    explicit script_host(script s) : script_(std::move(s)) {}
     ~script_host() override {
         // A replay whose program quit early did not do what its author meant; say so.
         if (!failed_ && at_ < script_.steps.size())

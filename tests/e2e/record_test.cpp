@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "e2e/session_script.h"
+#include "editor/editor.h"
 #include "host/script/record.h"
 #include <muralo/pc.h>
 
@@ -61,8 +62,8 @@ std::string inputs_of(const std::string& recording) {
 }
 
 // Strokes, the airbrush over ticks, a value box dialled by the mouse, a menu, a text box with
-// a key held in it, an undo; the script looks at the screen (snapshot) now and then, which the
-// recording notes as screens shown.
+// a key held in it, an undo, a save; the script looks at the screen (snapshot) now and then,
+// which the recording notes as screens shown.
 TEST(RecordedSession, ReplaysScreenByScreen) {
     const std::string dir = testsupport::temp_dir();
     const std::string session =
@@ -82,11 +83,15 @@ TEST(RecordedSession, ReplaysScreenByScreen) {
     const std::vector<uint8_t> saved = testsupport::read_file(dir + "/" + name);
     std::filesystem::remove(dir + "/" + name);
 
-    EXPECT_EQ(testsupport::run_session(recording), 0)
+    // A replay saves into a folder of its own, never where the session saved.
+    const std::string own = testsupport::temp_dir();
+    EXPECT_EQ(testsupport::run_session(recording, [&] { muralo::keep_files_in(own); }), 0)
         << "every screen shown matched: " << testsupport::last_failure();
+    muralo::keep_files_in("");
     EXPECT_EQ(screen_and_colours(), live);
-    EXPECT_EQ(saved_name(dir), name);
-    EXPECT_EQ(testsupport::read_file(dir + "/" + name), saved);
+    EXPECT_EQ(saved_name(dir), "");
+    EXPECT_EQ(saved_name(own), name);
+    EXPECT_EQ(testsupport::read_file(own + "/" + name), saved);
 
     // Recording the replay records the same inputs at the same polls.
     std::vector<uint8_t> again;
