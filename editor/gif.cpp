@@ -61,6 +61,7 @@ struct byte_source {
 int read_bytes(GifFileType* gif, GifByteType* out, int n) {
     auto* s = static_cast<byte_source*>(gif->UserData);
     const std::size_t k = std::min(static_cast<std::size_t>(n), s->size - s->at);
+    if (k == 0) return 0; // an empty file has no bytes to copy from
     std::memcpy(out, s->data + s->at, k);
     s->at += k;
     return static_cast<int>(k);
