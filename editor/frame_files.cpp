@@ -5,15 +5,16 @@
 #include <cstring>
 #include <string>
 
-#include "dialogs/dialogs.h"
+#include <muralo/dialogs.h>
+#include <muralo/graphics.h>
+#include <muralo/helpers.h>
+#include <muralo/input.h>
+
 #include "editor/editor.h"
 #include "editor/frames.h"
 #include "editor/gif.h"
 #include "editor/recovery.h"
 #include "editor/safe_save.h"
-#include "graphics/graphics.h"
-#include "helpers.h"
-#include "input/input.h"
 
 namespace muralo {
 

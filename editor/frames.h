@@ -10,8 +10,9 @@
 #include <span>
 #include <vector>
 
+#include <muralo/graphics.h>
+
 #include "editor/animation.h"
-#include "graphics/graphics.h"
 
 namespace muralo {
 

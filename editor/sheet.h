@@ -7,8 +7,9 @@
 #include <cstdint>
 #include <vector>
 
+#include <muralo/png.h>
+
 #include "editor/animation.h"
-#include "pictures/png.h"
 
 namespace muralo {
 
