@@ -23,16 +23,15 @@ class null_host final : public pc::host {
         pc::run_timer(start_);
     }
 
-    // The clock first, then the input that is due, then the key held (none here), then the
-    // display (none). Polls come thousands of times a second: a host that has nothing new for a
-    // while sleeps until the next tick the program watches for.
+    // The clock first, then the input that came since the last poll, pushed and delivered,
+    // then the display (none). Polls come thousands of times a second: a host that has nothing
+    // new for a while sleeps until the next tick the program watches for.
     void poll() override {
         const uint64_t now = now_us();
-        pc::set_time(now);
         const bool ticked = pc::run_timer(now);
-        deliver_due(now);
-        pc::repeat_held_key();
-        if (ticked) idle_polls_ = 0;
+        push_due(now);
+        const bool delivered = pc::deliver_input(now);
+        if (ticked || delivered) idle_polls_ = 0;
         if (++idle_polls_ > 64 && pc::take_tick_count_read()) {
             std::this_thread::sleep_for(std::chrono::milliseconds(pc::ms_to_next_tick()));
             idle_polls_ = 0;
@@ -57,15 +56,15 @@ class null_host final : public pc::host {
   private:
     // Once the run's time is up, Esc, as the user would type it; a program that has not ended
     // when the grace is over is ended here, from inside the poll, as the machine allows.
-    void deliver_due(uint64_t now) {
+    void push_due(uint64_t now) {
         const uint64_t due = start_ + static_cast<uint64_t>(options_.run_ms) * 1000;
         if (!asked_ && now >= due) {
             asked_ = true;
             if (report_ != nullptr) report_->asked_to_end = true;
-            pc::key_down(pc::key::esc);
-            pc::key_up(pc::key::esc);
+            pc::push_key_down(now, pc::key::esc);
+            pc::push_key_up(now, pc::key::esc);
         }
-        if (asked_ && !pc::keys_waiting() &&
+        if (asked_ && !pc::keys_waiting() && !pc::input_queued() &&
             now >= due + static_cast<uint64_t>(options_.grace_ms) * 1000)
             pc::end_program(3);
     }
