@@ -18,6 +18,9 @@ uint8_t readkbd();
 int8_t blackcharstatus();
 int8_t kbscan();
 void set_keyboard_rate(uint8_t rate, uint8_t delay);
+// A box waits for a line of typed text (true) or no longer does: a host whose keyboard shows
+// only when asked for (a phone's, on the screen) shows it meanwhile.
+void want_text(bool wanted);
 
 void initmouse();
 void showmouse(int16_t onoff);

@@ -70,7 +70,7 @@ async function openPage(owner, url, viewport = { width: 1280, height: 720 }) {
 
 async function framebuffer(page) {
   const b64 = await page.evaluate(() => {
-    const bytes = HEAPU8.subarray(muraloPage.framebuffer, muraloPage.framebuffer + 64000);
+    const bytes = muraloPage.program().heapU8().subarray(muraloPage.framebuffer, muraloPage.framebuffer + 64000);
     let s = '';
     for (let i = 0; i < bytes.length; i += 0x8000)
       s += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));

@@ -1,0 +1,241 @@
+// The page around the screen: starting the program (and again once it ended), the file list,
+// upload and download, recovered pictures, the title and the question before leaving with
+// unsaved changes, full screen, help, the keys given back, and the offline copy of the page.
+// Runs after the program's module factory is defined (emscripten's --extern-post-js).
+
+(function () {
+  'use strict';
+
+  const $ = (id) => document.getElementById(id);
+  const canvas = document.querySelector('canvas');
+  const status = $('status');
+  const fileList = $('files');
+  const help = $('help');
+  const helpToggle = $('help-toggle');
+  const endedBox = $('ended');
+  const offer = $('offer');
+
+  function showStatus(text) {
+    status.textContent = text;
+  }
+
+  // ---- Starts of the program --------------------------------------------------------------
+
+  let lastError = '';
+  let starting = null;   // resolves once the start's module exists
+  function start(args) {
+    endedBox.hidden = true;
+    document.body.classList.remove('ended');
+    lastError = '';
+    showTitle({ name: '', unsaved: false }, true);
+    starting = createMuralo({
+      arguments: args,
+      thisProgram: '/bin/muralo',
+      print: (text) => console.log(text),
+      // What the program says on standard error (a kept picture, a missing data file) stays on
+      // the status line.
+      printErr: (text) => {
+        console.warn(text);
+        lastError = text;
+        showStatus(text);
+      },
+      onAbort: (what) => {
+        muraloPage.leave();
+        ended('muralo stopped: ' + what + '.');
+      },
+    }).then(() => {
+      refreshFileList();
+      // A start on a picture of the user's own offers nothing: the offer waits for the next.
+      if (args.length === 0) offerRecovered();
+    });
+    return starting;
+  }
+
+  function ended(said) {
+    document.body.classList.add('ended');
+    endedBox.hidden = false;
+    showTitle({ name: '', unsaved: false }, true);
+    showStatus((said ? said + ' ' : '') + 'muralo has ended: the last screen stays; Start again starts it anew.');
+    if (muraloPage.screenHasKeys() || document.activeElement === document.body) $('restart').focus();
+    refreshFileList();
+  }
+  muraloPage.onEnded = () => ended(lastError);
+
+  // Ends the start that runs, keeping a changed picture as Esc would, and makes a new one.
+  function startAgain(args) {
+    const p = muraloPage.program();
+    if (p && !p.ended) {
+      if (p.document.unsaved) p.module._muralo_web_last_words();
+      muraloPage.leave();
+    }
+    return muraloFiles.detach().then(() => start(args));
+  }
+  $('restart').addEventListener('click', () => {
+    startAgain([]).then(() => canvas.focus({ preventScroll: true }));
+  });
+
+  // ---- The title and leaving the page -----------------------------------------------------
+
+  function askBeforeLeaving(e) {
+    e.preventDefault();
+    e.returnValue = '';
+  }
+  let asking = false;
+  function showTitle(doc, plain) {
+    const base = doc.name.substring(doc.name.lastIndexOf('/') + 1);
+    document.title = plain ? 'muralo' : (doc.unsaved ? '• ' : '') + (base || 'Untitled') + ' — muralo';
+    // Only a page that would lose something asks: the question keeps a page out of the
+    // browser's back-forward cache.
+    if (doc.unsaved && !plain && !asking) window.addEventListener('beforeunload', askBeforeLeaving);
+    if ((!doc.unsaved || plain) && asking) window.removeEventListener('beforeunload', askBeforeLeaving);
+    asking = doc.unsaved && !plain;
+  }
+  muraloPage.onDocument = (doc) => showTitle(doc, false);
+
+  // Leaving with a changed picture all the same: it is kept as the recovered picture, as when
+  // the program ends.
+  window.addEventListener('pagehide', (e) => {
+    const p = muraloPage.program();
+    if (e.persisted || !p || p.ended || !p.document.unsaved) return;
+    p.module._muralo_web_last_words();
+    muraloPage.leave();
+    muraloFiles.flush();
+  });
+
+  // ---- Files ------------------------------------------------------------------------------
+
+  function option(value, text) {
+    const o = document.createElement('option');
+    o.value = value;
+    o.textContent = text;
+    return o;
+  }
+  function refreshFileList() {
+    const keep = fileList.value;
+    const { files, recovered } = muraloFiles.list();
+    fileList.textContent = '';
+    for (const n of files) fileList.appendChild(option(n, n));
+    if (recovered.length) {
+      const group = document.createElement('optgroup');
+      group.label = 'Recovered pictures';
+      for (const n of recovered) group.appendChild(option(n, n.substring(n.lastIndexOf('/') + 1)));
+      fileList.appendChild(group);
+    }
+    if ([...files, ...recovered].includes(keep)) fileList.value = keep;
+    $('download').disabled = files.length + recovered.length === 0;
+  }
+  muraloFiles.onChange((problem) => {
+    refreshFileList();
+    if (problem) showStatus(problem);
+  });
+
+  $('upload').addEventListener('click', () => $('upload-file').click());
+  $('upload-file').addEventListener('change', (e) => {
+    const files = [...e.target.files];
+    e.target.value = '';
+    Promise.all(files.map((f) => f.arrayBuffer().then((data) => muraloFiles.writeFile(f.name, new Uint8Array(data)))))
+      .then(() => showStatus(files.map((f) => '"' + f.name + '"').join(', ') + (files.length > 1 ? ' are' : ' is') +
+                             ' in the folder.'));
+  });
+
+  $('download').addEventListener('click', () => {
+    const name = fileList.value;
+    if (!name) return;
+    const a = document.createElement('a');
+    a.href = URL.createObjectURL(new Blob([muraloFiles.readFile(name)], { type: 'application/octet-stream' }));
+    a.download = name.substring(name.lastIndexOf('/') + 1);
+    document.body.appendChild(a);
+    a.click();
+    a.remove();
+    setTimeout(() => URL.revokeObjectURL(a.href), 1000);
+  });
+
+  // ---- Recovered pictures ----------------------------------------------------------------
+
+  // The newest picture kept when the program last ended with unsaved changes, offered at a
+  // start: opening it moves it into the folder under its own name and starts the program on it.
+  function offerRecovered() {
+    const { recovered } = muraloFiles.list();
+    if (recovered.length === 0) {
+      offer.hidden = true;
+      return;
+    }
+    const name = recovered[recovered.length - 1];
+    offer.dataset.name = name;
+    $('offer-name').textContent = name.substring(name.lastIndexOf('/') + 1);
+    offer.hidden = false;
+  }
+  $('offer-open').addEventListener('click', () => {
+    offer.hidden = true;
+    const name = offer.dataset.name;
+    const p = muraloPage.program();
+    // A picture changed in the meantime is kept first, as the program keeps it when it ends.
+    if (p && !p.ended && p.document.unsaved) p.module._muralo_web_last_words();
+    muraloPage.leave();
+    muraloFiles.detach().then(() => muraloFiles.moveIntoFolder(name)).then((moved) => {
+      showStatus('The recovered picture is "' + moved + '" in the folder.');
+      return start(['--', moved]);
+    }).then(() => canvas.focus({ preventScroll: true }));
+  });
+  $('offer-later').addEventListener('click', () => {
+    offer.hidden = true;
+  });
+  $('offer-discard').addEventListener('click', () => {
+    muraloFiles.remove(offer.dataset.name).then(offerRecovered);
+  });
+
+  // ---- Full screen, help and the keys -----------------------------------------------------
+
+  $('fullscreen').addEventListener('click', () => {
+    if (document.fullscreenElement) {
+      document.exitFullscreen();
+      return;
+    }
+    $('screen').requestFullscreen().then(() => {
+      canvas.focus({ preventScroll: true });
+      // With the keyboard locked, Esc reaches the program; holding it leaves full screen.
+      if (navigator.keyboard && navigator.keyboard.lock) navigator.keyboard.lock().catch(() => {});
+    }, () => showStatus('This browser does not show the page full screen.'));
+  });
+
+  function showHelp(open) {
+    help.hidden = !open;
+    helpToggle.setAttribute('aria-expanded', String(open));
+  }
+  helpToggle.addEventListener('click', () => showHelp(help.hidden));
+  document.addEventListener('keydown', (e) => {
+    if (e.key !== 'Escape' || help.hidden || muraloPage.screenHasKeys()) return;
+    e.preventDefault();
+    showHelp(false);
+    helpToggle.focus();
+  });
+
+  // F6 on the screen: the keys go back to the page, to its first control.
+  muraloPage.giveKeysBack = () => $('upload').focus();
+  document.addEventListener('focusin', () => {
+    document.body.classList.toggle('keys-in-screen', muraloPage.screenHasKeys());
+  });
+  document.addEventListener('focusout', (e) => {
+    if (!e.relatedTarget) document.body.classList.remove('keys-in-screen');
+  });
+
+  // ---- Offline ----------------------------------------------------------------------------
+
+  // The service worker keeps a copy of the page's files for a reload without the network.
+  muraloPage.offline = 'serviceWorker' in navigator
+    ? navigator.serviceWorker.register('muralo-sw.js').then(() => navigator.serviceWorker.ready, (e) => {
+      console.warn('muralo: no offline copy of the page: ' + e);
+    })
+    : Promise.resolve();
+
+  // ---- Start ------------------------------------------------------------------------------
+
+  start([]);
+  muraloFiles.ready.then(() => {
+    if (!muraloFiles.hasStorage()) {
+      showStatus('Files last until the page closes: this browser keeps none for the page (' +
+                 muraloFiles.storageProblem() + ').');
+    }
+  });
+  muraloPage.files = muraloFiles;
+})();
