@@ -224,7 +224,7 @@ var muraloPage = (function () {
                              ['ArrowRight', 'ArrowRight'], ['ArrowUp', 'ArrowUp'],
                              ['ArrowDown', 'ArrowDown'], ['Home', 'Home'], ['End', 'End']]);
   function keyOf(e) {
-    if (keyIds.has(e.code)) return e.code;
+    if (e.code && keyIds.has(e.code)) return e.code;
     if (namedKeys.has(e.key)) return namedKeys.get(e.key);
     return undefined;
   }

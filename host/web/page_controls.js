@@ -15,6 +15,7 @@
   const endedBox = $('ended');
   const offer = $('offer');
 
+  let storageNote = '';   // what the status line says while nothing else is to be said
   function showStatus(text) {
     status.textContent = text;
   }
@@ -27,6 +28,7 @@
     endedBox.hidden = true;
     document.body.classList.remove('ended');
     lastError = '';
+    showStatus(storageNote);
     showTitle({ name: '', unsaved: false }, true);
     starting = createMuralo({
       arguments: args,
@@ -55,7 +57,7 @@
     document.body.classList.add('ended');
     endedBox.hidden = false;
     showTitle({ name: '', unsaved: false }, true);
-    showStatus((said ? said + ' ' : '') + 'muralo has ended: the last screen stays; Start again starts it anew.');
+    showStatus((said ? said + ' ' : '') + 'muralo has ended.');
     if (muraloPage.screenHasKeys() || document.activeElement === document.body) $('restart').focus();
     refreshFileList();
   }
@@ -122,7 +124,6 @@
       fileList.appendChild(group);
     }
     if ([...files, ...recovered].includes(keep)) fileList.value = keep;
-    $('download').disabled = files.length + recovered.length === 0;
   }
   muraloFiles.onChange((problem) => {
     refreshFileList();
@@ -140,7 +141,10 @@
 
   $('download').addEventListener('click', () => {
     const name = fileList.value;
-    if (!name) return;
+    if (!name) {
+      showStatus('The folder holds no files yet: save a picture or upload one.');
+      return;
+    }
     const a = document.createElement('a');
     a.href = URL.createObjectURL(new Blob([muraloFiles.readFile(name)], { type: 'application/octet-stream' }));
     a.download = name.substring(name.lastIndexOf('/') + 1);
@@ -233,8 +237,9 @@
   start([]);
   muraloFiles.ready.then(() => {
     if (!muraloFiles.hasStorage()) {
-      showStatus('Files last until the page closes: this browser keeps none for the page (' +
-                 muraloFiles.storageProblem() + ').');
+      storageNote = 'Files last until the page closes: this browser keeps none for the page (' +
+                    muraloFiles.storageProblem() + ').';
+      showStatus(storageNote);
     }
   });
   muraloPage.files = muraloFiles;

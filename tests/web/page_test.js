@@ -258,7 +258,11 @@ describe('files', () => {
   // 3 x 2 pixels: the width and height bytes, then the rows.
   const tiny = Buffer.from([3, 2, 1, 2, 3, 4, 5, 6]);
   async function upload(page, name, bytes) {
-    const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.click('#upload')]);
+    // The file chooser is caught once the browser has been asked to: a round trip first.
+    const choosing = page.waitForEvent('filechooser');
+    await page.evaluate(() => 0);
+    await page.click('#upload');
+    const chooser = await choosing;
     await chooser.setFiles({ name, mimeType: 'application/octet-stream', buffer: bytes });
     await page.waitForFunction((n) => [...document.querySelectorAll('#files option')]
       .some((o) => o.value === n), name);

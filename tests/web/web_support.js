@@ -3,6 +3,7 @@
 // and key events at screen-pixel positions.
 'use strict';
 
+const assert = require('node:assert/strict');
 const fs = require('fs');
 const path = require('path');
 const { chromium } = require('playwright-core');
@@ -145,6 +146,45 @@ async function pressKey(page, key) {
   await settle(page);
 }
 
+// "Save as..." NAME, Enter, and the file written to the browser's storage.
+async function saveAs(page, name) {
+  const writes = await page.evaluate(() => muraloPage.files.writes);
+  await chooseItem(page, 'Save as...');
+  await typeText(page, name);
+  await pressKey(page, 'Enter');
+  await page.waitForFunction((n) => muraloPage.files.writes > n, writes, { timeout: 5000 });
+}
+
+// The files in the page's list, by their names in the folder.
+async function listedFiles(page) {
+  return page.evaluate(() => [...document.querySelectorAll('#files option')].map((o) => o.value));
+}
+
+// Nothing went to the console as an error and nothing was thrown, all the page's life.
+function assertNoErrors(page) {
+  assert.deepEqual(page.errors, [], 'console errors');
+}
+
+// ---- Touch ----------------------------------------------------------------------------
+
+// Fingers on the screen, through the browser's touch input: each a list of screen positions it
+// goes through, all of them down together; holdMs between the touch and the first move.
+async function touchScreen(page, fingers, holdMs = 0) {
+  const cdp = await page.context().newCDPSession(page);
+  const at = async (i) => Promise.all(fingers.map(async (f, id) => {
+    const p = await screenToPage(page, ...f[Math.min(i, f.length - 1)]);
+    return { x: p.x, y: p.y, id };
+  }));
+  const steps = Math.max(...fingers.map((f) => f.length));
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: await at(0) });
+  if (holdMs) await new Promise((r) => setTimeout(r, holdMs));
+  for (let i = 1; i < steps; ++i)
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: await at(i) });
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await cdp.detach();
+  await settle(page);
+}
+
 // The editor's layout: the grid's corner and cell size, the palette panel, the picture area.
 const grid = { x: 5, y: 15, cell: 8 };
 function gridCell(i, j) {
@@ -202,6 +242,7 @@ async function chooseItem(page, label) {
 module.exports = {
   webDir, desktopProgram, serveBuild, launchBrowser, openPage, waitForStart, settle,
   framebuffer, canvasPixels, canvasColourAt, pointer,
-  clickScreen, moveScreen, dragScreen, typeText, pressKey,
+  clickScreen, moveScreen, dragScreen, typeText, pressKey, saveAs, listedFiles, assertNoErrors,
+  touchScreen, screenToPage,
   gridCell, paletteCell, picturePixel, pictureArea, changedRows, menuTitles, chooseItem,
 };
