@@ -31,7 +31,8 @@
     showStatus(storageNote);
     showTitle({ name: '', unsaved: false }, true);
     starting = createMuralo({
-      arguments: args,
+      // The page offers recovered pictures itself, in its own controls.
+      arguments: ['--no-recovery-offer', ...args],
       thisProgram: '/bin/muralo',
       print: (text) => console.log(text),
       // What the program says on standard error (a kept picture, a missing data file) stays on

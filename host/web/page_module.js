@@ -9,10 +9,8 @@ muraloPage.attach({
 });
 
 (Module.preRun = Module.preRun || []).push(() => {
-  // The recovery folder inside the folder kept in storage, so a kept picture outlives the page;
-  // the page offers recovered pictures itself, in its own controls.
+  // The recovery folder inside the folder kept in storage, so a kept picture outlives the page.
   ENV.XDG_STATE_HOME = muraloFiles.stateHome;
-  ENV.MURALO_HOST_OFFERS_RECOVERY = '1';
   addRunDependency('muralo-folder');
   muraloFiles.attach(FS, (path) => PATH_FS.resolve(path)).then(() => {
     FS.chdir(muraloFiles.folder);
