@@ -406,6 +406,7 @@ var muraloPage = (function () {
     setTextWanted(false);
     muraloPage.frames = 0;
     muraloPage.firstFrame = 0;
+    muraloPage.starts++;
     return program;
   }
 
@@ -431,7 +432,7 @@ var muraloPage = (function () {
   }
 
   return {
-    frames: 0, firstFrame: 0, lastFrame: 0, framebuffer: 0, pointer: null,
+    frames: 0, firstFrame: 0, lastFrame: 0, framebuffer: 0, pointer: null, starts: 0,
     present, nextEvent, sleep, whenIdle, speaker, attach, leave,
     eventsWaiting: () => queue.length,
     program: () => program,

@@ -190,7 +190,7 @@ var muraloFiles = (function () {
   // The file system's calls that change a file, watched where they end. The paths the C
   // library passes are absolute; the page's own are too.
   function watch(FS, resolve) {
-    const close = FS.close, rename = FS.rename, unlink = FS.unlink, rmdir = FS.rmdir, mkdir = FS.mkdir;
+    const close = FS.close, rename = FS.rename;
     FS.close = function (stream) {
       const wrote = (stream.flags & 3) !== 0;
       const result = close.apply(this, arguments);
@@ -203,21 +203,14 @@ var muraloFiles = (function () {
       changed(resolve(to));
       return result;
     };
-    FS.unlink = function (path) {
-      const result = unlink.apply(this, arguments);
-      changed(resolve(path));
-      return result;
-    };
-    FS.rmdir = function (path) {
-      const result = rmdir.apply(this, arguments);
-      changed(resolve(path));
-      return result;
-    };
-    FS.mkdir = function (path) {
-      const result = mkdir.apply(this, arguments);
-      changed(resolve(path));
-      return result;
-    };
+    for (const name of ['unlink', 'rmdir', 'mkdir']) {
+      const call = FS[name];
+      FS[name] = function (path) {
+        const result = call.apply(this, arguments);
+        changed(resolve(path));
+        return result;
+      };
+    }
   }
 
   // What the changed paths hold now, as one write: a path that is gone takes everything under

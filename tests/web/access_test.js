@@ -4,20 +4,13 @@
 // Run by ctest as `node --test access_test.js` with MURALO_WEB_DIR (the page's build folder).
 'use strict';
 
-const { test, before, after } = require('node:test');
+const { test } = require('node:test');
 const assert = require('node:assert/strict');
 
 const web = require('./web_support');
 
-let site, browser;
-before(async () => {
-  site = await web.serveBuild();
-  browser = await web.launchBrowser();
-});
-after(async () => {
-  if (browser) await browser.close();
-  if (site) site.server.close();
-});
+const run = web.servedBuild();
+const withPage = (fn, options) => web.withPage(run.browser, run.site.url, fn, options);
 
 // The colour the palette marker (a colour-15 outline) is on.
 async function markedColour(page) {
@@ -31,130 +24,102 @@ async function markedColour(page) {
 
 const focused = (page) => page.evaluate(() => document.activeElement.id || document.activeElement.tagName);
 
-test('Tab reaches every control and the screen; Enter uses them; Esc closes Help', async () => {
-  const { page } = await web.openPage(browser, site.url);
-  try {
-    const order = [];
-    for (let i = 0; i < 6; ++i) {
-      await page.keyboard.press('Tab');
-      order.push(await focused(page));
-    }
-    assert.deepEqual(order, ['upload', 'files', 'download', 'fullscreen', 'help-toggle', 'CANVAS']);
-
-    await page.focus('#help-toggle');
-    await page.keyboard.press('Enter');
-    assert.equal(await page.isVisible('#help'), true);
-    assert.equal(await page.getAttribute('#help-toggle', 'aria-expanded'), 'true');
-    await page.keyboard.press('Escape');
-    assert.equal(await page.isVisible('#help'), false);
-    assert.equal(await page.getAttribute('#help-toggle', 'aria-expanded'), 'false');
-    assert.equal(await focused(page), 'help-toggle');
-
-    await page.focus('#upload');
-    // The file chooser is caught once the browser has been asked to: a round trip first.
-    const choosing = page.waitForEvent('filechooser');
-    await page.evaluate(() => 0);
-    await page.keyboard.press('Enter');
-    const chooser = await choosing;
-    assert.equal(chooser.isMultiple(), true);
-
-    // The download of a file chosen with the keys.
-    await chooser.setFiles({ name: 'DOT.PIC', mimeType: 'application/octet-stream', buffer: Buffer.from([1, 1, 7]) });
-    await page.waitForFunction(() => document.querySelector('#files option[value="DOT.PIC"]'));
-    await page.focus('#download');
-    const [download] = await Promise.all([page.waitForEvent('download'), page.keyboard.press('Enter')]);
-    assert.equal(download.suggestedFilename(), 'DOT.PIC');
-    web.assertNoErrors(page);
-  } finally {
-    await page.close();
-  }
-});
-
-test('the screen takes the keys when Tab reaches it, shows it, and F6 gives them back', async () => {
-  const { page } = await web.openPage(browser, site.url);
-  try {
-    const hint = () => page.isVisible('#keys-hint');
-    await page.focus('#help-toggle');
-    assert.equal(await hint(), false);
+test('Tab reaches every control and the screen; Enter uses them; Esc closes Help', () => withPage(async (page) => {
+  const order = [];
+  for (let i = 0; i < 6; ++i) {
     await page.keyboard.press('Tab');
-    assert.equal(await focused(page), 'CANVAS');
-    assert.equal(await hint(), true, 'the page shows that the screen has the keys');
-    await web.pressKey(page, 'ArrowRight');
-    assert.equal(await markedColour(page), 16, 'a key reached the editor without a click');
-    // Tab is the editor's own key there: it takes the colour under the pointer (the empty
-    // grid's 0), and the focus stays.
-    await web.pressKey(page, 'Tab');
-    assert.equal(await focused(page), 'CANVAS');
-    assert.equal(await markedColour(page), 0);
-
-    await web.pressKey(page, 'F6');
-    assert.equal(await focused(page), 'upload');
-    assert.equal(await hint(), false);
-    await web.pressKey(page, 'ArrowRight');
-    assert.equal(await markedColour(page), 0, 'keys stay with the page');
-
-    // A click gives the keys to the screen as well.
-    await web.clickScreen(page, 210, 150);
-    assert.equal(await focused(page), 'CANVAS');
-    await web.pressKey(page, 'ArrowRight');
-    assert.equal(await markedColour(page), 1);
-    web.assertNoErrors(page);
-  } finally {
-    await page.close();
+    order.push(await focused(page));
   }
-});
+  assert.deepEqual(order, ['upload', 'files', 'download', 'fullscreen', 'help-toggle', 'CANVAS']);
 
-test('controls have names, the status line is live, the icons and the manifest are there', async () => {
-  const { page } = await web.openPage(browser, site.url);
-  try {
-    const unnamed = await page.evaluate(() => [...document.querySelectorAll('button, select, canvas, input:not([type=file])')]
-      .filter((e) => !(e.getAttribute('aria-label') || e.textContent.trim())).map((e) => e.outerHTML));
-    assert.deepEqual(unnamed, []);
-    assert.equal(await page.getAttribute('#status', 'aria-live'), 'polite');
+  await page.focus('#help-toggle');
+  await page.keyboard.press('Enter');
+  assert.equal(await page.isVisible('#help'), true);
+  assert.equal(await page.getAttribute('#help-toggle', 'aria-expanded'), 'true');
+  await page.keyboard.press('Escape');
+  assert.equal(await page.isVisible('#help'), false);
+  assert.equal(await page.getAttribute('#help-toggle', 'aria-expanded'), 'false');
+  assert.equal(await focused(page), 'help-toggle');
 
-    // Each icon is a PNG of the size it claims (the width and height in its header).
-    const pngSize = (bytes) => [bytes.readUInt32BE(16), bytes.readUInt32BE(20)];
-    const base = site.url.replace(/muralo\.html$/, '');
-    for (const href of await page.$$eval('link[rel~=icon]', (ls) => ls.map((l) => [l.getAttribute('href'), l.sizes.value]))) {
-      const r = await page.request.get(base + href[0]);
-      assert.equal(r.headers()['content-type'], 'image/png', href[0]);
-      assert.deepEqual(pngSize(await r.body()), href[1].split('x').map(Number), href[0]);
+  await page.focus('#upload');
+  const chooser = await web.fileChooser(page, () => page.keyboard.press('Enter'));
+  assert.equal(chooser.isMultiple(), true);
+
+  // The download of a file chosen with the keys.
+  await chooser.setFiles({ name: 'DOT.PIC', mimeType: 'application/octet-stream', buffer: Buffer.from([1, 1, 7]) });
+  await page.waitForFunction(() => document.querySelector('#files option[value="DOT.PIC"]'));
+  await page.focus('#download');
+  const [download] = await Promise.all([page.waitForEvent('download'), page.keyboard.press('Enter')]);
+  assert.equal(download.suggestedFilename(), 'DOT.PIC');
+}));
+
+test('the screen takes the keys when Tab reaches it, shows it, and F6 gives them back', () => withPage(async (page) => {
+  const hint = () => page.isVisible('#keys-hint');
+  await page.focus('#help-toggle');
+  assert.equal(await hint(), false);
+  await page.keyboard.press('Tab');
+  assert.equal(await focused(page), 'CANVAS');
+  assert.equal(await hint(), true, 'the page shows that the screen has the keys');
+  await web.pressKey(page, 'ArrowRight');
+  assert.equal(await markedColour(page), 16, 'a key reached the editor without a click');
+  // Tab is the editor's own key there: it takes the colour under the pointer (the empty
+  // grid's 0), and the focus stays.
+  await web.pressKey(page, 'Tab');
+  assert.equal(await focused(page), 'CANVAS');
+  assert.equal(await markedColour(page), 0);
+
+  await web.pressKey(page, 'F6');
+  assert.equal(await focused(page), 'upload');
+  assert.equal(await hint(), false);
+  await web.pressKey(page, 'ArrowRight');
+  assert.equal(await markedColour(page), 0, 'keys stay with the page');
+
+  // A click gives the keys to the screen as well.
+  await web.clickScreen(page, 210, 150);
+  assert.equal(await focused(page), 'CANVAS');
+  await web.pressKey(page, 'ArrowRight');
+  assert.equal(await markedColour(page), 1);
+}));
+
+test('controls have names, the status line is live, the icons and the manifest are there', () => withPage(async (page) => {
+  const unnamed = await page.evaluate(() => [...document.querySelectorAll('button, select, canvas, input:not([type=file])')]
+    .filter((e) => !(e.getAttribute('aria-label') || e.textContent.trim())).map((e) => e.outerHTML));
+  assert.deepEqual(unnamed, []);
+  assert.equal(await page.getAttribute('#status', 'aria-live'), 'polite');
+
+  // Each icon is a PNG of the size it claims (the width and height in its header).
+  const pngSize = (bytes) => [bytes.readUInt32BE(16), bytes.readUInt32BE(20)];
+  const base = run.site.url.replace(/muralo\.html$/, '');
+  for (const href of await page.$$eval('link[rel~=icon]', (ls) => ls.map((l) => [l.getAttribute('href'), l.sizes.value]))) {
+    const r = await page.request.get(base + href[0]);
+    assert.equal(r.headers()['content-type'], 'image/png', href[0]);
+    assert.deepEqual(pngSize(await r.body()), href[1].split('x').map(Number), href[0]);
+  }
+  const manifest = await (await page.request.get(base + await page.getAttribute('link[rel=manifest]', 'href'))).json();
+  assert.equal(manifest.display, 'standalone');
+  const sizes = [];
+  for (const icon of manifest.icons) {
+    const body = await (await page.request.get(base + icon.src)).body();
+    assert.deepEqual(pngSize(body), icon.sizes.split('x').map(Number), icon.src);
+    sizes.push(icon.sizes);
+  }
+  assert.deepEqual(sizes, ['192x192', '512x512'], 'the sizes an installable page needs');
+}));
+
+test('clicks and keys make no audio context: it waits for the program to sound the speaker', () => withPage(async (page) => {
+  await web.clickScreen(page, ...web.paletteCell(9));
+  await web.clickScreen(page, ...web.gridCell(2, 2));
+  await web.pressKey(page, 'ArrowRight');
+  assert.equal(await page.evaluate(() => window.audioContextsMade), 0);
+}, {
+  init: () => {
+  window.audioContextsMade = 0;
+  const Real = window.AudioContext;
+  window.AudioContext = class extends Real {
+    constructor(...args) {
+      super(...args);
+      window.audioContextsMade++;
     }
-    const manifest = await (await page.request.get(base + await page.getAttribute('link[rel=manifest]', 'href'))).json();
-    assert.equal(manifest.display, 'standalone');
-    const sizes = [];
-    for (const icon of manifest.icons) {
-      const body = await (await page.request.get(base + icon.src)).body();
-      assert.deepEqual(pngSize(body), icon.sizes.split('x').map(Number), icon.src);
-      sizes.push(icon.sizes);
-    }
-    assert.deepEqual(sizes, ['192x192', '512x512'], 'the sizes an installable page needs');
-    web.assertNoErrors(page);
-  } finally {
-    await page.close();
-  }
-});
-
-test('clicks and keys make no audio context: it waits for the program to sound the speaker', async () => {
-  const context = await browser.newContext();
-  await context.addInitScript(() => {
-    window.audioContextsMade = 0;
-    const Real = window.AudioContext;
-    window.AudioContext = class extends Real {
-      constructor(...args) {
-        super(...args);
-        window.audioContextsMade++;
-      }
-    };
-  });
-  try {
-    const { page } = await web.openPage(context, site.url);
-    await web.clickScreen(page, ...web.paletteCell(9));
-    await web.clickScreen(page, ...web.gridCell(2, 2));
-    await web.pressKey(page, 'ArrowRight');
-    assert.equal(await page.evaluate(() => window.audioContextsMade), 0);
-    web.assertNoErrors(page);
-  } finally {
-    await context.close();
-  }
-});
+  };
+  },
+}));

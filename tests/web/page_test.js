@@ -4,7 +4,7 @@
 // MURALO (the desktop program, for its start-up frame).
 'use strict';
 
-const { describe, test, before, after } = require('node:test');
+const { describe, test } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('fs');
 const os = require('os');
@@ -13,17 +13,7 @@ const { execFileSync } = require('child_process');
 
 const web = require('./web_support');
 
-let site;     // { server, url }
-let browser;
-
-before(async () => {
-  site = await web.serveBuild();
-  browser = await web.launchBrowser();
-});
-after(async () => {
-  if (browser) await browser.close();
-  if (site) site.server.close();
-});
+const run = web.servedBuild();
 
 // The desktop program's screen and colour registers once it has started, through its script
 // host ("dump FILE").
@@ -49,7 +39,7 @@ function shownColour(c) {
 describe('start-up', () => {
   test('the first screen is the desktop\'s, byte for byte, and the canvas shows it', async () => {
     const want = desktopStartup();
-    const { page, requests } = await web.openPage(browser, site.url);
+    const { page, requests } = await web.openPage(run.browser, run.site.url);
     try {
       assert.deepEqual(await web.framebuffer(page), want.screen);
       // Every canvas pixel is its colour register widened to 8 bits, except under the pointer.
@@ -66,14 +56,14 @@ describe('start-up', () => {
       }
       assert.equal(wrong, 0, `${wrong} canvas pixels differ from the colour registers, first at ${first}`);
       // The page fetched its own files only.
-      for (const r of requests) assert.ok(r.startsWith(site.url.replace(/muralo\.html$/, '')), r);
+      for (const r of requests) assert.ok(r.startsWith(run.site.url.replace(/muralo\.html$/, '')), r);
     } finally {
       await page.close();
     }
   });
 
   test('the canvas fills its box at a whole scale, centred', async () => {
-    const { page } = await web.openPage(browser, site.url, { width: 1100, height: 700 });
+    const { page } = await web.openPage(run.browser, run.site.url, { width: 1100, height: 700 });
     try {
       const fit = await page.evaluate(() => {
         const c = document.querySelector('canvas').getBoundingClientRect();
@@ -96,7 +86,7 @@ describe('start-up', () => {
 
 describe('editing', () => {
   test('pick a colour, draw with the pencil, draw a line', async () => {
-    const { page } = await web.openPage(browser, site.url);
+    const { page } = await web.openPage(run.browser, run.site.url);
     try {
       const before = await web.framebuffer(page);
       await web.clickScreen(page, ...web.paletteCell(9));
@@ -130,7 +120,7 @@ describe('editing', () => {
   });
 
   test('keys reach the machine by position: arrows move the palette marker, Tab takes a colour', async () => {
-    const { page } = await web.openPage(browser, site.url);
+    const { page } = await web.openPage(run.browser, run.site.url);
     try {
       // The marker is a colour-15 outline around a palette cell; the others are framed in 8.
       const marker = (screen, c) => {
@@ -158,7 +148,7 @@ describe('editing', () => {
   });
 
   test('a key held down repeats at the machine\'s own rate; the browser\'s repeats type nothing', async () => {
-    const { page } = await web.openPage(browser, site.url);
+    const { page } = await web.openPage(run.browser, run.site.url);
     try {
       // The colour the palette marker (a colour-15 outline) is on.
       const markedColour = async () => {
@@ -191,7 +181,7 @@ describe('editing', () => {
   });
 
   test('Esc ends the editor, as on the desktop, and the page says so', async () => {
-    const { page } = await web.openPage(browser, site.url);
+    const { page } = await web.openPage(run.browser, run.site.url);
     try {
       await web.clickScreen(page, 210, 150);
       await page.keyboard.press('Escape');
@@ -203,7 +193,7 @@ describe('editing', () => {
   });
 
   test('a menu opens over the screen and closing it restores what was under it', async () => {
-    const { page } = await web.openPage(browser, site.url);
+    const { page } = await web.openPage(run.browser, run.site.url);
     try {
       const before = await web.framebuffer(page);
       const titles = web.menuTitles();
@@ -224,8 +214,8 @@ describe('files', () => {
   // The raw format, and PNG (an indexed PNG with the colours) for a name that ends in .png.
   for (const [name, magic] of [['KEPT.PIC', [2, 2]], ['KEPT.PNG', [0x89, 0x50, 0x4E, 0x47]]]) {
     test(`"Save as..." ${name} keeps the picture across a reload; "Load" brings it back`, async () => {
-      const context = await browser.newContext();
-      const { page } = await web.openPage(context, site.url);
+      const context = await run.browser.newContext();
+      const { page } = await web.openPage(context, run.site.url);
       try {
         // Once loaded the page needs no network: drawing and saving work offline.
         await context.setOffline(true);
@@ -258,11 +248,7 @@ describe('files', () => {
   // 3 x 2 pixels: the width and height bytes, then the rows.
   const tiny = Buffer.from([3, 2, 1, 2, 3, 4, 5, 6]);
   async function upload(page, name, bytes) {
-    // The file chooser is caught once the browser has been asked to: a round trip first.
-    const choosing = page.waitForEvent('filechooser');
-    await page.evaluate(() => 0);
-    await page.click('#upload');
-    const chooser = await choosing;
+    const chooser = await web.fileChooser(page, () => page.click('#upload'));
     await chooser.setFiles({ name, mimeType: 'application/octet-stream', buffer: bytes });
     await page.waitForFunction((n) => [...document.querySelectorAll('#files option')]
       .some((o) => o.value === n), name);
@@ -275,8 +261,8 @@ describe('files', () => {
   }
 
   test('an uploaded file stays in the folder across a reload and downloads unchanged', async () => {
-    const context = await browser.newContext({ acceptDownloads: true });
-    const { page } = await web.openPage(context, site.url);
+    const context = await run.browser.newContext({ acceptDownloads: true });
+    const { page } = await web.openPage(context, run.site.url);
     try {
       const writes = await page.evaluate(() => muraloPage.files.writes);
       await upload(page, 'TINY.PIC', tiny);
@@ -290,8 +276,8 @@ describe('files', () => {
   });
 
   test('an uploaded picture loads into the editor; what it saves downloads', async () => {
-    const context = await browser.newContext({ acceptDownloads: true });
-    const { page } = await web.openPage(context, site.url);
+    const context = await run.browser.newContext({ acceptDownloads: true });
+    const { page } = await web.openPage(context, run.site.url);
     try {
       await upload(page, 'TINY.PIC', tiny);
       await web.chooseItem(page, 'Load');

@@ -4,6 +4,7 @@
 'use strict';
 
 const assert = require('node:assert/strict');
+const { before, after } = require('node:test');
 const fs = require('fs');
 const path = require('path');
 const { chromium } = require('playwright-core');
@@ -41,6 +42,21 @@ function launchBrowser() {
   return chromium.launch({ executablePath: chromiumPath(), args });
 }
 
+// The build served and chromium launched for the tests of one file: the object's site
+// ({ server, url }) and browser are there from before the first test on.
+function servedBuild() {
+  const run = { site: null, browser: null };
+  before(async () => {
+    run.site = await serveBuild();
+    run.browser = await launchBrowser();
+  });
+  after(async () => {
+    if (run.browser) await run.browser.close();
+    if (run.site) run.site.server.close();
+  });
+  return run;
+}
+
 // Waits until the program has drawn its first frame and gone idle.
 async function waitForStart(page) {
   await page.waitForFunction(() => typeof muraloPage === 'object' && muraloPage.frames > 0,
@@ -67,6 +83,31 @@ async function openPage(owner, url, viewport = { width: 1280, height: 720 }) {
   await page.goto(url);
   await waitForStart(page);
   return { page, requests };
+}
+
+// A page of a context of its own (its own storage), the editor started: fn(page, context) runs
+// on it, nothing may have gone to the console as an error, and the context goes. options are
+// the context's, with init, a script run before the page's own.
+async function withPage(browser, url, fn, options = {}) {
+  const { init, ...contextOptions } = options;
+  const context = await browser.newContext(contextOptions);
+  try {
+    if (init) await context.addInitScript(init);
+    const { page } = await openPage(context, url);
+    await fn(page, context);
+    assertNoErrors(page);
+  } finally {
+    await context.close();
+  }
+}
+
+// Does what starts the program anew in the page (Start again, opening a recovered picture)
+// and waits until that start is up.
+async function startedBy(page, action) {
+  const starts = await page.evaluate(() => muraloPage.starts);
+  await action();
+  await page.waitForFunction((n) => muraloPage.starts > n, starts, { timeout: 10000 });
+  await waitForStart(page);
 }
 
 async function framebuffer(page) {
@@ -155,6 +196,15 @@ async function saveAs(page, name) {
   await page.waitForFunction((n) => muraloPage.files.writes > n, writes, { timeout: 5000 });
 }
 
+// The file chooser that action (a click or a key on Upload) opens. The browser catches it only
+// once it has been asked to, so a round trip to the page comes first.
+async function fileChooser(page, action) {
+  const choosing = page.waitForEvent('filechooser');
+  await page.evaluate(() => 0);
+  await action();
+  return choosing;
+}
+
 // The files in the page's list, by their names in the folder.
 async function listedFiles(page) {
   return page.evaluate(() => [...document.querySelectorAll('#files option')].map((o) => o.value));
@@ -240,9 +290,9 @@ async function chooseItem(page, label) {
 }
 
 module.exports = {
-  webDir, desktopProgram, serveBuild, launchBrowser, openPage, waitForStart, settle,
+  webDir, desktopProgram, serveBuild, launchBrowser, servedBuild, openPage, withPage, startedBy, waitForStart, settle,
   framebuffer, canvasPixels, canvasColourAt, pointer,
-  clickScreen, moveScreen, dragScreen, typeText, pressKey, saveAs, listedFiles, assertNoErrors,
+  clickScreen, moveScreen, dragScreen, typeText, pressKey, saveAs, fileChooser, listedFiles, assertNoErrors,
   touchScreen, screenToPage,
   gridCell, paletteCell, picturePixel, pictureArea, changedRows, menuTitles, chooseItem,
 };
