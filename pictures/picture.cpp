@@ -2,8 +2,10 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "graphics/graphics.h"
-#include "pictures/pictures.h"
+#include <muralo/graphics.h>
+#include <muralo/pictures.h>
+
+#include "graphics/write_mode.h"
 
 namespace muralo {
 
@@ -105,6 +107,10 @@ void loadpic(uint8_t* image, int16_t arraysize, const char* filename) {
         static_cast<void>(got); // a short file leaves the rest of the buffer as it was
     }
     std::fclose(f);
+}
+
+bool whole_picture_file(std::span<const uint8_t> bytes) {
+    return bytes.size() >= 2 && bytes.size() == std::size_t{bytes[0]} * bytes[1] + 2;
 }
 
 } // namespace muralo

@@ -3,8 +3,9 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include "palclass.h"
-#include "pictures/png.h"
+#include <muralo/palettes.h>
+#include <muralo/png.h>
+
 #include "support/png_fixture.h"
 
 namespace {
@@ -285,6 +286,26 @@ TEST(PngReader, RefusesDeepLargeDamagedAndTruncatedFiles) {
     std::vector<uint8_t> claims(good.begin(), good.end() - 12);
     claims.insert(claims.end(), {0x67, 0x41, 0x00, 0x25, 't', 'E', 'X', 't', 'a', 'b'});
     read(claims, current, muralo::PNG_DAMAGED);
+}
+
+// What a save takes for a whole PNG when it finds one at its temporary's name: every part of
+// the file from the signature to the end of IEND, and nothing after it.
+TEST(PngLayout, AWholePngRunsFromItsSignatureToTheEndOfIend) {
+    const std::vector<uint8_t> pic = picture_of(6, 5, 3);
+    const std::vector<uint8_t> good = muralo::picture_to_png(pic.data(), six_bit_palette(1));
+    EXPECT_TRUE(muralo::whole_png(good));
+    for (std::size_t cut : {std::size_t{0}, std::size_t{8}, std::size_t{33}, good.size() - 12,
+                            good.size() - 1}) {
+        const std::vector<uint8_t> part(good.begin(), good.begin() + static_cast<long>(cut));
+        EXPECT_FALSE(muralo::whole_png(part)) << "cut at " << cut;
+    }
+    std::vector<uint8_t> longer = good;
+    longer.push_back(0);
+    EXPECT_FALSE(muralo::whole_png(longer));
+    std::vector<uint8_t> unsigned_png = good;
+    unsigned_png[1] = 'p';
+    EXPECT_FALSE(muralo::whole_png(unsigned_png));
+    EXPECT_FALSE(muralo::whole_png(pic));
 }
 
 } // namespace
