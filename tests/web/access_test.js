@@ -9,8 +9,9 @@ const assert = require('node:assert/strict');
 
 const web = require('./web_support');
 
-const run = web.servedBuild();
-const withPage = (fn, options) => web.withPage(run.browser, run.site.url, fn, options);
+let site, browser;
+web.aroundTests((s, b) => { site = s; browser = b; });
+const withPage = (fn, options) => web.withPage(browser, site.url, fn, options);
 
 // The colour the palette marker (a colour-15 outline) is on.
 async function markedColour(page) {
@@ -89,7 +90,7 @@ test('controls have names, the status line is live, the icons and the manifest a
 
   // Each icon is a PNG of the size it claims (the width and height in its header).
   const pngSize = (bytes) => [bytes.readUInt32BE(16), bytes.readUInt32BE(20)];
-  const base = run.site.url.replace(/muralo\.html$/, '');
+  const base = site.url.replace(/muralo\.html$/, '');
   for (const href of await page.$$eval('link[rel~=icon]', (ls) => ls.map((l) => [l.getAttribute('href'), l.sizes.value]))) {
     const r = await page.request.get(base + href[0]);
     assert.equal(r.headers()['content-type'], 'image/png', href[0]);

@@ -13,7 +13,9 @@ const { execFileSync } = require('child_process');
 
 const web = require('./web_support');
 
-const run = web.servedBuild();
+let site;     // { server, url }
+let browser;
+web.aroundTests((s, b) => { site = s; browser = b; });
 
 // The desktop program's screen and colour registers once it has started, through its script
 // host ("dump FILE").
@@ -39,7 +41,7 @@ function shownColour(c) {
 describe('start-up', () => {
   test('the first screen is the desktop\'s, byte for byte, and the canvas shows it', async () => {
     const want = desktopStartup();
-    const { page, requests } = await web.openPage(run.browser, run.site.url);
+    const { page, requests } = await web.openPage(browser, site.url);
     try {
       assert.deepEqual(await web.framebuffer(page), want.screen);
       // Every canvas pixel is its colour register widened to 8 bits, except under the pointer.
@@ -56,14 +58,14 @@ describe('start-up', () => {
       }
       assert.equal(wrong, 0, `${wrong} canvas pixels differ from the colour registers, first at ${first}`);
       // The page fetched its own files only.
-      for (const r of requests) assert.ok(r.startsWith(run.site.url.replace(/muralo\.html$/, '')), r);
+      for (const r of requests) assert.ok(r.startsWith(site.url.replace(/muralo\.html$/, '')), r);
     } finally {
       await page.close();
     }
   });
 
   test('the canvas fills its box at a whole scale, centred', async () => {
-    const { page } = await web.openPage(run.browser, run.site.url, { width: 1100, height: 700 });
+    const { page } = await web.openPage(browser, site.url, { width: 1100, height: 700 });
     try {
       const fit = await page.evaluate(() => {
         const c = document.querySelector('canvas').getBoundingClientRect();
@@ -86,7 +88,7 @@ describe('start-up', () => {
 
 describe('editing', () => {
   test('pick a colour, draw with the pencil, draw a line', async () => {
-    const { page } = await web.openPage(run.browser, run.site.url);
+    const { page } = await web.openPage(browser, site.url);
     try {
       const before = await web.framebuffer(page);
       await web.clickScreen(page, ...web.paletteCell(9));
@@ -102,25 +104,17 @@ describe('editing', () => {
       await web.dragScreen(page, web.gridCell(3, 4), web.gridCell(10, 4));
       await web.dragScreen(page, web.gridCell(3, 6), web.gridCell(7, 10));
       screen = await web.framebuffer(page);
-      const want = new Set(['1,1']);
-      for (let i = 3; i <= 10; ++i) want.add(`${i},4`);
-      for (let k = 0; k <= 4; ++k) want.add(`${3 + k},${6 + k}`);
-      const wrong = [];
-      for (let j = 0; j < 20; ++j) {
-        for (let i = 0; i < 24; ++i) {
-          const got = web.picturePixel(screen, i, j);
-          const expect = want.has(`${i},${j}`) ? 9 : web.picturePixel(before, i, j);
-          if (got !== expect) wrong.push(`(${i}, ${j}) is ${got}, expected ${expect}`);
-        }
-      }
-      assert.deepEqual(wrong, []);
+      const painted = ['1,1'];
+      for (let i = 3; i <= 10; ++i) painted.push(`${i},4`);
+      for (let k = 0; k <= 4; ++k) painted.push(`${3 + k},${6 + k}`);
+      assert.deepEqual(web.pictureDifferences(before, screen, painted, 9), []);
     } finally {
       await page.close();
     }
   });
 
   test('keys reach the machine by position: arrows move the palette marker, Tab takes a colour', async () => {
-    const { page } = await web.openPage(run.browser, run.site.url);
+    const { page } = await web.openPage(browser, site.url);
     try {
       // The marker is a colour-15 outline around a palette cell; the others are framed in 8.
       const marker = (screen, c) => {
@@ -148,7 +142,7 @@ describe('editing', () => {
   });
 
   test('a key held down repeats at the machine\'s own rate; the browser\'s repeats type nothing', async () => {
-    const { page } = await web.openPage(run.browser, run.site.url);
+    const { page } = await web.openPage(browser, site.url);
     try {
       // The colour the palette marker (a colour-15 outline) is on.
       const markedColour = async () => {
@@ -181,7 +175,7 @@ describe('editing', () => {
   });
 
   test('Esc ends the editor, as on the desktop, and the page says so', async () => {
-    const { page } = await web.openPage(run.browser, run.site.url);
+    const { page } = await web.openPage(browser, site.url);
     try {
       await web.clickScreen(page, 210, 150);
       await page.keyboard.press('Escape');
@@ -193,7 +187,7 @@ describe('editing', () => {
   });
 
   test('a menu opens over the screen and closing it restores what was under it', async () => {
-    const { page } = await web.openPage(run.browser, run.site.url);
+    const { page } = await web.openPage(browser, site.url);
     try {
       const before = await web.framebuffer(page);
       const titles = web.menuTitles();
@@ -214,8 +208,8 @@ describe('files', () => {
   // The raw format, and PNG (an indexed PNG with the colours) for a name that ends in .png.
   for (const [name, magic] of [['KEPT.PIC', [2, 2]], ['KEPT.PNG', [0x89, 0x50, 0x4E, 0x47]]]) {
     test(`"Save as..." ${name} keeps the picture across a reload; "Load" brings it back`, async () => {
-      const context = await run.browser.newContext();
-      const { page } = await web.openPage(context, run.site.url);
+      const context = await browser.newContext();
+      const { page } = await web.openPage(context, site.url);
       try {
         // Once loaded the page needs no network: drawing and saving work offline.
         await context.setOffline(true);
@@ -261,8 +255,8 @@ describe('files', () => {
   }
 
   test('an uploaded file stays in the folder across a reload and downloads unchanged', async () => {
-    const context = await run.browser.newContext({ acceptDownloads: true });
-    const { page } = await web.openPage(context, run.site.url);
+    const context = await browser.newContext({ acceptDownloads: true });
+    const { page } = await web.openPage(context, site.url);
     try {
       const writes = await page.evaluate(() => muraloPage.files.writes);
       await upload(page, 'TINY.PIC', tiny);
@@ -276,8 +270,8 @@ describe('files', () => {
   });
 
   test('an uploaded picture loads into the editor; what it saves downloads', async () => {
-    const context = await run.browser.newContext({ acceptDownloads: true });
-    const { page } = await web.openPage(context, run.site.url);
+    const context = await browser.newContext({ acceptDownloads: true });
+    const { page } = await web.openPage(context, site.url);
     try {
       await upload(page, 'TINY.PIC', tiny);
       await web.chooseItem(page, 'Load');

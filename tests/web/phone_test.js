@@ -9,12 +9,13 @@ const assert = require('node:assert/strict');
 
 const web = require('./web_support');
 
-const run = web.servedBuild();
+let site, browser;
+web.aroundTests((s, b) => { site = s; browser = b; });
 
 const portrait = { width: 390, height: 844 }, landscape = { width: 844, height: 390 };
 
 // A phone of 390 x 844 CSS pixels, at three device pixels each, held either way up.
-const onPhone = (viewport, fn) => web.withPage(run.browser, run.site.url, fn,
+const onPhone = (viewport, fn) => web.withPage(browser, site.url, fn,
                                                { viewport, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
 
 const tap = (page, x, y) => web.touchScreen(page, [[[x, y]]]);

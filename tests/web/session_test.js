@@ -9,8 +9,9 @@ const assert = require('node:assert/strict');
 
 const web = require('./web_support');
 
-const run = web.servedBuild();
-const withPage = (fn) => web.withPage(run.browser, run.site.url, fn);
+let site, browser;
+web.aroundTests((s, b) => { site = s; browser = b; });
+const withPage = (fn) => web.withPage(browser, site.url, fn);
 
 async function drawDots(page) {
   await web.clickScreen(page, ...web.paletteCell(40));

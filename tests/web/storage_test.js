@@ -13,8 +13,9 @@ const { serve } = require('../../tools/serve_web.js');
 
 const web = require('./web_support');
 
-const run = web.servedBuild();
-const withPage = (fn, options) => web.withPage(run.browser, run.site.url, fn, options);
+let site, browser;
+web.aroundTests((s, b) => { site = s; browser = b; });
+const withPage = (fn, options) => web.withPage(browser, site.url, fn, options);
 
 // A dot of colour c at grid cell (i, 0), so that pictures saved by different tabs differ.
 async function drawDot(page, c, i) {
@@ -28,7 +29,7 @@ async function stored(page, name) {
 
 describe('tabs', () => {
   test('tabs that save different names keep both; the same name keeps the later save', () => withPage(async (a, context) => {
-    const tab = async () => (await web.openPage(context, run.site.url)).page;
+    const tab = async () => (await web.openPage(context, site.url)).page;
     const b = await tab();
     await drawDot(a, 9, 0);
     await web.saveAs(a, 'ONE.PIC');
@@ -91,7 +92,7 @@ describe('offline', () => {
     fs.cpSync(web.webDir(), dir, { recursive: true, filter: (f) => !/CMake|native|\.a$/.test(f) });
     const own = await serve(dir);
     try {
-      await web.withPage(run.browser, own.url, async (page, context) => {
+      await web.withPage(browser, own.url, async (page, context) => {
         await page.evaluate(() => muraloPage.offline);
         const html = path.join(dir, 'muralo.html');
         fs.writeFileSync(html, fs.readFileSync(html, 'utf8').replace('<title>muralo</title>',
