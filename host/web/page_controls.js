@@ -1,12 +1,20 @@
 // The page around the screen: starting the program (and again once it ended), the file list,
 // upload and download, recovered pictures, the title and the question before leaving with
 // unsaved changes, full screen, help, the keys given back, and the offline copy of the page.
-// Runs after the program's module factory is defined (emscripten's --extern-post-js).
+// Runs after the program's module factory is defined (emscripten's --extern-post-js). A page
+// has the controls it wants (the game's has no files): the others are left out. The body says
+// which program it is and what it is started with (data-program, data-arguments).
 
 (function () {
   'use strict';
 
   const $ = (id) => document.getElementById(id);
+  const on = (id, type, handler) => {
+    const el = $(id);
+    if (el) el.addEventListener(type, handler);
+  };
+  const program = document.body.dataset.program || 'muralo';
+  const programArguments = (document.body.dataset.arguments || '').split(' ').filter((a) => a);
   const canvas = document.querySelector('canvas');
   const status = $('status');
   const fileList = $('files');
@@ -29,11 +37,10 @@
     document.body.classList.remove('ended');
     lastError = '';
     showStatus(storageNote);
-    showTitle({ name: '', unsaved: false }, true);
+    showTitle({ name: '', unsaved: false });
     starting = createMuralo({
-      // The page offers recovered pictures itself, in its own controls.
-      arguments: ['--no-recovery-offer', ...args],
-      thisProgram: '/bin/muralo',
+      arguments: [...programArguments, ...args],
+      thisProgram: '/bin/' + program,
       print: (text) => console.log(text),
       // What the program says on standard error (a kept picture, a missing data file) stays on
       // the status line.
@@ -44,7 +51,7 @@
       },
       onAbort: (what) => {
         muraloPage.leave();
-        ended('muralo stopped: ' + what + '.');
+        ended(program + ' stopped: ' + what + '.');
       },
     }).then(() => {
       refreshFileList();
@@ -57,8 +64,8 @@
   function ended(said) {
     document.body.classList.add('ended');
     endedBox.hidden = false;
-    showTitle({ name: '', unsaved: false }, true);
-    showStatus((said ? said + ' ' : '') + 'muralo has ended.');
+    showTitle({ name: '', unsaved: false });
+    showStatus((said ? said + ' ' : '') + program + ' has ended.');
     if (muraloPage.screenHasKeys() || document.activeElement === document.body) $('restart').focus();
     refreshFileList();
   }
@@ -73,7 +80,7 @@
     }
     return muraloFiles.detach().then(() => start(args));
   }
-  $('restart').addEventListener('click', () => {
+  on('restart', 'click', () => {
     startAgain([]).then(() => canvas.focus({ preventScroll: true }));
   });
 
@@ -84,16 +91,17 @@
     e.returnValue = '';
   }
   let asking = false;
-  function showTitle(doc, plain) {
+  // The tab's title names the document as the window's does on the desktop; only a page that
+  // would lose something asks before it goes (the question also keeps a page out of the
+  // browser's back-forward cache).
+  function showTitle(doc) {
     const base = doc.name.substring(doc.name.lastIndexOf('/') + 1);
-    document.title = plain ? 'muralo' : (doc.unsaved ? '• ' : '') + (base || 'Untitled') + ' — muralo';
-    // Only a page that would lose something asks: the question keeps a page out of the
-    // browser's back-forward cache.
-    if (doc.unsaved && !plain && !asking) window.addEventListener('beforeunload', askBeforeLeaving);
-    if ((!doc.unsaved || plain) && asking) window.removeEventListener('beforeunload', askBeforeLeaving);
-    asking = doc.unsaved && !plain;
+    document.title = (doc.unsaved ? '*' : '') + (base ? base + ' - ' + program : program);
+    if (doc.unsaved && !asking) window.addEventListener('beforeunload', askBeforeLeaving);
+    if (!doc.unsaved && asking) window.removeEventListener('beforeunload', askBeforeLeaving);
+    asking = doc.unsaved;
   }
-  muraloPage.onDocument = (doc) => showTitle(doc, false);
+  muraloPage.onDocument = showTitle;
 
   // Leaving with a changed picture all the same: it is kept as the recovered picture, as when
   // the program ends.
@@ -114,6 +122,7 @@
     return o;
   }
   function refreshFileList() {
+    if (!fileList) return;
     const keep = fileList.value;
     const { files, recovered } = muraloFiles.list();
     fileList.textContent = '';
@@ -131,8 +140,8 @@
     if (problem) showStatus(problem);
   });
 
-  $('upload').addEventListener('click', () => $('upload-file').click());
-  $('upload-file').addEventListener('change', (e) => {
+  on('upload', 'click', () => $('upload-file').click());
+  on('upload-file', 'change', (e) => {
     const files = [...e.target.files];
     e.target.value = '';
     Promise.all(files.map((f) => f.arrayBuffer().then((data) => muraloFiles.writeFile(f.name, new Uint8Array(data)))))
@@ -140,7 +149,7 @@
                              ' in the folder.'));
   });
 
-  $('download').addEventListener('click', () => {
+  on('download', 'click', () => {
     const name = fileList.value;
     if (!name) {
       showStatus('The folder holds no files yet: save a picture or upload one.');
@@ -160,6 +169,7 @@
   // The newest picture kept when the program last ended with unsaved changes, offered at a
   // start: opening it moves it into the folder under its own name and starts the program on it.
   function offerRecovered() {
+    if (!offer) return;
     const { recovered } = muraloFiles.list();
     if (recovered.length === 0) {
       offer.hidden = true;
@@ -170,7 +180,7 @@
     $('offer-name').textContent = name.substring(name.lastIndexOf('/') + 1);
     offer.hidden = false;
   }
-  $('offer-open').addEventListener('click', () => {
+  on('offer-open', 'click', () => {
     offer.hidden = true;
     const name = offer.dataset.name;
     const p = muraloPage.program();
@@ -182,16 +192,16 @@
       return start(['--', moved]);
     }).then(() => canvas.focus({ preventScroll: true }));
   });
-  $('offer-later').addEventListener('click', () => {
+  on('offer-later', 'click', () => {
     offer.hidden = true;
   });
-  $('offer-discard').addEventListener('click', () => {
+  on('offer-discard', 'click', () => {
     muraloFiles.remove(offer.dataset.name).then(offerRecovered);
   });
 
   // ---- Full screen, help and the keys -----------------------------------------------------
 
-  $('fullscreen').addEventListener('click', () => {
+  on('fullscreen', 'click', () => {
     if (document.fullscreenElement) {
       document.exitFullscreen();
       return;
@@ -207,16 +217,20 @@
     help.hidden = !open;
     helpToggle.setAttribute('aria-expanded', String(open));
   }
-  helpToggle.addEventListener('click', () => showHelp(help.hidden));
+  on('help-toggle', 'click', () => showHelp(help.hidden));
   document.addEventListener('keydown', (e) => {
-    if (e.key !== 'Escape' || help.hidden || muraloPage.screenHasKeys()) return;
+    if (e.key !== 'Escape' || !help || help.hidden || muraloPage.screenHasKeys()) return;
     e.preventDefault();
     showHelp(false);
     helpToggle.focus();
   });
 
   // F6 on the screen: the keys go back to the page, to its first control.
-  muraloPage.giveKeysBack = () => $('upload').focus();
+  muraloPage.giveKeysBack = () => {
+    const first = document.querySelector('#bar button, #bar select, #bar a[href]');
+    if (first) first.focus();
+    else canvas.blur();
+  };
   document.addEventListener('focusin', () => {
     document.body.classList.toggle('keys-in-screen', muraloPage.screenHasKeys());
   });
