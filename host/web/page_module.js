@@ -10,7 +10,8 @@ muraloPage.attach({
 
 (Module.preRun = Module.preRun || []).push(() => {
   // The recovery folder inside the folder kept in storage, so a kept picture outlives the page.
-  ENV.XDG_STATE_HOME = muraloFiles.stateHome;
+  // (A program that reads no environment has none.)
+  if (typeof ENV === 'object') ENV.XDG_STATE_HOME = muraloFiles.stateHome;
   addRunDependency('muralo-folder');
   muraloFiles.attach(FS, (path) => PATH_FS.resolve(path)).then(() => {
     FS.chdir(muraloFiles.folder);

@@ -56,7 +56,7 @@ test('Tab reaches every control and the screen; Enter uses them; Esc closes Help
 
 test('the screen takes the keys when Tab reaches it, shows it, and F6 gives them back', () => withPage(async (page) => {
   const hint = () => page.isVisible('#keys-hint');
-  await page.focus('#help-toggle');
+  await page.focus('#game');
   assert.equal(await hint(), false);
   await page.keyboard.press('Tab');
   assert.equal(await focused(page), 'CANVAS');
