@@ -87,6 +87,7 @@ namespace {
 std::string document;
 bool document_has_changes = false;
 bool document_changed = false;
+bool text_is_wanted = false;
 
 } // namespace
 
@@ -104,6 +105,14 @@ const char* document_name() {
 
 bool document_unsaved() {
     return document_has_changes;
+}
+
+void set_text_wanted(bool wanted) {
+    text_is_wanted = wanted;
+}
+
+bool text_wanted() {
+    return text_is_wanted;
 }
 
 bool take_document_changed() {
@@ -135,6 +144,7 @@ void reset() {
     document.clear();
     document_has_changes = false;
     document_changed = false;
+    text_is_wanted = false;
     port_writes.clear();
     interrupts_made.clear();
 }
