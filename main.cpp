@@ -23,6 +23,7 @@ namespace {
 void usage(std::FILE* out) {
     std::fputs("usage: muralo [--scale N] [--aspect] [--fullscreen] [--classic] [--script FILE]\n"
                "              [--record FILE] [--recover] [--no-recovery-offer]\n"
+               "       muralo --replay FILE [--speed X] [--scale N] [--aspect] [--fullscreen]\n"
                "       muralo --help | --version\n"
                "  --scale N      show each screen pixel as N x N window pixels\n"
                "  --aspect       show the 320 x 200 screen at the 4:3 shape of a monitor\n"
@@ -34,6 +35,9 @@ void usage(std::FILE* out) {
                "  --record FILE  write everything the program receives to FILE as it goes: a\n"
                "                 recording, which --script FILE replays exactly; a recorded\n"
                "                 session offers no unsaved picture at start\n"
+               "  --replay FILE  show the recording FILE in the window at its pace: Space holds,\n"
+               "                 Esc ends; the replay saves no file where the session saved\n"
+               "  --speed X      replay X times as fast (0.1 to 100)\n"
                "  --recover      keep and offer unsaved pictures in a --script run too\n"
                "  --no-recovery-offer\n"
                "                 keep an unsaved picture on the way out, but offer none at start\n"
@@ -72,7 +76,8 @@ const char* option_value(int argc, char** argv, int& i, const char* what) {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string script, record;
+    std::string script, record, replay;
+    double speed = 0;
     bool recover = false, no_offer = false;
     host_pick::window_options opts;
     for (int i = 1; i < argc; ++i) {
@@ -85,6 +90,19 @@ int main(int argc, char** argv) {
             const char* file = option_value(argc, argv, i, "a file name");
             if (file == nullptr) return 2;
             record = file;
+        } else if (std::strcmp(a, "--replay") == 0) {
+            const char* file = option_value(argc, argv, i, "a file name");
+            if (file == nullptr) return 2;
+            replay = file;
+        } else if (std::strcmp(a, "--speed") == 0) {
+            const char* number = option_value(argc, argv, i, "a number");
+            if (number == nullptr) return 2;
+            char* end = nullptr;
+            speed = std::strtod(number, &end);
+            if (*end != '\0' || !(speed >= 0.1 && speed <= 100)) {
+                std::fprintf(stderr, "muralo: --speed wants a number from 0.1 to 100\n");
+                return 2;
+            }
         } else if (std::strcmp(a, "--scale") == 0) {
             const char* number = option_value(argc, argv, i, "a number");
             if (number == nullptr) return 2;
@@ -117,16 +135,26 @@ int main(int argc, char** argv) {
         }
     }
 
+    if (!replay.empty() && !script.empty()) {
+        std::fprintf(stderr, "muralo: --replay and --script are two ways to run: one at a time\n");
+        return 2;
+    }
+    if (speed != 0 && replay.empty()) {
+        std::fprintf(stderr, "muralo: --speed is for --replay\n");
+        return 2;
+    }
     // A script is a replay or a test: it leaves nothing in the user's state, and finds nothing
-    // there that would change what it does, unless asked.
+    // there that would change what it does, unless asked. A replay in the window keeps nothing.
     if (!script.empty() && !recover) muralo::recovery = muralo::RECOVER_OFF;
+    if (!replay.empty()) muralo::recovery = muralo::RECOVER_OFF;
     // A recorded session starts as its replay will: with no picture of another session.
     if ((no_offer || !record.empty()) && muralo::recovery == muralo::RECOVER_KEEP_AND_OFFER)
         muralo::recovery = muralo::RECOVER_KEEP;
     // A recording replays the program as it ran, whatever the command line says.
     std::vector<std::string> recorded;
     std::optional<replay_folder> replay_files;
-    if (!script.empty() && host_script::recording_options(script, &recorded)) {
+    const std::string& played = replay.empty() ? script : replay;
+    if (!played.empty() && host_script::recording_options(played, &recorded)) {
         muralo::classic_mode =
             std::find(recorded.begin(), recorded.end(), "classic") != recorded.end();
         replay_files.emplace();
@@ -148,7 +176,9 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    std::unique_ptr<pc::host> host = host_pick::make_host("muralo", script, opts);
+    std::unique_ptr<pc::host> host =
+        replay.empty() ? host_pick::make_host("muralo", script, opts)
+                       : host_pick::make_replay_host("muralo", replay, speed == 0 ? 1 : speed, opts);
     if (!host) return 2;
     pc::set_host(host.get());
     int status = pc::run_program(muralo::editor_main);

@@ -7,10 +7,15 @@
 #include <muralo/host.h>
 #include <muralo/pc.h>
 
+#include "host/script/script.h"
+
 namespace host_sdl {
 
 using options = host_pick::window_options;
 
 std::unique_ptr<pc::host> make_sdl_host(const options& opts);
+// The window replaying a recording at speed times its pace (see sdl_replay.cpp).
+std::unique_ptr<pc::host> make_sdl_replay_host(const options& opts, host_script::script s,
+                                               double speed);
 
 } // namespace host_sdl

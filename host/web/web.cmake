@@ -6,7 +6,10 @@
 set(MURALO_WEB_DIR ${CMAKE_SOURCE_DIR}/host/web)
 file(GLOB MURALO_WEB_SOURCES CONFIGURE_DEPENDS ${MURALO_WEB_DIR}/*.cpp)
 add_library(muralo_web_host STATIC ${MURALO_WEB_SOURCES} ${CMAKE_SOURCE_DIR}/host/pick_host.cpp)
-target_link_libraries(muralo_web_host PUBLIC muralo_toolkit)
+# The page records and replays sessions with the script host's recorder and player, which name
+# screens by this host's CRC: the two libraries need each other.
+target_link_libraries(muralo_web_host PUBLIC muralo_toolkit muralo_script_host)
+target_link_libraries(muralo_script_host PRIVATE muralo_web_host)
 target_compile_definitions(muralo_web_host PRIVATE MURALO_HAVE_WEB=1)
 
 # The page's scripts: page_files.js and page.js run once for the page, before the program's

@@ -9,7 +9,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 
+#include "host/script/player.h"
+#include "host/script/record.h"
 #include "host/web/web_internal.h"
 
 namespace host_web {
@@ -44,6 +47,7 @@ EM_JS(void, web_speaker, (uint32_t hz), { muraloPage.speaker(hz); });
 EM_JS(void, web_document, (const char* name, bool unsaved),
       { muraloPage.document(UTF8ToString(name), unsaved); });
 EM_JS(void, web_text_wanted, (bool wanted), { muraloPage.textWanted(wanted); });
+EM_JS(void, web_replay_held, (bool held), { muraloPage.replayHeld(held); });
 
 // The machine's clock (the tick count's and the keyboard's) in microseconds.
 uint64_t machine_time(clock_type::time_point now) {
@@ -103,15 +107,19 @@ bool service(clock_type::time_point now) {
 
 class web_host final : public pc::host {
   public:
-    web_host() {
+    explicit web_host(std::unique_ptr<host_script::paced_player> replay = nullptr)
+        : replay_(std::move(replay)) {
         timing = host_state{};
         // Emscripten's C library starts with a umask of 0777, so every file the program makes
         // would be given no permissions at all, and its own file system would then refuse to
         // read it back. A login shell's mask instead.
         umask(022);
         timing.last_yield = clock_type::now();
-        pc::run_timer(machine_time(timing.last_yield));
-        pc::clear_input();
+        // A replay's machine gets the recording's input and ticks alone.
+        if (!replay_) {
+            pc::run_timer(machine_time(timing.last_yield));
+            pc::clear_input();
+        }
         announce_keys();
         web_started(pc::framebuffer());
     }
@@ -122,6 +130,10 @@ class web_host final : public pc::host {
 
     void poll() override {
         if (timing.leaving) return;
+        if (replay_) {
+            replay_poll(false);
+            return;
+        }
         auto now = clock_type::now();
         if (service(now)) {
             timing.idle_polls = 0;
@@ -133,6 +145,10 @@ class web_host final : public pc::host {
     }
 
     void wait_for_key() override {
+        if (replay_) {
+            if (!timing.leaving) replay_poll(true);
+            return;
+        }
         while (!pc::keys_waiting() && !timing.leaving) {
             auto now = clock_type::now();
             if (service(now)) continue;
@@ -143,7 +159,47 @@ class web_host final : public pc::host {
     void video_mode_changed(uint8_t mode) override {
         timing.screen_on = mode == 19;
         screen_needs_redraw();
+        if (replay_ && !timing.leaving) replay_poll(false);
     }
+
+  private:
+    // The program waits inside its poll until the recording's next input is due, the page
+    // showing what it drew; between inputs it runs, yielding to the page once a frame.
+    void replay_poll(bool waiting_for_key) {
+        for (;;) {
+            const auto now = clock_type::now();
+            const replay_control c = take_replay_controls();
+            if (c.end) replay_->end();
+            if (c.toggle_pause) {
+                replay_->toggle_pause(now);
+                web_replay_held(replay_->paused());
+            }
+            update_speaker();
+            const int ms = replay_->play(now, waiting_for_key);
+            if (ms == host_script::paced_player::over) leave_replay();
+            if (ms == host_script::paced_player::go_on) {
+                if (now - timing.last_yield >= busy_budget) yield_to_page();
+                return;
+            }
+            if (timing.screen_on) present_if_changed();
+            web_sleep(ms);
+            timing.last_yield = clock_type::now();
+            if (timing.leaving) return;
+        }
+    }
+
+    // The replay is over: the page shows its last screen as the program's end, and the program
+    // is left where it stands, as the page leaves a start it replaces (it never wakes again).
+    [[noreturn]] void leave_replay() {
+        if (timing.screen_on) present_if_changed();
+        web_speaker(0);
+        web_ended();
+        timing.leaving = true;
+        for (;;)
+            web_sleep(-1);
+    }
+
+    std::unique_ptr<host_script::paced_player> replay_;
 };
 
 } // namespace
@@ -159,11 +215,22 @@ std::unique_ptr<pc::host> make_web_host() {
     return std::make_unique<web_host>();
 }
 
+std::unique_ptr<pc::host> make_web_replay_host(host_script::script s, double speed) {
+    return std::make_unique<web_host>(
+        std::make_unique<host_script::paced_player>(std::move(s), speed));
+}
+
 } // namespace host_web
 
 // The page leaves the program where it stands (to start it again, or as the page closes): the
 // program's last words keep a picture not saved. They run in the middle of a sleep of the
 // program, so the host no longer sleeps from here on; the page never wakes the program again.
+// The page's Stop of a recording: the file is complete and closed from here on; the program goes
+// on unrecorded.
+extern "C" EMSCRIPTEN_KEEPALIVE void muralo_web_stop_recording() {
+    host_script::stop_recording();
+}
+
 extern "C" EMSCRIPTEN_KEEPALIVE int muralo_web_last_words() {
     host_web::timing.leaving = true;
     return pc::say_last_words();

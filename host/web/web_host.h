@@ -6,8 +6,13 @@
 
 #include <muralo/pc.h>
 
+#include "host/script/script.h"
+
 namespace host_web {
 
 std::unique_ptr<pc::host> make_web_host();
+// The page replaying a recording at speed times its pace (host/script/player.h): Space holds
+// it, Esc ends it, the user's other input never reaches the program.
+std::unique_ptr<pc::host> make_web_replay_host(host_script::script s, double speed);
 
 } // namespace host_web

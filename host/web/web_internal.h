@@ -21,6 +21,13 @@ void screen_needs_redraw();
 bool deliver_input(uint64_t us);
 // Events wait on the page or in the machine.
 bool input_queued();
+// While the page replays a recording the user's input goes nowhere near the program: what the
+// listeners queued is taken, and only Space (hold or go on) and Esc (end) are kept.
+struct replay_control {
+    bool toggle_pause = false;
+    bool end = false;
+};
+replay_control take_replay_controls();
 
 // ---- Keyboard (web_keys.cpp) -------------------------------------------------------------
 
