@@ -31,6 +31,8 @@ int player::next_line() const {
 }
 
 player::state player::play(const other_steps& other, bool waiting_for_key, uint64_t ms_reached) {
+    // The recording ended the program: what it does on its way out is its own.
+    if (ended_program_) return state::playing;
     const uint64_t now = pc::polls();
     const std::size_t end = inputs_end();
     bool any = false;
@@ -39,10 +41,12 @@ player::state player::play(const other_steps& other, bool waiting_for_key, uint6
         if (s.ms > ms_reached) return state::waiting;
         ++at_;
         any = true;
-        if (s.kind == step_kind::device)
-            pc::replay_input(s.input);
-        else
+        if (s.kind != step_kind::device) {
             other(s);
+            continue;
+        }
+        if (s.input.what == pc::device_input::kind::end) ended_program_ = true;
+        pc::replay_input(s.input);
     }
     if (any) idle_polls_ = 0;
     if (at_ < end) return state::playing;

@@ -46,6 +46,7 @@ class player {
     script script_;
     std::size_t at_ = 0;
     long idle_polls_ = 0;
+    bool ended_program_ = false; // an `end` was played
 };
 
 // Whether the screen is the one an expect-screen step names.

@@ -199,6 +199,14 @@ TEST_F(Recording, ReplaysTheHostEndingTheProgram) {
     expect_same_replay(live, false);
     EXPECT_EQ(seen.back().key, 5) << "the status the host gave";
     EXPECT_NE(recorded.find("end 5\n"), std::string::npos);
+
+    // A recording that ends the program twice ends it once: the second comes while the
+    // program is put back in text mode, and is no more.
+    std::string error;
+    std::unique_ptr<pc::host> replay =
+        host_script::make_script_host_from_text("recording 1\nat 7 0\nend 5\nend 6\n", "r", &error);
+    ASSERT_TRUE(replay) << error;
+    EXPECT_EQ(run_on(*replay).back().key, 5);
 }
 
 // A recording killed part way replays to its last input, and ends the program there.
