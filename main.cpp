@@ -14,15 +14,24 @@ namespace {
 
 void usage(std::FILE* out) {
     std::fputs("usage: muralo [--scale N] [--aspect] [--fullscreen] [--classic] [--script FILE]\n"
+               "              [--] [PICTURE]\n"
                "       muralo --help | --version\n"
+               "  PICTURE        open this picture at start, as File > Load does\n"
                "  --scale N      show each screen pixel as N x N window pixels\n"
                "  --aspect       show the 320 x 200 screen at the 4:3 shape of a monitor\n"
                "  --fullscreen   start full screen (Alt+Enter toggles)\n"
                "  --classic      only what the original program did: no undo, no recovery files,\n"
-               "                 no PNG pictures, no palettes but the raw one\n"
+               "                 no PNG pictures, no palettes but the raw one, none of the keys\n"
+               "                 below, no picture named at start\n"
                "  --script FILE  play input from FILE with virtual time, no window\n"
                "  --help         print this and exit\n"
-               "  --version      print the version and exit\n",
+               "  --version      print the version and exit\n"
+               "keys beyond the original's:\n"
+               "  Ctrl+S  save (File > Save)       Ctrl+O  load (File > Load)\n"
+               "  Ctrl+Z  undo the last change     Ctrl+Y  redo it\n"
+               "  Alt+Enter  full screen or back\n"
+               "palettes with fewer than 256 colours set only those: the other colours stay\n"
+               "as the screen shows them.\n",
                out);
 }
 
@@ -37,10 +46,20 @@ const char* option_value(int argc, char** argv, int& i, const char* what) {
 
 int main(int argc, char** argv) {
     std::string script;
+    const char* picture = nullptr;
     host_pick::window_options opts;
+    bool options_end = false;
     for (int i = 1; i < argc; ++i) {
         const char* a = argv[i];
-        if (std::strcmp(a, "--script") == 0) {
+        if (options_end || a[0] != '-' || std::strcmp(a, "-") == 0) {
+            if (picture != nullptr) {
+                std::fprintf(stderr, "muralo: one picture at a time: '%s' and '%s'\n", picture, a);
+                return 2;
+            }
+            picture = a;
+        } else if (std::strcmp(a, "--") == 0) {
+            options_end = true;
+        } else if (std::strcmp(a, "--script") == 0) {
             const char* file = option_value(argc, argv, i, "a file name");
             if (file == nullptr) return 2;
             script = file;
@@ -72,6 +91,11 @@ int main(int argc, char** argv) {
         }
     }
 
+    if (picture != nullptr && muralo::classic_mode) {
+        std::fprintf(stderr, "muralo: --classic opens no picture at start (choose File > Load)\n");
+        return 2;
+    }
+    muralo::picture_at_start = picture;
     muralo::set_program_path(argv[0]);
     pc::reset();
     std::unique_ptr<pc::host> host = host_pick::make_host("muralo", script, opts);

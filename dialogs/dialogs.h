@@ -12,6 +12,11 @@ struct buttontype {
     int16_t x1, x2, y1, y2;
 };
 
+// The longest title a box can show with the 6 x 6 font: the screen under a box is kept in a
+// picture buffer, whose sizes are bytes, so a box is at most 255 pixels wide, a cell either side
+// of its title.
+inline constexpr int max_box_title = 255 / 6 - 2;
+
 // After numbuttons come numbuttons pairs: const char* label, int key. Returns the button's number.
 uint8_t choose(const char* title, int numbuttons, ...);
 // Returns the text typed (a buffer owned by taketext, valid until the next call); *buttonused

@@ -45,6 +45,8 @@ extern palettetype palette;
 // Set by `--classic`: the program behaves exactly as the original did. Every addition beyond it
 // (undo and redo, recovery files, PNG by name, the extra palette formats) stays off while set.
 extern bool classic_mode;
+// The picture named on the command line, loaded at start; null for none.
+extern const char* picture_at_start;
 
 // The program: start-up, main loop, shutdown. Returns the exit status (0 after Esc or Exit,
 // non-zero when a data file is missing or bad, after printing one line on standard error).
@@ -107,10 +109,24 @@ void handle_highlighting(int16_t mx, int16_t my);
 
 // Commands.
 void handle_option(int16_t mop, int16_t copt);
+// Copies a typed name into a name buffer (picname, or one of name_capacity), cut to fit.
+void copy_name(char* name, const char* text);
 void load_picture();
 // The rest of "Load" once the name is taken: reads the picture file and shows it, with the
-// resize question and the damaged-file message. Called with the pointer hidden.
-void load_picture_file(const char* name);
+// resize question and the damaged-file message; a picture shown makes `name` picname. False,
+// with nothing shown, when the file cannot be opened. Called with the pointer hidden.
+bool load_picture_file(const char* name);
 void save_picture(char* filename);
+
+// The document a host may show (a window's title): the picture's name and whether it holds
+// changes that its file does not. Off under --classic.
+// Start-up: nothing has been saved or loaded yet.
+void start_document();
+// The picture on screen was just saved or loaded under `name`, which becomes picname.
+void picture_kept_as(const char* name);
+// Tells the machine the picture's name ("Untitled" while it has none) and whether it is unsaved:
+// changed since its last save or load, or named anew since, and not empty (an empty picture
+// writes no file).
+void tell_document();
 
 } // namespace muralo

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "dialogs/dialogs.h"
 #include "editor/editor.h"
 #include "editor/history.h"
 #include "editor/recovery.h"
@@ -40,6 +41,7 @@ struct loopstate {
     int16_t menux = 0, menuy = 0;
     int16_t menulength[4] = {};
     uint8_t* undermenu = nullptr;
+    bool acted = false; // a tool, a command or a key ran since the document was last told
 };
 
 loopstate loop;
@@ -54,10 +56,14 @@ void wait_for_release() {
     }
 }
 
+void close_open_menu() {
+    if (loop.menu_open != -1) close_menu(loop.undermenu, loop.menux, loop.menuy, &loop.menu_open);
+}
+
 void press_on_title() {
     // A change still pending is taken now, before a menu covers part of the screen.
     end_action();
-    if (loop.menu_open != -1) close_menu(loop.undermenu, loop.menux, loop.menuy, &loop.menu_open);
+    close_open_menu();
     showmouse(0);
     open_menu(loop.pointed_menu, loop.menulength, loop.undermenu, &loop.menux, &loop.menuy);
     loop.menu_open = loop.pointed_menu;
@@ -66,13 +72,14 @@ void press_on_title() {
 }
 
 void press_elsewhere(int16_t mx, int16_t my) {
-    if (loop.menu_open != -1) close_menu(loop.undermenu, loop.menux, loop.menuy, &loop.menu_open);
+    close_open_menu();
     const int16_t px = picx(mx);
     const int16_t py = picy(my);
     if (px != -1 && py != -1) {
         begin_action(!draws_preview(drawmode));
         handle_drawing(px, py);
         action_drawn();
+        loop.acted = true;
         // A drag applies the tool once per cell entered: wait for the pointer to leave this one.
         while (buttonpressed() != 0) {
             if (picx(mousex()) != px || picy(mousey()) != py) break;
@@ -87,6 +94,29 @@ void press_elsewhere(int16_t mx, int16_t my) {
     }
 }
 
+// The keys desktop programs share: Ctrl+Z and Ctrl+Y undo and redo, Ctrl+S saves as "Save" does,
+// Ctrl+O loads as "Load" does. An open menu goes first, so that nothing is drawn under it.
+void desktop_key(uint8_t c) {
+    constexpr uint8_t ctrl_o = 15, ctrl_s = 19, ctrl_y = 25, ctrl_z = 26;
+    if (c != ctrl_o && c != ctrl_s && c != ctrl_y && c != ctrl_z) return;
+    close_open_menu();
+    loop.acted = true;
+    if (c == ctrl_z) {
+        undo_change();
+    } else if (c == ctrl_y) {
+        redo_change();
+    } else {
+        // A command's change, as when it is chosen from its menu.
+        end_action();
+        begin_action(false);
+        if (c == ctrl_s)
+            save_picture(picname);
+        else
+            load_picture();
+        action_drawn();
+    }
+}
+
 void main_loop_pass() {
     const int16_t mx = mousex();
     const int16_t my = mousey();
@@ -94,6 +124,8 @@ void main_loop_pass() {
     if (buttonpressed() == 0) {
         // A stroke lasts from press to release, over as many passes as the drag takes.
         end_action();
+        if (loop.acted) tell_document();
+        loop.acted = false;
         return;
     }
     if (loop.menu_open != -1 &&
@@ -105,6 +137,7 @@ void main_loop_pass() {
         begin_action(false);
         handle_option(mop, copt);
         action_drawn();
+        loop.acted = true;
         wait_for_release();
         return;
     }
@@ -114,6 +147,12 @@ void main_loop_pass() {
         return;
     }
     press_elsewhere(mx, my);
+}
+
+// The picture named on the command line, loaded as "Load" loads it; a name that cannot be
+// opened is said in a box, where "Load" says nothing (the user sees the name typed).
+void open_at_start(const char* name) {
+    if (!load_picture_file(name)) choose("Unable to open file.", 1, "Okay", 13);
 }
 
 void release_startup(const char* message) {
@@ -194,14 +233,8 @@ void handle_keypress() {
         showmouse(1);
     } else if (c == 27) {
         done = 1;
-    } else if ((c == 26 || c == 25) && !classic_mode) {
-        // Ctrl+Z and Ctrl+Y. An open menu goes first, so that nothing is redrawn under it.
-        if (loop.menu_open != -1)
-            close_menu(loop.undermenu, loop.menux, loop.menuy, &loop.menu_open);
-        if (c == 26)
-            undo_change();
-        else
-            redo_change();
+    } else if (!classic_mode) {
+        desktop_key(c);
     }
 }
 
@@ -244,8 +277,12 @@ int editor_main() {
     drawmenus(nummenus);
     draw_grid();
     draw_palette();
-    reset_history();
     start_keeping();
+    start_document();
+    if (picture_at_start != nullptr) open_at_start(picture_at_start);
+    // The history starts with the picture as the user first sees it: undo goes no further.
+    reset_history();
+    tell_document();
     // A host that cannot let the program go on (a second request to close the window, a
     // program that never reads the Esc of the first) ends it from inside a poll, unwinding
     // past the shutdown below: the picture is kept on the way out all the same.

@@ -129,4 +129,9 @@ bool keep_unsaved_picture() {
     return true;
 }
 
+bool picture_changed_since_kept() {
+    const std::vector<uint8_t> file = picture_file_on_screen();
+    return !file.empty() && file != keeping.kept;
+}
+
 } // namespace muralo

@@ -19,5 +19,8 @@ void mark_picture_kept();
 // the file on standard error; a failure is said there too, and the result is false. Once per
 // start: later calls return true.
 bool keep_unsaved_picture();
+// Whether the picture on screen differs from the one last saved or loaded; an empty picture,
+// which a save does not write, never does.
+bool picture_changed_since_kept();
 
 } // namespace muralo

@@ -18,6 +18,7 @@ int8_t highlight_direction;
 drawmodetype drawmode;
 palettetype palette;
 bool classic_mode;
+const char* picture_at_start;
 
 namespace {
 
@@ -39,6 +40,7 @@ void set_starting_values() {
     drawmode = PENCIL;
     palette = palettetype{};
     classic_mode = false;
+    picture_at_start = nullptr;
     // The editor never seeds rand; restarting it keeps the airbrush's dots repeatable.
     std::srand(1);
 }

@@ -169,7 +169,8 @@ bool run_read_header(read_job* job) {
 }
 
 // Indexed pictures come out as one index a byte; everything else as 8-bit RGBA, grey spread to
-// three channels, a tRNS colour turned into alpha, and opaque alpha added where there is none.
+// three channels, a tRNS colour turned into alpha (matched before 16 bits are reduced), and
+// opaque alpha added where there is none.
 bool run_read_pixels(read_job* job) {
     if (setjmp(png_jmpbuf(job->png))) return false;
     const bool indexed = job->colour_type == PNG_COLOR_TYPE_PALETTE;
@@ -182,6 +183,8 @@ bool run_read_pixels(read_job* job) {
             job->numcolours = n;
         }
     } else {
+        // 16 bits a sample are reduced as other programs do, to the nearest 8-bit value.
+        png_set_scale_16(job->png);
         png_set_expand(job->png);
         png_set_gray_to_rgb(job->png);
         png_set_add_alpha(job->png, 0xFF, PNG_FILLER_AFTER);
@@ -198,7 +201,6 @@ bool run_read_pixels(read_job* job) {
 
 png_result decode(read_job& job, const palettetype& current, png_picture& result) {
     if (job.info == nullptr || !run_read_header(&job)) return PNG_DAMAGED;
-    if (job.depth > 8) return PNG_16_BITS;
     if (job.width > max_picture_side || job.height > max_picture_side) return PNG_TOO_LARGE;
     const bool indexed = job.colour_type == PNG_COLOR_TYPE_PALETTE;
     const std::size_t row_bytes = std::size_t{job.width} * (indexed ? 1 : 4);

@@ -34,6 +34,7 @@ constexpr int idle_polls_before_nap = 50;
 constexpr auto pump_interval = std::chrono::milliseconds(1);
 
 struct host_state {
+    std::string program;
     options opts;
     bool sdl_up = false;
     clock_type::time_point last_present, last_check;
@@ -151,7 +152,7 @@ void open_screen() {
         }
         probe::startup_mark("SDL_Init");
     }
-    if (!open_window(window_host.opts)) {
+    if (!open_window(window_host.program.c_str(), window_host.opts)) {
         shut_sdl();
         pc::end_program(1);
     }
@@ -234,6 +235,7 @@ bool service(clock_type::time_point now) {
         window_host.last_pump = now;
         window_host.woke = false;
     }
+    follow_document();
     bool shown = show_frame_if_due(now);
     pc::run_timer(us);
     bool delivered = deliver_input();
@@ -288,8 +290,9 @@ void nap(clock_type::time_point now) {
 
 class sdl_host final : public pc::host {
   public:
-    explicit sdl_host(const options& opts) {
+    sdl_host(const char* program, const options& opts) {
         window_host = host_state{};
+        window_host.program = program;
         window_host.opts = opts;
         pc::run_timer(machine_time(clock_type::now()));
         catch_quit_signals();
@@ -336,8 +339,8 @@ class sdl_host final : public pc::host {
 
 } // namespace
 
-std::unique_ptr<pc::host> make_sdl_host(const options& opts) {
-    return std::make_unique<sdl_host>(opts);
+std::unique_ptr<pc::host> make_sdl_host(const char* program, const options& opts) {
+    return std::make_unique<sdl_host>(program, opts);
 }
 
 } // namespace host_sdl

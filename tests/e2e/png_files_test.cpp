@@ -108,43 +108,76 @@ TEST(PngPictures, ALargerPngIsOfferedTheResizeAsARawFileIs) {
     const std::vector<uint8_t> start = session_screen("");
     const std::vector<uint8_t> too_wide = edged_picture(120, 4, 9);
     write_file(dir + "/w.png", muralo::picture_to_png(too_wide.data(), none));
-    const std::vector<uint8_t> end =
-        session_screen(choose_item("Load") + answer(dir + "/w.png") + "key enter\n" +
-                       dump(dir + "/box") + "key enter\n");
+    const std::vector<uint8_t> end = session_screen(
+        choose_item("Load") + answer(dir + "/w.png") + dump(dir + "/box") + "key enter\n");
     EXPECT_EQ(differences(dump_screen(dir + "/box"),
-                          with_message_box(start, "Picture size exceeds range (1-100)")),
+                          with_choice_box(start, "Picture of 120 x 4 exceeds the grid.",
+                                          {"Crop to 100 x 4", "Cancel"})),
               "");
-    EXPECT_EQ(muralo::xgridsize, 24);
-    EXPECT_EQ(picture_area_differences(end, too_wide), "");
+    EXPECT_EQ(muralo::xgridsize, 100);
+    std::vector<uint8_t> part = {100, 4};
+    for (int y = 0; y < 4; ++y)
+        part.insert(part.end(), too_wide.begin() + 2 + y * 120, too_wide.begin() + 2 + y * 120 + 100);
+    EXPECT_EQ(picture_area_differences(end, part), "");
 }
 
-TEST(PngPictures, DamagedDeepAndOversizedPngsChangeNothing) {
+// The box says why in a line it has room for; the colours stay as they were.
+TEST(PngPictures, DamagedAndOversizedPngsChangeNothing) {
     const std::string dir = testsupport::temp_dir();
     const std::vector<uint8_t> pic = edged_picture(10, 10, 4);
     const std::vector<uint8_t> good = muralo::picture_to_png(pic.data(), muralo::palettetype{});
-    pngfixture::pngspec deep;
-    deep.colour_type = PNG_COLOR_TYPE_GRAY;
-    deep.depth = 16;
-    deep.rows = {1, 2};
     pngfixture::pngspec large;
     large.width = 256;
     large.plte = {{1, 1, 1}};
     large.rows.assign(256, 0);
-    const std::vector<std::vector<uint8_t>> files = {
-        std::vector<uint8_t>(good.begin(), good.end() - 20), pngfixture::make_png(deep),
-        pngfixture::make_png(large), pic};
+    struct refusal {
+        std::vector<uint8_t> file;
+        const char* message;
+    };
+    const refusal cases[] = {
+        {std::vector<uint8_t>(good.begin(), good.end() - 20), "Picture file is damaged."},
+        {pngfixture::make_png(large), "Picture is over 255 x 255: not loaded."},
+        {pic, "Picture file is damaged."},
+    };
     const std::vector<uint8_t> start = session_screen("");
     const std::vector<uint8_t> standard = testsupport::dac_copy();
-    for (std::size_t k = 0; k < files.size(); ++k) {
-        write_file(dir + "/bad.png", files[k]);
+    for (const refusal& c : cases) {
+        write_file(dir + "/bad.png", c.file);
         session_screen(choose_item("Load") + answer(dir + "/bad.png") + dump(dir + "/box") +
                        "key enter\n");
-        EXPECT_EQ(differences(dump_screen(dir + "/box"),
-                              with_message_box(start, "Picture file is damaged.")),
-                  "")
-            << "file " << k;
-        EXPECT_EQ(testsupport::dac_copy(), standard) << "file " << k;
+        EXPECT_EQ(differences(dump_screen(dir + "/box"), with_message_box(start, c.message)), "")
+            << c.message;
+        EXPECT_EQ(testsupport::dac_copy(), standard) << c.message;
+        EXPECT_EQ(muralo::picname[0], '\0') << c.message;
     }
+}
+
+// 16 bits a sample are read as other programs read them, each reduced to the nearest 8-bit
+// value (v / 257 rounded), alpha too: the picture is the one its 8-bit reduction gives.
+TEST(PngPictures, ASixteenBitPngLoadsAsItsEightBitReduction) {
+    const std::string dir = testsupport::temp_dir();
+    // Values where cutting off the low byte and rounding differ (0x12FF: 18 or 19), and alpha
+    // on either side of half opaque.
+    const uint16_t samples[][4] = {{0x12FF, 0xAB80, 0x0000, 0xFFFF}, {0xFFFF, 0xFFFF, 0x0100, 0x8000},
+                                   {0x807F, 0x4000, 0xC0FF, 0x7FFF}, {0x5555, 0xAAAA, 0xF0F0, 0xFFFF}};
+    pngfixture::pngspec deep, reduced;
+    deep.colour_type = reduced.colour_type = PNG_COLOR_TYPE_RGB_ALPHA;
+    deep.width = reduced.width = 4;
+    deep.depth = 16;
+    for (const auto& pixel : samples) {
+        for (const uint16_t v : pixel) {
+            deep.rows.insert(deep.rows.end(), {static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)});
+            reduced.rows.push_back(static_cast<uint8_t>((v + 128) / 257));
+        }
+    }
+    write_file(dir + "/deep.png", pngfixture::make_png(deep));
+    write_file(dir + "/eight.png", pngfixture::make_png(reduced));
+    const std::vector<uint8_t> eight =
+        session_screen(choose_item("Load") + answer(dir + "/eight.png"));
+    const std::vector<uint8_t> sixteen =
+        session_screen(choose_item("Load") + answer(dir + "/deep.png"));
+    EXPECT_EQ(differences(sixteen, eight), "");
+    EXPECT_STREQ(muralo::picname, (dir + "/deep.png").c_str());
 }
 
 TEST(PngPictures, ATrueColourPngTakesTheNearestColoursAndKeepsThePalette) {

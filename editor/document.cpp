@@ -1,0 +1,38 @@
+// What the editor tells a host about the picture it works on: its name and whether it holds
+// unsaved changes, for a window's title or a page that asks before it is closed.
+#include <string>
+
+#include "editor/editor.h"
+#include "editor/recovery.h"
+#include "graphics/graphics.h"
+#include "pc/pc.h"
+
+namespace muralo {
+
+namespace {
+
+std::string kept_name; // the name of the last save or load
+
+} // namespace
+
+void start_document() {
+    kept_name.clear();
+}
+
+void picture_kept_as(const char* name) {
+    copy_name(picname, name);
+    mark_picture_kept();
+    kept_name = picname;
+}
+
+void tell_document() {
+    if (classic_mode) return;
+    // A name typed and then cancelled in "Save as..." is where the next "Save" writes: until
+    // then its file does not hold the picture.
+    const boundstype b = picture_bounds();
+    const bool empty = b.left > b.right || b.top > b.bottom;
+    const bool unsaved = picture_changed_since_kept() || (kept_name != picname && !empty);
+    pc::set_document(picname[0] != '\0' ? picname : "Untitled", unsaved);
+}
+
+} // namespace muralo
