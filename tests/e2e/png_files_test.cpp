@@ -3,6 +3,8 @@
 // --classic, which reads and writes every name in the raw formats.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "editor/editor.h"
 #include "expected_screen.h"
 #include "palclass.h"
+#include "palfiles.h"
 #include "pictures/png.h"
 #include "session_script.h"
 #include "support/png_fixture.h"
@@ -207,6 +210,88 @@ TEST(OtherPalettes, AShortGimpPaletteSetsItsColoursAndKeepsTheOthers) {
     std::copy(three.begin(), three.end(), expected.begin());
     session_screen(choose_item("Load Palette") + answer(dir + "/three.gpl"));
     EXPECT_EQ(testsupport::dac_copy(), expected);
+}
+
+// GIMP's own named-colour palettes list 448 and 336 colours.
+TEST(OtherPalettes, ALongerGimpPaletteLoadsItsFirst256ColoursAndSaysSo) {
+    const std::string dir = testsupport::temp_dir();
+    std::string text = "GIMP Palette\nName: Named Colors\nColumns: 16\n#\n";
+    std::vector<uint8_t> expected;
+    for (int n = 0; n < 448; ++n) {
+        const uint8_t v[3] = {static_cast<uint8_t>(n % 64), static_cast<uint8_t>(n / 7 % 64),
+                              static_cast<uint8_t>(63 - n % 64)};
+        text += std::to_string(muralo::to_8bit(v[0])) + " " + std::to_string(muralo::to_8bit(v[1])) +
+                " " + std::to_string(muralo::to_8bit(v[2])) + "\tcolour " + std::to_string(n) + "\n";
+        if (n < 256) expected.insert(expected.end(), v, v + 3);
+    }
+    testsupport::write_text(dir + "/Named_Colors.gpl", text);
+    session_screen(choose_item("Load Palette") + answer(dir + "/Named_Colors.gpl") +
+                   dump(dir + "/box") + "key enter\n");
+    // The box is drawn in the palette just loaded, over the screen as it stood.
+    std::vector<uint8_t> under = dump_screen(dir + "/box");
+    const std::vector<uint8_t> start = session_screen("");
+    EXPECT_EQ(differences(under, with_message_box(start, "Loaded the first 256 of 448 colours.")),
+              "");
+    session_screen(choose_item("Load Palette") + answer(dir + "/Named_Colors.gpl") + "key enter\n");
+    EXPECT_EQ(testsupport::dac_copy(), expected);
+}
+
+// The swatch muralo-convert writes, or any indexed PNG, gives the colours of its PLTE; a PNG
+// without one gives none.
+TEST(OtherPalettes, APngGivesTheColoursOfItsPalette) {
+    const std::string dir = testsupport::temp_dir();
+    muralo::palettetype colours{};
+    const std::vector<uint8_t> bytes = palette_bytes(7);
+    std::memcpy(colours.colour, bytes.data(), 768);
+    write_file(dir + "/swatch.png", muralo::write_palette(muralo::PALETTE_PNG, colours, ""));
+    session_screen(choose_item("Load Palette") + answer(dir + "/swatch.png"));
+    EXPECT_EQ(testsupport::dac_copy(), bytes);
+
+    pngfixture::pngspec four;
+    four.plte = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
+    four.width = 4;
+    four.rows = {0, 1, 2, 3};
+    write_file(dir + "/four.png", pngfixture::make_png(four));
+    const std::vector<uint8_t> start = session_screen("");
+    std::vector<uint8_t> expected = testsupport::dac_copy();
+    const uint8_t plte[12] = {63, 0, 0, 0, 63, 0, 0, 0, 63, 63, 63, 63};
+    std::copy(plte, plte + 12, expected.begin());
+    session_screen(choose_item("Load Palette") + answer(dir + "/four.png"));
+    EXPECT_EQ(testsupport::dac_copy(), expected);
+
+    pngfixture::pngspec rgb;
+    rgb.colour_type = PNG_COLOR_TYPE_RGB;
+    rgb.rows = {1, 2, 3};
+    write_file(dir + "/rgb.png", pngfixture::make_png(rgb));
+    session_screen(choose_item("Load Palette") + answer(dir + "/rgb.png") + dump(dir + "/box") +
+                   "key enter\n");
+    EXPECT_EQ(differences(dump_screen(dir + "/box"),
+                          with_message_box(start, "PNG has no palette: nothing loaded.")),
+              "");
+}
+
+// One rule for a palette of fewer than 256 colours: the colours it does not give stay as they
+// were. The converter, which has no screen, starts from the colours the editor starts with, so a
+// palette converted gives what loading it into the editor at start shows.
+TEST(OtherPalettes, AShortPaletteKeepsTheOtherColoursInTheEditorAndTheConverterAlike) {
+    const std::string dir = testsupport::temp_dir();
+    std::string text = "GIMP Palette\n";
+    for (int n = 0; n < 16; ++n)
+        text += std::to_string(n * 16) + " " + std::to_string(255 - n * 16) + " 77\n";
+    testsupport::write_text(dir + "/sixteen.gpl", text);
+    session_screen(choose_item("Load Palette") + answer(dir + "/sixteen.gpl"));
+    const std::vector<uint8_t> shown = testsupport::dac_copy();
+    const std::string convert = MURALO_BUILD_DIR "/muralo-convert ";
+    ASSERT_EQ(std::system((convert + "palette " + dir + "/sixteen.gpl " + dir + "/out.pal").c_str()), 0);
+    EXPECT_EQ(testsupport::read_file(dir + "/out.pal"), shown);
+
+    // A picture converted with it is shown in the same colours.
+    write_file(dir + "/dot.pic", {1, 1, 200});
+    ASSERT_EQ(std::system((convert + "pic2png " + dir + "/dot.pic " + dir + "/dot.png --palette " +
+                           dir + "/sixteen.gpl").c_str()),
+              0);
+    const muralo::png_picture png = decode(dir + "/dot.png");
+    EXPECT_EQ(std::memcmp(png.colours.colour, shown.data(), 768), 0);
 }
 
 TEST(OtherPalettes, AMalformedOneSaysSoAndChangesNoColour) {
