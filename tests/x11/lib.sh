@@ -112,7 +112,13 @@ start_wm() {
     wait_until 20 wm_is_up || fail "fluxbox did not start (log: $(tail -5 "$WORK/wm.log"))"
 }
 
-find_window() { WIN=$(xdotool search --onlyvisible --name '^muralo$' 2>/dev/null | head -1) && [ -n "$WIN" ]; }
+# A window of PROGRAM (muralo by default): titled with the program's name alone, or with the
+# picture it shows ("*sprite.png - muralo"). xdotool matches the title as a regex.
+window_title() { echo "(^| - )${1:-muralo}\$"; }
+find_window() {
+    WIN=$(xdotool search --onlyvisible --name "$(window_title "${1:-}")" 2>/dev/null | head -1) &&
+        [ -n "$WIN" ]
+}
 
 # Starts muralo in $WORK (so files it writes land there, and a picture kept on quitting in
 # $STATE_HOME/muralo, never the user's own state folder; it finds its data files beside the
@@ -123,7 +129,7 @@ find_window() { WIN=$(xdotool search --onlyvisible --name '^muralo$' 2>/dev/null
 start_muralo_raw() {
     (cd "$WORK" && exec env --default-signal=INT,TERM,HUP XDG_STATE_HOME="$STATE_HOME" "$MURALO" "$@" >"$WORK/stdout.log" 2>"$WORK/stderr.log") &
     MURALO_PID=$!
-    wait_until 20 find_window || fail "no window titled muralo appeared"
+    wait_until 20 find_window || fail "no window of muralo appeared"
     # No window manager: focus follows the pointer unless set; set both.
     xdotool mousemove --window "$WIN" 1 1
     xdotool windowfocus --sync "$WIN" 2>/dev/null || xdotool windowfocus "$WIN"
@@ -282,9 +288,9 @@ wait_exit() {
     MURALO_PID=
 }
 
-# Fails unless no window titled muralo is shown any more.
+# Fails unless no window of muralo is shown any more.
 expect_no_window() {
-    if xdotool search --onlyvisible --name '^muralo$' >/dev/null 2>&1; then
+    if xdotool search --onlyvisible --name "$(window_title)" >/dev/null 2>&1; then
         fail "the muralo window is still there"
     fi
 }

@@ -39,7 +39,7 @@ mkdir "$WORK/elsewhere"
 start_x
 (cd "$WORK/elsewhere" && exec "$MURALO" --scale "$SCALE" >"$WORK/stdout.log" 2>"$WORK/stderr.log") &
 MURALO_PID=$!
-wait_until 20 find_window || fail "no window titled muralo appeared"
+wait_until 20 find_window || fail "no window of muralo appeared"
 xdotool mousemove --window "$WIN" 200 300
 wait_pixel "$WORK/start.png" 5 15 "$(rgb6 21 21 21)" "grid line, colour 8"
 expect_pixel "$WORK/start.png" 297 5 "$(rgb6 63 63 63)" "marker on colour 15"
