@@ -13,6 +13,8 @@
 #include <string>
 #include <thread>
 
+#include <unistd.h>
+
 #include "host/sdl/sdl_internal.h"
 #include "host/sdl/startup_probe.h"
 
@@ -81,13 +83,6 @@ const char* user_driver() {
     return d != nullptr && d[0] != '\0' ? d : nullptr;
 }
 
-bool no_display_asked_for() {
-    const char* x = std::getenv("DISPLAY");
-    const char* w = std::getenv("WAYLAND_DISPLAY");
-    return user_driver() == nullptr && (x == nullptr || x[0] == '\0') &&
-           (w == nullptr || w[0] == '\0');
-}
-
 void refuse_no_display() {
     std::fprintf(stderr, "muralo: cannot open a window: no display (is DISPLAY set?); "
                          "muralo --script FILE runs without one\n");
@@ -118,8 +113,22 @@ class empty_compose_table {
     std::optional<std::string> saved;
 };
 
+// Wayland's library, asked to connect where no compositor can be (no WAYLAND_DISPLAY, no
+// socket in XDG_RUNTIME_DIR, or no XDG_RUNTIME_DIR at all), writes a line of its own on
+// standard error before SDL goes on to its next driver. Unless the user names the drivers, SDL
+// then tries only the displays there can be: X11 and the console's.
+bool wayland_may_connect() {
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    if (w != nullptr && w[0] != '\0') return true;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    return runtime != nullptr && runtime[0] == '/' &&
+           access((std::string(runtime) + "/wayland-0").c_str(), F_OK) == 0;
+}
+
 bool start_sdl_video() {
     const empty_compose_table no_compose;
+    if (user_driver() == nullptr && !wayland_may_connect())
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm");
     return SDL_Init(SDL_INIT_VIDEO) == 0;
 }
 
@@ -134,7 +143,7 @@ void open_screen() {
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         x11_catch_errors();
         if (!start_sdl_video()) {
-            if (no_display_asked_for())
+            if (user_driver() == nullptr)
                 refuse_no_display();
             else
                 std::fprintf(stderr, "muralo: cannot start the display: %s\n", SDL_GetError());

@@ -7,7 +7,7 @@
 # that starts it with a layout of its own (start_muralo_raw) uses wpixel, wclick and wmove,
 # which take window pixels. Functions: start_x, start_muralo, start_muralo_raw, shot, pixel,
 # wpixel, expect_pixel, wait_pixel, wait_pixels, wait_pixel_changes, click, move, key,
-# type_text, wait_exit, expect_no_window, start_wm, paint_one_pixel, save_as.
+# type_text, wait_exit, expect_no_window, start_wm, paint_one_pixel, save_as, title, wait_title.
 #
 # A screenshot can be taken while the program is still drawing, or before it has seen the
 # last move of the pointer (which it draws over the screen): a test waits for all the pixels
@@ -119,6 +119,12 @@ find_window() {
     WIN=$(xdotool search --onlyvisible --name "$(window_title "${1:-}")" 2>/dev/null | head -1) &&
         [ -n "$WIN" ]
 }
+
+# The window's title as the window manager reads it (WM_NAME); wait_title waits (at most 10 s)
+# for it to be TITLE.
+title() { xprop -id "$WIN" WM_NAME | sed -n 's/^WM_NAME([A-Z0-9_]*) = "\(.*\)"$/\1/p'; }
+title_is() { [ "$(title)" = "$1" ]; }
+wait_title() { wait_until 10 title_is "$1" || fail "the title is '$(title)', expected '$1'"; }
 
 # Starts muralo in $WORK (so files it writes land there, and a picture kept on quitting in
 # $STATE_HOME/muralo, never the user's own state folder; it finds its data files beside the

@@ -3,10 +3,6 @@
 # other picture's name after Ctrl+O loads that one.
 . "$(dirname "$0")/lib.sh"
 
-title() { xprop -id "$WIN" WM_NAME | sed -n 's/^WM_NAME([A-Z0-9_]*) = "\(.*\)"$/\1/p'; }
-title_is() { [ "$(title)" = "$1" ]; }
-wait_title() { wait_until 10 title_is "$1" || fail "the title is '$(title)', expected '$1'"; }
-
 # A 2 x 1 picture of colours 40 and 9, and a 1 x 1 one of colour 4.
 printf '\002\001\050\011' >"$WORK/sprite.pic"
 printf '\001\001\004' >"$WORK/other.pic"
