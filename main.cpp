@@ -21,17 +21,17 @@ void usage(std::FILE* out) {
                "  --aspect       show the 320 x 200 screen at the 4:3 shape of a monitor\n"
                "  --fullscreen   start full screen (Alt+Enter toggles)\n"
                "  --classic      only what the original program did: no undo, no recovery files,\n"
-               "                 no PNG pictures, no palettes but the raw one, none of the keys\n"
-               "                 below, no picture named at start\n"
+               "                 no PNG pictures, no palettes but the raw one, no Ctrl keys, no\n"
+               "                 picture named at start, no picture's name in the title\n"
                "  --script FILE  play input from FILE with virtual time, no window\n"
                "  --help         print this and exit\n"
                "  --version      print the version and exit\n"
                "keys beyond the original's:\n"
-               "  Ctrl+S  save (File > Save)       Ctrl+O  load (File > Load)\n"
-               "  Ctrl+Z  undo the last change     Ctrl+Y  redo it\n"
-               "  Alt+Enter  full screen or back\n"
-               "palettes with fewer than 256 colours set only those: the other colours stay\n"
-               "as the screen shows them.\n",
+               "  Ctrl+S  save, as File > Save      Ctrl+O  load, as File > Load\n"
+               "  Ctrl+Z  undo the last change      Ctrl+Y  redo it\n"
+               "  Alt+Enter  full screen, or back to the window\n"
+               "palettes of fewer than 256 colours set only those: the other colours stay as\n"
+               "the screen shows them; of longer ones the first 256 are loaded\n",
                out);
 }
 
