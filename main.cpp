@@ -7,6 +7,7 @@
 #include <string>
 
 #include "editor/editor.h"
+#include "editor/recovery.h"
 #include "host/pick_host.h"
 #include "pc/pc.h"
 
@@ -14,7 +15,7 @@ namespace {
 
 void usage(std::FILE* out) {
     std::fputs("usage: muralo [--scale N] [--aspect] [--fullscreen] [--classic] [--script FILE]\n"
-               "              [--] [PICTURE]\n"
+               "              [--recover] [--no-recovery-offer] [--] [PICTURE]\n"
                "       muralo --help | --version\n"
                "  PICTURE        open this picture at start, as File > Load does\n"
                "  --scale N      show each screen pixel as N x N window pixels\n"
@@ -23,7 +24,11 @@ void usage(std::FILE* out) {
                "  --classic      only what the original program did: no undo, no recovery files,\n"
                "                 no PNG pictures, no palettes but the raw one, no Ctrl keys, no\n"
                "                 picture named at start, no picture's name in the title\n"
-               "  --script FILE  play input from FILE with virtual time, no window\n"
+               "  --script FILE  play input from FILE with virtual time, no window; such a run\n"
+               "                 keeps no unsaved picture and offers none unless --recover\n"
+               "  --recover      keep and offer unsaved pictures in a --script run too\n"
+               "  --no-recovery-offer\n"
+               "                 keep an unsaved picture on the way out, but offer none at start\n"
                "  --help         print this and exit\n"
                "  --version      print the version and exit\n"
                "keys beyond the original's:\n"
@@ -47,6 +52,7 @@ const char* option_value(int argc, char** argv, int& i, const char* what) {
 int main(int argc, char** argv) {
     std::string script;
     const char* picture = nullptr;
+    bool recover = false, no_offer = false;
     host_pick::window_options opts;
     bool options_end = false;
     for (int i = 1; i < argc; ++i) {
@@ -76,6 +82,10 @@ int main(int argc, char** argv) {
             opts.aspect = true;
         } else if (std::strcmp(a, "--fullscreen") == 0) {
             opts.fullscreen = true;
+        } else if (std::strcmp(a, "--recover") == 0) {
+            recover = true;
+        } else if (std::strcmp(a, "--no-recovery-offer") == 0) {
+            no_offer = true;
         } else if (std::strcmp(a, "--classic") == 0) {
             muralo::classic_mode = true;
         } else if (std::strcmp(a, "--help") == 0 || std::strcmp(a, "-h") == 0) {
@@ -96,6 +106,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     muralo::picture_at_start = picture;
+    // A script is a replay or a test: it leaves nothing in the user's state, and finds nothing
+    // there that would change what it does, unless asked.
+    if (!script.empty() && !recover) muralo::recovery = muralo::RECOVER_OFF;
+    if (no_offer && muralo::recovery == muralo::RECOVER_KEEP_AND_OFFER)
+        muralo::recovery = muralo::RECOVER_KEEP;
     muralo::set_program_path(argv[0]);
     pc::reset();
     std::unique_ptr<pc::host> host = host_pick::make_host("muralo", script, opts);

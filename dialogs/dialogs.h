@@ -12,10 +12,9 @@ struct buttontype {
     int16_t x1, x2, y1, y2;
 };
 
-// The longest title a box can show with the 6 x 6 font: the screen under a box is kept in a
-// picture buffer, whose sizes are bytes, so a box is at most 255 pixels wide, a cell either side
-// of its title.
-inline constexpr int max_box_title = 255 / 6 - 2;
+// The longest title a box shows whole with the 6 x 6 font: a cell either side of it within the
+// screen's 320 pixels.
+inline constexpr int max_box_title = 320 / 6 - 2;
 
 // After numbuttons come numbuttons pairs: const char* label, int key. Returns the button's number.
 uint8_t choose(const char* title, int numbuttons, ...);

@@ -19,16 +19,15 @@ void start_document() {
     kept_name.clear();
 }
 
-void picture_kept_as(const char* name) {
-    copy_name(picname, name);
-    mark_picture_kept();
-    kept_name = picname;
+void note_kept_name(const char* name) {
+    kept_name = name;
 }
 
 void tell_document() {
     if (classic_mode) return;
     // A name typed and then cancelled in "Save as..." is where the next "Save" writes: until
-    // then its file does not hold the picture.
+    // then its file does not hold the picture. Nor does any file the user knows hold one that
+    // was recovered.
     const boundstype b = picture_bounds();
     const bool empty = b.left > b.right || b.top > b.bottom;
     const bool unsaved = picture_changed_since_kept() || (kept_name != picname && !empty);

@@ -36,7 +36,7 @@ inline constexpr int16_t picture_y = 95;
 
 extern int16_t gridx, gridy, gridcolour, grid_showing, xgridsize, ygridsize, scale;
 extern int16_t airbrush_rate, airbrush_range;
-extern uint8_t colour, textcolour;
+extern uint8_t colour;
 extern int8_t done;
 extern char picname[name_capacity];
 extern int8_t highlight_direction;
@@ -113,20 +113,25 @@ void handle_option(int16_t mop, int16_t copt);
 void copy_name(char* name, const char* text);
 void load_picture();
 // The rest of "Load" once the name is taken: reads the picture file and shows it, with the
-// resize question and the damaged-file message; a picture shown makes `name` picname. False,
-// with nothing shown, when the file cannot be opened. Called with the pointer hidden.
-bool load_picture_file(const char* name);
+// resize question and the damaged-file message, and says whether it was shown; picname is the
+// caller's. Called with the pointer hidden.
+enum loadresulttype : int8_t {
+    LOAD_NOT_OPENED, // nothing shown, nothing said
+    LOAD_NOT_SHOWN,  // refused (a box said why) or cancelled at the size question
+    LOAD_SHOWN
+};
+loadresulttype load_picture_file(const char* name);
 void save_picture(char* filename);
 
 // The document a host may show (a window's title): the picture's name and whether it holds
 // changes that its file does not. Off under --classic.
 // Start-up: nothing has been saved or loaded yet.
 void start_document();
-// The picture on screen was just saved or loaded under `name`, which becomes picname.
-void picture_kept_as(const char* name);
+// The picture on screen was just saved to, or loaded from, the file `name`.
+void note_kept_name(const char* name);
 // Tells the machine the picture's name ("Untitled" while it has none) and whether it is unsaved:
-// changed since its last save or load, or named anew since, and not empty (an empty picture
-// writes no file).
+// changed since its last save or load, or not named as the file of that save or load (a name
+// typed and cancelled, a recovered picture), and not empty (an empty picture writes no file).
 void tell_document();
 
 } // namespace muralo

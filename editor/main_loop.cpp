@@ -42,6 +42,10 @@ struct loopstate {
     int16_t menulength[4] = {};
     uint8_t* undermenu = nullptr;
     bool acted = false; // a tool, a command or a key ran since the document was last told
+    // Ctrl keys typed while a button was down, in order: they wait for its release, so that a
+    // stroke stays one change however the keys fall. The BIOS buffer holds no more.
+    uint8_t held_keys[16] = {};
+    int16_t held_count = 0;
 };
 
 loopstate loop;
@@ -96,9 +100,13 @@ void press_elsewhere(int16_t mx, int16_t my) {
 
 // The keys desktop programs share: Ctrl+Z and Ctrl+Y undo and redo, Ctrl+S saves as "Save" does,
 // Ctrl+O loads as "Load" does. An open menu goes first, so that nothing is drawn under it.
-void desktop_key(uint8_t c) {
-    constexpr uint8_t ctrl_o = 15, ctrl_s = 19, ctrl_y = 25, ctrl_z = 26;
-    if (c != ctrl_o && c != ctrl_s && c != ctrl_y && c != ctrl_z) return;
+constexpr uint8_t ctrl_o = 15, ctrl_s = 19, ctrl_y = 25, ctrl_z = 26;
+
+bool desktop_key(uint8_t c) {
+    return c == ctrl_o || c == ctrl_s || c == ctrl_y || c == ctrl_z;
+}
+
+void run_desktop_key(uint8_t c) {
     close_open_menu();
     loop.acted = true;
     if (c == ctrl_z) {
@@ -106,7 +114,8 @@ void desktop_key(uint8_t c) {
     } else if (c == ctrl_y) {
         redo_change();
     } else {
-        // A command's change, as when it is chosen from its menu.
+        // A command's change, as when it is chosen from its menu, apart from a stroke that
+        // ended in this pass.
         end_action();
         begin_action(false);
         if (c == ctrl_s)
@@ -114,7 +123,14 @@ void desktop_key(uint8_t c) {
         else
             load_picture();
         action_drawn();
+        end_action();
     }
+}
+
+void run_held_keys() {
+    for (int16_t n = 0; n < loop.held_count; ++n)
+        run_desktop_key(loop.held_keys[n]);
+    loop.held_count = 0;
 }
 
 void main_loop_pass() {
@@ -124,6 +140,7 @@ void main_loop_pass() {
     if (buttonpressed() == 0) {
         // A stroke lasts from press to release, over as many passes as the drag takes.
         end_action();
+        run_held_keys();
         if (loop.acted) tell_document();
         loop.acted = false;
         return;
@@ -152,7 +169,9 @@ void main_loop_pass() {
 // The picture named on the command line, loaded as "Load" loads it; a name that cannot be
 // opened is said in a box, where "Load" says nothing (the user sees the name typed).
 void open_at_start(const char* name) {
-    if (!load_picture_file(name)) choose("Unable to open file.", 1, "Okay", 13);
+    const loadresulttype r = load_picture_file(name);
+    if (r == LOAD_SHOWN) copy_name(picname, name);
+    if (r == LOAD_NOT_OPENED) choose("Unable to open file.", 1, "Okay", 13);
 }
 
 void release_startup(const char* message) {
@@ -233,8 +252,13 @@ void handle_keypress() {
         showmouse(1);
     } else if (c == 27) {
         done = 1;
-    } else if (!classic_mode) {
-        desktop_key(c);
+    } else if (desktop_key(c) && !classic_mode) {
+        if (buttonpressed() != 0) {
+            if (loop.held_count < static_cast<int16_t>(sizeof loop.held_keys))
+                loop.held_keys[loop.held_count++] = c;
+        } else {
+            run_desktop_key(c);
+        }
     }
 }
 
@@ -282,13 +306,15 @@ int editor_main() {
     if (picture_at_start != nullptr) open_at_start(picture_at_start);
     // The history starts with the picture as the user first sees it: undo goes no further.
     reset_history();
-    tell_document();
     // A host that cannot let the program go on (a second request to close the window, a
     // program that never reads the Esc of the first) ends it from inside a poll, unwinding
     // past the shutdown below: the picture is kept on the way out all the same.
     struct keeper {
         ~keeper() { pc::say_last_words(); }
     } keep_on_any_end;
+    // The picture the user named wins: a recovered one is offered at the next start instead.
+    if (picture_at_start == nullptr) offer_recovered_picture();
+    tell_document();
     showmouse(1);
     while (done == 0)
         main_loop_pass();

@@ -71,7 +71,8 @@ bool show_loaded(std::vector<uint8_t> picture, const char* name) {
     draw_palette();
     put(picture_x, picture_y, picture.data(), 0);
     update_grid();
-    picture_kept_as(name);
+    mark_picture_kept();
+    note_kept_name(name);
     return true;
 }
 
@@ -161,7 +162,8 @@ void save_cropped(const char* filename) {
     get(b.left, b.top, b.right, b.bottom, picture);
     // The buffer holds the header and width x height pixels: all of it is the file.
     if (write_cropped(filename, picture, static_cast<std::size_t>(arraysize))) {
-        picture_kept_as(filename);
+        mark_picture_saved();
+        note_kept_name(filename);
     } else {
         choose("Unable to save file.", 1, "Okay", 13);
     }
@@ -185,20 +187,16 @@ void load_picture() {
     // The typed name becomes the picture's at once; outside --classic only once the picture
     // it names is shown, so that the next "Save" never writes over a file that was not loaded.
     if (classic_mode) copy_name(picname, name);
-    if (c == 0) load_picture_file(name);
+    if (c == 0 && load_picture_file(name) == LOAD_SHOWN) copy_name(picname, name);
     showmouse(1);
 }
 
-bool load_picture_file(const char* name) {
+loadresulttype load_picture_file(const char* name) {
     std::FILE* fin = open_regular_file(name);
-    if (fin == nullptr) return false;
-    if (png_name(name)) {
-        read_png_picture(fin, name);
-    } else {
-        read_picture(fin, name);
-    }
+    if (fin == nullptr) return LOAD_NOT_OPENED;
+    const bool shown = png_name(name) ? read_png_picture(fin, name) : read_picture(fin, name);
     std::fclose(fin);
-    return true;
+    return shown ? LOAD_SHOWN : LOAD_NOT_SHOWN;
 }
 
 void save_picture(char* filename) {
