@@ -108,6 +108,11 @@ void handle_envelopment();
 void handle_highlighting(int16_t mx, int16_t my);
 
 // Commands.
+// A menu item's label and the command it runs.
+struct commandtype {
+    const char* label;
+    void (*run)();
+};
 void handle_option(int16_t mop, int16_t copt);
 // Copies a typed name into a name buffer (picname, or one of name_capacity), cut to fit.
 void copy_name(char* name, const char* text);

@@ -8,12 +8,13 @@
 
 #include "dialogs/dialogs.h"
 #include "editor/editor.h"
+#include "editor/frames.h"
 #include "editor/history.h"
 #include "editor/recovery.h"
 #include "graphics/graphics.h"
 #include "input/input.h"
-#include "pc/pc.h"
 #include "menus/menus.h"
+#include "pc/pc.h"
 #include "text/text.h"
 
 namespace muralo {
@@ -39,11 +40,11 @@ struct loopstate {
     int16_t menu_open = -1;
     int16_t pointed_menu = -1; // the menu title under the pointer
     int16_t menux = 0, menuy = 0;
-    int16_t menulength[4] = {};
+    int16_t menulength[max_menus] = {};
     uint8_t* undermenu = nullptr;
     bool acted = false; // a tool, a command or a key ran since the document was last told
-    // Ctrl keys typed while a button was down, in order: they wait for its release, so that a
-    // stroke stays one change however the keys fall. The BIOS buffer holds no more.
+    // Keys that change the picture (Ctrl+Z, Ctrl+Y, Ctrl+S, Ctrl+O, the frame keys) typed while
+    // a button was down, in order, waiting for its release. The BIOS buffer holds no more.
     uint8_t held_keys[16] = {};
     int16_t held_count = 0;
 };
@@ -98,38 +99,65 @@ void press_elsewhere(int16_t mx, int16_t my) {
     }
 }
 
-// The keys desktop programs share: Ctrl+Z and Ctrl+Y undo and redo, Ctrl+S saves as "Save" does,
-// Ctrl+O loads as "Load" does. An open menu goes first, so that nothing is drawn under it.
-constexpr uint8_t ctrl_o = 15, ctrl_s = 19, ctrl_y = 25, ctrl_z = 26;
-
-bool desktop_key(uint8_t c) {
-    return c == ctrl_o || c == ctrl_s || c == ctrl_y || c == ctrl_z;
+// A key that runs a command (a frame key, Ctrl+S, Ctrl+O): what it changes is one change.
+void command_key(void (*command)()) {
+    end_action();
+    begin_action(false);
+    command();
+    action_drawn();
+    end_action();
 }
 
-void run_desktop_key(uint8_t c) {
+// The keys desktop programs share: Ctrl+Z and Ctrl+Y undo and redo, Ctrl+S saves as "Save" does,
+// Ctrl+O loads as "Load" does.
+constexpr uint8_t ctrl_o = 15, ctrl_s = 19, ctrl_y = 25, ctrl_z = 26;
+
+// One of those, or the scan code of PgUp, PgDn, Insert or Delete (none of them is a Ctrl code).
+// An open menu goes first, so that nothing is redrawn under it.
+void run_change_key(uint8_t c) {
     close_open_menu();
     loop.acted = true;
-    if (c == ctrl_z) {
+    switch (c) {
+    case ctrl_z:
         undo_change();
-    } else if (c == ctrl_y) {
+        break;
+    case ctrl_y:
         redo_change();
-    } else {
-        // A command's change, as when it is chosen from its menu, apart from a stroke that
-        // ended in this pass.
-        end_action();
-        begin_action(false);
-        if (c == ctrl_s)
-            save_picture(picname);
-        else
-            load_picture();
-        action_drawn();
-        end_action();
+        break;
+    case ctrl_s:
+        command_key([] { save_picture(picname); });
+        break;
+    case ctrl_o:
+        command_key(load_picture);
+        break;
+    case 73:
+        command_key(previous_frame);
+        break;
+    case 81:
+        command_key(next_frame);
+        break;
+    case 82:
+        command_key([] { add_frame(false); });
+        break;
+    default:
+        command_key(delete_frame);
+        break;
+    }
+}
+
+// Keys that change the picture wait, while a button is down, for its release: a stroke stays
+// one change however the keys fall.
+void change_key(uint8_t c) {
+    if (buttonpressed() == 0) {
+        run_change_key(c);
+    } else if (loop.held_count < static_cast<int16_t>(sizeof loop.held_keys)) {
+        loop.held_keys[loop.held_count++] = c;
     }
 }
 
 void run_held_keys() {
     for (int16_t n = 0; n < loop.held_count; ++n)
-        run_desktop_key(loop.held_keys[n]);
+        run_change_key(loop.held_keys[n]);
     loop.held_count = 0;
 }
 
@@ -211,6 +239,7 @@ void draw_palette() {
 
 void clear_screen() {
     cls();
+    frame_number_cleared();
     drawmenus(nummenus);
     draw_grid();
     draw_palette();
@@ -221,7 +250,8 @@ void handle_keypress() {
     if (c == 0) {
         showmouse(0);
         draw_marker(colour, 8);
-        switch (getch()) {
+        const uint8_t scan = getch();
+        switch (scan) {
         case 72:
             colour = static_cast<uint8_t>(colour - 16);
             break;
@@ -239,6 +269,9 @@ void handle_keypress() {
         }
         draw_marker(colour, 15);
         showmouse(1);
+        // PgUp, PgDn, Insert and Delete.
+        if (!classic_mode && (scan == 73 || scan == 81 || scan == 82 || scan == 83))
+            change_key(scan);
     } else if (c == 9) {
         const int16_t x = mousex();
         const int16_t y = mousey();
@@ -252,13 +285,8 @@ void handle_keypress() {
         showmouse(1);
     } else if (c == 27) {
         done = 1;
-    } else if (desktop_key(c) && !classic_mode) {
-        if (buttonpressed() != 0) {
-            if (loop.held_count < static_cast<int16_t>(sizeof loop.held_keys))
-                loop.held_keys[loop.held_count++] = c;
-        } else {
-            run_desktop_key(c);
-        }
+    } else if ((c == ctrl_z || c == ctrl_y || c == ctrl_s || c == ctrl_o) && !classic_mode) {
+        change_key(c);
     }
 }
 
@@ -286,7 +314,8 @@ int editor_main() {
         return 1;
     }
     const std::string menu_path = data_path("MURALO.MNU");
-    if (load_menus(menu_path.c_str(), &nummenus, loop.menulength) == 0) {
+    if (load_menus(menu_path.c_str(), &nummenus, loop.menulength,
+                   classic_mode ? classic_menus : max_menus) == 0) {
         // The reader's message starts with the path it was given; the line number follows.
         const char* reason = menu_error + std::min(std::strlen(menu_error), menu_path.size() + 1);
         const std::string line = std::string("line ") + reason;
@@ -301,6 +330,7 @@ int editor_main() {
     drawmenus(nummenus);
     draw_grid();
     draw_palette();
+    reset_frames();
     start_keeping();
     start_document();
     if (picture_at_start != nullptr) open_at_start(picture_at_start);

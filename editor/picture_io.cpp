@@ -10,6 +10,7 @@
 
 #include "dialogs/dialogs.h"
 #include "editor/editor.h"
+#include "editor/frames.h"
 #include "editor/recovery.h"
 #include "editor/safe_save.h"
 #include "graphics/graphics.h"
@@ -66,10 +67,12 @@ bool show_loaded(std::vector<uint8_t> picture, const char* name) {
         offer_resize(picture[0], picture[1]);
     }
     cls();
+    frame_number_cleared();
     drawmenus(nummenus);
     draw_grid();
     draw_palette();
     put(picture_x, picture_y, picture.data(), 0);
+    reset_frames();
     update_grid();
     mark_picture_kept();
     note_kept_name(name);
@@ -136,11 +139,12 @@ bool read_png_picture(std::FILE* fin, const char* name) {
 
 // The crop as an indexed PNG with every colour register, or the crop's own bytes.
 bool write_cropped(const char* filename, const uint8_t* picture, std::size_t size) {
-    if (!png_name(filename)) return safe_save(filename, std::span<const uint8_t>(picture, size));
+    if (!png_name(filename))
+        return safe_save(filename, std::span<const uint8_t>(picture, size), whole_picture_file);
     palettetype current;
     current.read();
     const std::vector<uint8_t> png = picture_to_png(picture, current);
-    return !png.empty() && safe_save(filename, png);
+    return !png.empty() && safe_save(filename, png, whole_png);
 }
 
 void save_cropped(const char* filename) {
