@@ -2,10 +2,11 @@
 // unsaved changes, for a window's title or a page that asks before it is closed.
 #include <string>
 
+#include <muralo/graphics.h>
+#include <muralo/pc.h>
+
 #include "editor/editor.h"
 #include "editor/recovery.h"
-#include "graphics/graphics.h"
-#include "pc/pc.h"
 
 namespace muralo {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "palclass.h"
+#include <muralo/palettes.h>
 
 namespace muralo {
 

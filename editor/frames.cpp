@@ -7,12 +7,13 @@
 #include <cstring>
 #include <utility>
 
-#include "dialogs/dialogs.h"
+#include <muralo/dialogs.h>
+#include <muralo/graphics.h>
+#include <muralo/input.h>
+#include <muralo/pictures.h>
+#include <muralo/text.h>
+
 #include "editor/editor.h"
-#include "graphics/graphics.h"
-#include "input/input.h"
-#include "pictures/pictures.h"
-#include "text/text.h"
 
 namespace muralo {
 

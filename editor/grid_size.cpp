@@ -2,13 +2,14 @@
 // the rectangle of the picture's non-zero pixels.
 #include <cstdlib>
 
-#include "dialogs/dialogs.h"
+#include <muralo/dialogs.h>
+#include <muralo/graphics.h>
+#include <muralo/helpers.h>
+#include <muralo/input.h>
+#include <muralo/pictures.h>
+
 #include "editor/editor.h"
 #include "editor/frames.h"
-#include "graphics/graphics.h"
-#include "helpers.h"
-#include "input/input.h"
-#include "pictures/pictures.h"
 
 namespace muralo {
 

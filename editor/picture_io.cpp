@@ -8,17 +8,18 @@
 #include <span>
 #include <vector>
 
-#include "dialogs/dialogs.h"
+#include <muralo/dialogs.h>
+#include <muralo/graphics.h>
+#include <muralo/helpers.h>
+#include <muralo/input.h>
+#include <muralo/menus.h>
+#include <muralo/pictures.h>
+#include <muralo/png.h>
+
 #include "editor/editor.h"
 #include "editor/frames.h"
 #include "editor/recovery.h"
 #include "editor/safe_save.h"
-#include "graphics/graphics.h"
-#include "helpers.h"
-#include "input/input.h"
-#include "menus/menus.h"
-#include "pictures/pictures.h"
-#include "pictures/png.h"
 
 namespace muralo {
 

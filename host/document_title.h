@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "pc/pc.h"
+#include <muralo/pc.h>
 
 namespace host_title {
 

@@ -7,10 +7,11 @@
 #include <string>
 #include <vector>
 
+#include <muralo/pc.h>
+#include <muralo/png.h>
+
 #include "editor/editor.h"
 #include "expected_screen.h"
-#include "pc/pc.h"
-#include "pictures/png.h"
 #include "support/session.h"
 
 namespace {

@@ -9,11 +9,12 @@
 #include <string>
 #include <vector>
 
+#include <muralo/palette_files.h>
+#include <muralo/palettes.h>
+#include <muralo/png.h>
+
 #include "editor/editor.h"
 #include "expected_screen.h"
-#include "palclass.h"
-#include "palfiles.h"
-#include "pictures/png.h"
 #include "session_script.h"
 #include "support/png_fixture.h"
 #include "support/session.h"
