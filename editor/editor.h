@@ -127,6 +127,9 @@ enum loadresulttype : int8_t {
 };
 loadresulttype load_picture_file(const char* name);
 void save_picture(char* filename);
+// The screen cleared and redrawn for a loaded picture of width x height, after the offer to
+// resize the grid to it. Called with the pointer hidden.
+void clear_for_loaded(uint8_t width, uint8_t height);
 
 // The document a host may show (a window's title): the picture's name and whether it holds
 // changes that its file does not. Off under --classic.

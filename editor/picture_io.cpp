@@ -17,7 +17,9 @@
 #include <muralo/png.h>
 
 #include "editor/editor.h"
+#include "editor/frame_files.h"
 #include "editor/frames.h"
+#include "editor/history.h"
 #include "editor/recovery.h"
 #include "editor/safe_save.h"
 
@@ -39,66 +41,90 @@ void offer_resize(uint8_t width, uint8_t height) {
     }
 }
 
-// A picture over 100 on a side can never be held by the grid: the user is told so before any of
-// it is lost, and chooses between its top-left part, as large as the grid goes, and nothing.
-// False when nothing is to be loaded; otherwise the picture is cut down and the grid fits it.
-bool fit_oversized(std::vector<uint8_t>& picture) {
-    const int16_t width = picture[0], height = picture[1];
-    const int16_t kept_w = std::min<int16_t>(width, 100), kept_h = std::min<int16_t>(height, 100);
-    char title[max_box_title + 1], crop[24];
-    std::snprintf(title, sizeof title, "Picture of %d x %d exceeds the grid.", width, height);
-    std::snprintf(crop, sizeof crop, "Crop to %d x %d", kept_w, kept_h);
-    if (choose(title, 2, crop, 13, "Cancel", 27) != 0) return false;
-    std::vector<uint8_t> kept{static_cast<uint8_t>(kept_w), static_cast<uint8_t>(kept_h)};
-    for (int16_t y = 0; y < kept_h; ++y) {
-        const auto row = picture.begin() + 2 + y * width;
-        kept.insert(kept.end(), row, row + kept_w);
-    }
-    picture = std::move(kept);
-    set_grid_size(kept_w, kept_h);
-    return true;
-}
+} // namespace
 
-// Shows a picture buffer read from the file `name` as the picture; false when the user chose
-// to load nothing after all.
-bool show_loaded(std::vector<uint8_t> picture, const char* name) {
-    if (!classic_mode && (picture[0] > 100 || picture[1] > 100)) {
-        if (!fit_oversized(picture)) return false;
-    } else if (picture[0] > xgridsize || picture[1] > ygridsize) {
-        offer_resize(picture[0], picture[1]);
-    }
+void clear_for_loaded(uint8_t width, uint8_t height) {
+    if (width > xgridsize || height > ygridsize) offer_resize(width, height);
     cls();
     frame_number_cleared();
     drawmenus(nummenus);
     draw_grid();
     draw_palette();
-    put(picture_x, picture_y, picture.data(), 0);
+}
+
+namespace {
+
+// A picture the grid can never hold (over max_grid_side on a side) is not drawn to be cut
+// without a word at the next save: the user is told its size and chooses its top-left part
+// (the grid taking that size), the picture cut into frames, or nothing. True when it is to be
+// shown as one picture, cut down to the part.
+bool fit_oversized(png_picture& loaded) {
+    std::vector<uint8_t>& picture = loaded.picture;
+    const int16_t width = picture[0], height = picture[1];
+    const int16_t kept_w = std::min(width, max_grid_side);
+    const int16_t kept_h = std::min(height, max_grid_side);
+    char title[max_box_title + 1], crop[24];
+    std::snprintf(title, sizeof title, "Picture of %d x %d exceeds the grid.", width, height);
+    std::snprintf(crop, sizeof crop, "Crop to %d x %d", kept_w, kept_h);
+    const uint8_t answer = choose(title, 3, crop, 13, "Cut into frames", 'f', "Cancel", 27);
+    if (answer == 1) {
+        png_image image;
+        image.width = static_cast<uint32_t>(width);
+        image.height = static_cast<uint32_t>(height);
+        image.pixels.assign(picture.begin() + 2, picture.end());
+        image.colours = loaded.colours;
+        image.numcolours = loaded.numcolours;
+        cut_into_frames(image);
+    }
+    if (answer != 0) return false;
+    std::vector<uint8_t> part{static_cast<uint8_t>(kept_w), static_cast<uint8_t>(kept_h)};
+    for (int16_t y = 0; y < kept_h; ++y) {
+        const auto row = picture.begin() + 2 + y * width;
+        part.insert(part.end(), row, row + kept_w);
+    }
+    picture = std::move(part);
+    set_grid_size(kept_w, kept_h);
+    return true;
+}
+
+// A picture read from a file, with the colours it brings (an indexed PNG's), shown as the
+// picture: the colours as "Load Palette" shows a palette.
+void show_loaded(png_picture loaded) {
+    if (!classic_mode && (loaded.picture[0] > max_grid_side || loaded.picture[1] > max_grid_side) &&
+        !fit_oversized(loaded))
+        return;
+    if (loaded.numcolours > 0) {
+        palette = loaded.colours;
+        palette.apply();
+    }
+    clear_for_loaded(loaded.picture[0], loaded.picture[1]);
+    put(picture_x, picture_y, loaded.picture.data(), 0);
     reset_frames();
     update_grid();
     mark_picture_kept();
-    note_kept_name(name);
-    return true;
 }
 
 // A file that ends before its header or before the pixels its header promises is refused
 // before anything is drawn.
-bool read_picture(std::FILE* fin, const char* name) {
+void read_picture(std::FILE* fin) {
     const int xsize = std::fgetc(fin);
     const int ysize = std::fgetc(fin);
     if (xsize == EOF || ysize == EOF) {
         show_damaged();
-        return false;
+        return;
     }
     // At most 255 x 255 + 2 = 65,027 bytes.
-    std::vector<uint8_t> picture(static_cast<std::size_t>(xsize * ysize + 2));
-    picture[0] = static_cast<uint8_t>(xsize);
-    picture[1] = static_cast<uint8_t>(ysize);
-    const std::size_t wanted = picture.size() - 2;
-    if (std::fread(picture.data() + 2, 1, wanted, fin) != wanted) {
+    png_picture loaded;
+    loaded.picture.resize(static_cast<std::size_t>(xsize * ysize + 2));
+    loaded.picture[0] = static_cast<uint8_t>(xsize);
+    loaded.picture[1] = static_cast<uint8_t>(ysize);
+    const std::size_t wanted = loaded.picture.size() - 2;
+    if (std::fread(loaded.picture.data() + 2, 1, wanted, fin) != wanted) {
         show_damaged();
-        return false;
+        return;
     }
-    return show_loaded(std::move(picture), name);
+    loaded.colours.read();
+    show_loaded(std::move(loaded));
 }
 
 // A PNG far beyond what a 255 x 255 picture with its palette needs is refused unread.
@@ -108,34 +134,27 @@ bool png_name(const char* filename) {
     return !classic_mode && has_extension(filename, "png");
 }
 
-// An indexed PNG brings its colours, shown as "Load Palette" shows a palette; a true-colour or
-// grey one is mapped to the colours on the screen. A PNG that is refused changes nothing, and
-// the box says why in a line it has room for.
-bool read_png_picture(std::FILE* fin, const char* name) {
+// A sheet of frames loads as frames; any other PNG as one picture, an indexed one with its
+// colours, a true-colour or grey one mapped to the colours on the screen. A PNG that is refused
+// changes nothing, and the box says why in a line it has room for.
+void read_png_picture(std::FILE* fin) {
     palettetype current;
     current.read();
     std::vector<uint8_t> bytes;
     if (!read_rest(fin, max_png_file, bytes)) {
         choose("Picture file is too large to load.", 1, "Okay", 13);
-        return false;
+        return;
     }
+    if (load_sheet_png(bytes)) return;
     png_picture png;
     const png_result r = png_to_picture(bytes.data(), bytes.size(), current, png);
     if (r == PNG_TOO_LARGE) {
         choose("Picture is over 255 x 255: not loaded.", 1, "Okay", 13);
-        return false;
-    }
-    if (r != PNG_READ) {
+    } else if (r != PNG_READ) {
         show_damaged();
-        return false;
+    } else {
+        show_loaded(std::move(png));
     }
-    // The colours come with the picture: a load cancelled at the size question keeps them.
-    if (!show_loaded(std::move(png.picture), name)) return false;
-    if (png.numcolours > 0) {
-        palette = png.colours;
-        palette.apply();
-    }
-    return true;
 }
 
 // The crop as an indexed PNG with every colour register, or the crop's own bytes.
@@ -149,6 +168,7 @@ bool write_cropped(const char* filename, const uint8_t* picture, std::size_t siz
 }
 
 void save_cropped(const char* filename) {
+    if (!classic_mode && save_frames(filename)) return;
     const boundstype b = picture_bounds();
     if (b.left > b.right || b.top > b.bottom) {
         choose("Picture is empty: nothing saved.", 1, "Okay", 13);
@@ -168,7 +188,6 @@ void save_cropped(const char* filename) {
     // The buffer holds the header and width x height pixels: all of it is the file.
     if (write_cropped(filename, picture, static_cast<std::size_t>(arraysize))) {
         mark_picture_saved();
-        note_kept_name(filename);
     } else {
         choose("Unable to save file.", 1, "Okay", 13);
     }
@@ -199,9 +218,19 @@ void load_picture() {
 loadresulttype load_picture_file(const char* name) {
     std::FILE* fin = open_regular_file(name);
     if (fin == nullptr) return LOAD_NOT_OPENED;
-    const bool shown = png_name(name) ? read_png_picture(fin, name) : read_picture(fin, name);
+    // Every way of showing a picture (one, a sheet's frames, a GIF's) marks it kept.
+    const uint32_t kept_before = pictures_kept();
+    if (png_name(name)) {
+        read_png_picture(fin);
+    } else if (!classic_mode && has_extension(name, "gif")) {
+        load_gif(fin);
+    } else {
+        read_picture(fin);
+    }
     std::fclose(fin);
-    return shown ? LOAD_SHOWN : LOAD_NOT_SHOWN;
+    if (pictures_kept() == kept_before) return LOAD_NOT_SHOWN;
+    note_kept_name(name);
+    return LOAD_SHOWN;
 }
 
 void save_picture(char* filename) {
@@ -216,7 +245,9 @@ void save_picture(char* filename) {
     if (filename[0] == '\0') return;
     if (filename != picname) copy_name(picname, filename);
     showmouse(0);
+    const uint32_t kept_before = pictures_kept();
     save_cropped(filename);
+    if (pictures_kept() != kept_before) note_kept_name(filename);
     showmouse(1);
 }
 

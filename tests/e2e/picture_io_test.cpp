@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "editor/editor.h"
+#include "editor/frames.h"
 #include "expected_screen.h"
 #include "support/case_names.h"
 #include "support/session.h"
@@ -219,7 +220,8 @@ INSTANTIATE_TEST_SUITE_P(Widths, LoadOutOfRange, ::testing::Values(120, 200),
                          });
 
 // A picture the grid can never hold is announced with its size before any of it is lost: its
-// top-left part as large as the grid goes, the grid fitted to it, or nothing at all.
+// top-left part as large as the grid goes, the grid fitted to it, the picture cut into frames,
+// or nothing at all.
 TEST_F(PictureFiles, APictureOverTheGridsLimitIsCroppedOnlyWhenTheUserSaysSo) {
     struct oversize {
         int width, height;
@@ -238,7 +240,7 @@ TEST_F(PictureFiles, APictureOverTheGridsLimitIsCroppedOnlyWhenTheUserSaysSo) {
         const std::vector<uint8_t> cancelled = session_screen(
             two_pixels + load(dir + "/big.pic") + dump(dir + "/box") + "key esc\n");
         EXPECT_EQ(differences(dump_screen(dir + "/box"),
-                              with_choice_box(before, c.title, {c.crop, "Cancel"})),
+                              with_choice_box(before, c.title, {c.crop, "Cut into frames", "Cancel"})),
                   "")
             << c.title;
         EXPECT_EQ(differences(cancelled, before), "") << c.title;
@@ -257,6 +259,18 @@ TEST_F(PictureFiles, APictureOverTheGridsLimitIsCroppedOnlyWhenTheUserSaysSo) {
         session_screen(load(dir + "/big.pic") + "key enter\n" + save_as(dir + "/part.pic"));
         EXPECT_EQ(testsupport::read_file(dir + "/part.pic"), part) << c.title;
     }
+
+    // 120 x 5 cut into frames of 30 x 5: four, the first one shown, after the question a
+    // frame wider than the grid asks.
+    const auto pixel = [](int i, int j) { return 1 + (i + 3 * j) % 250; };
+    write_file(dir + "/strip.pic", picture_of(120, 5, pixel));
+    const std::vector<uint8_t> cut =
+        session_screen(load(dir + "/strip.pic") + "key f\n" +
+                       "type 30\nkey enter\ntype 5\nkey enter\nkey enter\n");
+    EXPECT_EQ(muralo::xgridsize, 30);
+    EXPECT_EQ(muralo::frame_count(), 4);
+    EXPECT_EQ(picture_area_differences(cut, picture_of(30, 5, pixel)), "");
+    EXPECT_STREQ(muralo::picname, (dir + "/strip.pic").c_str());
 }
 
 // The original took the typed name as the picture's even when nothing was loaded, so that the

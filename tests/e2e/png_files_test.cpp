@@ -116,7 +116,7 @@ TEST(PngPictures, ALargerPngIsOfferedTheResizeAsARawFileIs) {
         choose_item("Load") + answer(dir + "/w.png") + dump(dir + "/box") + "key enter\n");
     EXPECT_EQ(differences(dump_screen(dir + "/box"),
                           with_choice_box(start, "Picture of 120 x 4 exceeds the grid.",
-                                          {"Crop to 100 x 4", "Cancel"})),
+                                          {"Crop to 100 x 4", "Cut into frames", "Cancel"})),
               "");
     EXPECT_EQ(muralo::xgridsize, 100);
     std::vector<uint8_t> part = {100, 4};
