@@ -250,12 +250,12 @@ describe('files', () => {
       await web.pressKey(page, 'Insert');
       await web.clickScreen(page, ...web.gridCell(1, 0));
       const second = web.pictureArea(await web.framebuffer(page));
-      const syncs = await page.evaluate(() => muraloPage.syncs);
+      const writes = await page.evaluate(() => muraloPage.files.writes);
       await web.chooseItem(page, 'Save as...');
       await web.typeText(page, 'WALK.GIF');
       await web.pressKey(page, 'Enter');
-      await page.waitForFunction((n) => muraloPage.syncs > n, syncs, { timeout: 5000 });
-      const gif = await page.evaluate(() => Array.from(FS.readFile(muraloPage.folder + '/WALK.GIF')));
+      await page.waitForFunction((n) => muraloPage.files.writes > n, writes, { timeout: 5000 });
+      const gif = await page.evaluate(() => Array.from(muraloPage.files.readFile('WALK.GIF')));
       const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'muralo-gif-')), 'walk.gif');
       fs.writeFileSync(file, Buffer.from(gif));
       const seen = execFileSync('/usr/bin/python3', ['-c',
