@@ -13,7 +13,7 @@ namespace host_web {
 
 namespace {
 
-constexpr int screen_w = 320, screen_h = 200;
+constexpr int screen_w = pc::screen_width, screen_h = pc::screen_height;
 constexpr int fb_size = screen_w * screen_h;
 constexpr uint32_t opaque_black = 0xFF000000u, opaque_white = 0xFFFFFFFFu;
 
