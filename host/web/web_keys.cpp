@@ -138,12 +138,6 @@ static_assert(names_every_key_once(), "one name for every key of the machine");
 
 constexpr int lock_bits = pc::scroll_lock_on | pc::num_lock_on | pc::caps_lock_on;
 
-struct keyboard_state {
-    int locks = -1; // the page's lock keys as last told to the machine; -1 before the first key
-};
-
-keyboard_state keyboard;
-
 EM_JS(void, web_key_names, (const char* names), { muraloPage.setKeyNames(UTF8ToString(names)); });
 
 } // namespace
@@ -162,7 +156,7 @@ void announce_keys() {
     web_key_names(names.c_str());
 }
 
-void push_key(uint64_t us, bool down, int id, int typed, int locks) {
+void push_key(keyboard_state& keyboard, uint64_t us, bool down, int id, int typed, int locks) {
     if (id <= 0 || id >= static_cast<int>(pc::key::count)) return;
     const auto k = static_cast<pc::key>(id);
     if (!down) {
