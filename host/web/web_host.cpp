@@ -29,6 +29,9 @@ EM_ASYNC_JS(void, web_sleep, (int ms), { await muraloPage.sleep(ms); });
 EM_JS(void, web_started, (const uint8_t* framebuffer), { muraloPage.framebuffer = framebuffer; });
 EM_JS(void, web_ended, (), { muraloPage.ended(); });
 EM_JS(void, web_speaker, (uint32_t hz), { muraloPage.speaker(hz); });
+EM_JS(void, web_document, (const char* name, bool unsaved),
+      { muraloPage.document(UTF8ToString(name), unsaved); });
+EM_JS(void, web_text_wanted, (bool wanted), { muraloPage.textWanted(wanted); });
 
 // The machine's clock (the tick count's and the keyboard's) in microseconds.
 uint64_t machine_time(clock_type::time_point now) {
@@ -55,6 +58,7 @@ class web_host final : public pc::host {
     }
 
     void poll() override {
+        if (leaving_) return;
         auto now = clock_type::now();
         if (service(now)) {
             idle_polls_ = 0;
@@ -66,7 +70,7 @@ class web_host final : public pc::host {
     }
 
     void wait_for_key() override {
-        while (!pc::keys_waiting()) {
+        while (!pc::keys_waiting() && !leaving_) {
             if (service(clock_type::now())) continue;
             nap();
         }
@@ -77,7 +81,21 @@ class web_host final : public pc::host {
         screen_.valid = false;
     }
 
+    // The page is leaving the program: it sleeps no more.
+    void leave() { leaving_ = true; }
+
   private:
+    // What the page shows of the program's state: the document in the title (and whether
+    // leaving asks first), the screen's keyboard while a box waits for text.
+    void tell_page() {
+        if (pc::take_document_changed()) web_document(pc::document_name(), pc::document_unsaved());
+        const bool wanted = pc::text_wanted();
+        if (wanted != text_wanted_) {
+            text_wanted_ = wanted;
+            web_text_wanted(wanted);
+        }
+    }
+
     // Gives the browser its turn while the program stays busy: as short as the browser allows.
     void yield_to_page() {
         if (screen_on_) present_if_changed(screen_);
@@ -114,6 +132,7 @@ class web_host final : public pc::host {
         const bool delivered = deliver_input(keyboard_, us);
         if (delivered) watch_ = true;
         update_speaker();
+        tell_page();
         return ticked || delivered || input_queued();
     }
 
@@ -129,6 +148,8 @@ class web_host final : public pc::host {
     bool watch_ = false; // input went in or a frame came out since the last nap
     uint32_t tone_ = 0;
     bool screen_on_ = false; // mode 19 is set
+    bool text_wanted_ = false;
+    bool leaving_ = false;
     shown_screen screen_;
     keyboard_state keyboard_;
 };
@@ -140,3 +161,11 @@ std::unique_ptr<pc::host> make_web_host() {
 }
 
 } // namespace host_web
+
+// The page leaves the program where it stands (to start it again, or as the page closes): the
+// program's last words keep a picture not saved. They run in the middle of a sleep of the
+// program, so the host no longer sleeps from here on; the page never wakes the program again.
+extern "C" EMSCRIPTEN_KEEPALIVE int muralo_web_last_words() {
+    if (auto* host = dynamic_cast<host_web::web_host*>(pc::current_host())) host->leave();
+    return pc::say_last_words();
+}
