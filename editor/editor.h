@@ -123,8 +123,14 @@ struct commandtype {
     void (*run)();
 };
 void handle_option(int16_t mop, int16_t copt);
-// Copies a typed name into a name buffer (picname, or one of name_capacity), cut to fit.
+// The name the user types, asked in the text entry box with Okay and Cancel (call it with the
+// pointer hidden). The text goes into name, cut to name_capacity - 1 characters, whatever the
+// answer: after Cancel it still holds what was typed. True for Okay or Enter.
+bool ask_name(const char* question, char* name);
+// name becomes text, cut to name_capacity - 1 characters.
 void copy_name(char* name, const char* text);
+// What "Save as...", an unnamed Save and "Load Palette" ask.
+inline constexpr const char* name_question = "What would you like to call it?";
 void load_picture();
 // The rest of "Load" once the name is taken: reads the picture file and shows it, with the
 // resize question and the damaged-file message, and says whether it was shown; picname is the

@@ -204,16 +204,20 @@ void copy_name(char* name, const char* text) {
     name[n] = '\0';
 }
 
-void load_picture() {
+bool ask_name(const char* question, char* name) {
     int8_t c = 1;
+    copy_name(name, taketext(question, &c, 2, "Okay", 13, "Cancel", 27));
+    return c == 0;
+}
+
+void load_picture() {
     char name[name_capacity];
     showmouse(0);
-    copy_name(name,
-              taketext("What picture do you want to load?", &c, 2, "Okay", 13, "Cancel", 27));
+    const bool okay = ask_name("What picture do you want to load?", name);
     // The typed name becomes the picture's at once; outside --classic only once the picture
     // it names is shown, so that the next "Save" never writes over a file that was not loaded.
     if (classic_mode) copy_name(picname, name);
-    if (c == 0 && load_picture_file(name) == LOAD_SHOWN) copy_name(picname, name);
+    if (okay && load_picture_file(name) == LOAD_SHOWN) copy_name(picname, name);
     showmouse(1);
 }
 
@@ -237,12 +241,10 @@ loadresulttype load_picture_file(const char* name) {
 
 void save_picture(char* filename) {
     if (filename[0] == '\0') {
-        int8_t c = 1;
         showmouse(0);
-        copy_name(filename,
-                  taketext("What would you like to call it?", &c, 2, "Okay", 13, "Cancel", 27));
+        const bool okay = ask_name(name_question, filename);
         showmouse(1);
-        if (c != 0) return;
+        if (!okay) return;
     }
     if (filename[0] == '\0') return;
     if (filename != picname) copy_name(picname, filename);

@@ -14,7 +14,7 @@ namespace host_sdl {
 
 namespace {
 
-constexpr int screen_w = 320, screen_h = 200;
+constexpr int screen_w = pc::screen_width, screen_h = pc::screen_height;
 constexpr int fb_size = screen_w * screen_h;
 // Window pixels that may go to the display for nothing to save a request: about what a
 // request's own handling costs, in the time of copying pixels.
@@ -418,7 +418,7 @@ void confine_host_pointer() {
     }
     const layout& l = current_layout();
     int x0, x1, y0, y1;
-    window_span(s.min_x, s.max_x, 640, l.left, l.image_w, x0, x1);
+    window_span(s.min_x, s.max_x, pc::driver_width, l.left, l.image_w, x0, x1);
     window_span(s.min_y, s.max_y, screen_h, l.top, l.image_h, y0, y1);
     SDL_Rect r{x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0)};
     if (view.confining && SDL_RectEquals(&r, &view.confined)) return;
