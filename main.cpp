@@ -1,6 +1,5 @@
 // muralo: a 256-colour sprite editor. Picks the host (a real window, or a script with virtual
 // time) and runs the editor on the virtual PC.
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,14 +21,17 @@ namespace {
 
 void usage(std::FILE* out) {
     std::fputs("usage: muralo [--scale N] [--aspect] [--fullscreen] [--classic] [--script FILE]\n"
-               "              [--record FILE] [--recover] [--no-recovery-offer]\n"
+               "              [--record FILE] [--recover] [--no-recovery-offer] [--] [PICTURE]\n"
                "       muralo --replay FILE [--speed X] [--scale N] [--aspect] [--fullscreen]\n"
                "       muralo --help | --version\n"
+               "  PICTURE        open this picture at start, as File > Load does\n"
                "  --scale N      show each screen pixel as N x N window pixels\n"
                "  --aspect       show the 320 x 200 screen at the 4:3 shape of a monitor\n"
                "  --fullscreen   start full screen (Alt+Enter toggles)\n"
                "  --classic      only what the original program did: no undo, no recovery files,\n"
-               "                 no PNG pictures, no palettes but the raw one, no frames\n"
+               "                 no PNG pictures, no palettes but the raw one, no frames, no\n"
+               "                 Ctrl keys, no picture named at start, no picture's name in\n"
+               "                 the title\n"
                "  --script FILE  play input from FILE with virtual time, no window; such a run\n"
                "                 keeps no unsaved picture and offers none unless --recover\n"
                "  --record FILE  write everything the program receives to FILE as it goes: a\n"
@@ -42,7 +44,13 @@ void usage(std::FILE* out) {
                "  --no-recovery-offer\n"
                "                 keep an unsaved picture on the way out, but offer none at start\n"
                "  --help         print this and exit\n"
-               "  --version      print the version and exit\n",
+               "  --version      print the version and exit\n"
+               "keys beyond the original's:\n"
+               "  Ctrl+S  save, as File > Save      Ctrl+O  load, as File > Load\n"
+               "  Ctrl+Z  undo the last change      Ctrl+Y  redo it\n"
+               "  Alt+Enter  full screen, or back to the window\n"
+               "palettes of fewer than 256 colours set only those: the other colours stay as\n"
+               "the screen shows them; of longer ones the first 256 are loaded\n",
                out);
 }
 
@@ -78,11 +86,21 @@ const char* option_value(int argc, char** argv, int& i, const char* what) {
 int main(int argc, char** argv) {
     std::string script, record, replay;
     double speed = 0;
+    const char* picture = nullptr;
     bool recover = false, no_offer = false;
     host_pick::window_options opts;
+    bool options_end = false;
     for (int i = 1; i < argc; ++i) {
         const char* a = argv[i];
-        if (std::strcmp(a, "--script") == 0) {
+        if (options_end || a[0] != '-' || std::strcmp(a, "-") == 0) {
+            if (picture != nullptr) {
+                std::fprintf(stderr, "muralo: one picture at a time: '%s' and '%s'\n", picture, a);
+                return 2;
+            }
+            picture = a;
+        } else if (std::strcmp(a, "--") == 0) {
+            options_end = true;
+        } else if (std::strcmp(a, "--script") == 0) {
             const char* file = option_value(argc, argv, i, "a file name");
             if (file == nullptr) return 2;
             script = file;
@@ -143,6 +161,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "muralo: --speed is for --replay\n");
         return 2;
     }
+    if (picture != nullptr && muralo::classic_mode) {
+        std::fprintf(stderr, "muralo: --classic opens no picture at start (choose File > Load)\n");
+        return 2;
+    }
+    muralo::picture_at_start = picture;
     // A script is a replay or a test: it leaves nothing in the user's state, and finds nothing
     // there that would change what it does, unless asked. A replay in the window keeps nothing.
     if (!script.empty() && !recover) muralo::recovery = muralo::RECOVER_OFF;
@@ -151,12 +174,16 @@ int main(int argc, char** argv) {
     if ((no_offer || !record.empty()) && muralo::recovery == muralo::RECOVER_KEEP_AND_OFFER)
         muralo::recovery = muralo::RECOVER_KEEP;
     // A recording replays the program as it ran, whatever the command line says.
-    std::vector<std::string> recorded;
+    host_script::recording_header recorded;
     std::optional<replay_folder> replay_files;
     const std::string& played = replay.empty() ? script : replay;
-    if (!played.empty() && host_script::recording_options(played, &recorded)) {
-        muralo::classic_mode =
-            std::find(recorded.begin(), recorded.end(), "classic") != recorded.end();
+    if (!played.empty() && host_script::read_recording_header(played, &recorded)) {
+        if (picture != nullptr) {
+            std::fprintf(stderr, "muralo: a replay opens what its session opened: no PICTURE\n");
+            return 2;
+        }
+        muralo::classic_mode = recorded.classic;
+        muralo::picture_at_start = recorded.picture.empty() ? nullptr : recorded.picture.c_str();
         replay_files.emplace();
         if (replay_files->path().empty()) {
             std::fprintf(stderr, "muralo: no temporary folder for the replay's files\n");
@@ -166,11 +193,16 @@ int main(int argc, char** argv) {
     }
     muralo::set_program_path(argv[0]);
     pc::reset();
-    // The recording starts before the host, which may give input as it starts.
+    // The recording starts before the host, which may give input as it starts. It names the
+    // picture opened at start in full, so that a replay from another folder finds it.
     if (!record.empty()) {
         std::string error;
-        const std::vector<std::string> how =
-            muralo::classic_mode ? std::vector<std::string>{"classic"} : std::vector<std::string>{};
+        host_script::recording_header how;
+        how.classic = muralo::classic_mode;
+        if (picture != nullptr) {
+            std::error_code ignored;
+            how.picture = std::filesystem::absolute(picture, ignored).string();
+        }
         if (!host_script::start_recording(record, how, &error)) {
             std::fprintf(stderr, "muralo: %s\n", error.c_str());
             return 2;

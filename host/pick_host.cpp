@@ -35,7 +35,7 @@ std::unique_ptr<pc::host> make_host(const char* program, const std::string& scri
     }
 #endif
 #if defined(MURALO_HAVE_SDL)
-    return host_sdl::make_sdl_host(window);
+    return host_sdl::make_sdl_host(program, window);
 #elif !defined(MURALO_HAVE_WEB)
     std::fprintf(stderr, "%s: built without a window; use --script FILE\n", program);
     return nullptr;
@@ -59,7 +59,7 @@ std::unique_ptr<pc::host> make_replay_host(const char* program, const std::strin
 #if defined(MURALO_HAVE_WEB)
     return host_web::make_web_replay_host(std::move(s), speed);
 #elif defined(MURALO_HAVE_SDL)
-    return host_sdl::make_sdl_replay_host(window, std::move(s), speed);
+    return host_sdl::make_sdl_replay_host(program, window, std::move(s), speed);
 #else
     std::fprintf(stderr, "%s: built without a window; --script %s replays it\n", program,
                  recording.c_str());

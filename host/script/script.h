@@ -52,12 +52,18 @@ struct step {
     uint64_t ms = 0;
 };
 
+// How the program ran, as a recording's first line says: `recording 1 [classic] [open PATH]`.
+struct recording_header {
+    bool classic = false; // with --classic
+    std::string picture;  // the picture it opened at start (the rest of the line); empty: none
+};
+
 struct script {
     std::string name;
     std::vector<step> steps;
     int last_line = 0; // the last line that holds a command
     bool recording = false;
-    std::vector<std::string> options; // the words after `recording 1`
+    recording_header header;
 };
 
 // Parses the script text; on an error returns false with *error set to "NAME:LINE: message".
@@ -71,9 +77,12 @@ bool parse_script(const std::string& text, const std::string& name, script* out,
 // parse).
 bool load_script(const std::string& path, script* out, std::string* error);
 
-// Whether the script file at path is a recording, with the words after `recording 1` (how the
-// program ran) in *options. Reads the file only: a file that cannot be read is no recording.
-bool recording_options(const std::string& path, std::vector<std::string>* options);
+// Whether the script file at path is a recording, with how the program ran in *header. Reads the
+// file's first command only: a file that cannot be read, or does not parse, is no recording.
+bool read_recording_header(const std::string& path, recording_header* header);
+// The header's line (without its newline), and the header of such a line.
+std::string header_line(const recording_header& header);
+bool parse_header_line(const std::string& line, recording_header* header, std::string* error);
 
 // The steps that look at the screen (dump, screenshot, snapshot, expect-pixel, expect-screen),
 // done as a script does them; a step that fails is handed to failed, which must not return.
