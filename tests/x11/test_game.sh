@@ -9,7 +9,7 @@ GAME=$BUILD_DIR/game/muralo-game
 start_x
 (cd "$WORK" && exec "$GAME" >"$WORK/stdout.log" 2>"$WORK/stderr.log") &
 MURALO_PID=$!
-wait_until 20 find_window || fail "no window titled muralo appeared"
+wait_until 20 find_window muralo-game || fail "no window titled muralo-game appeared"
 xdotool windowfocus --sync "$WIN" 2>/dev/null || xdotool windowfocus "$WIN"
 
 # The bar in blue along the top, the sky's white star of stars.pic's pixel (3, 2) at (3, 22).
@@ -27,7 +27,8 @@ wait_until 10 later_differs || fail "two screenshots of the game are the same: n
 key Escape
 wait_exit
 [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS after Esc, expected 0"
-expect_no_window
+! xdotool search --onlyvisible --name "$(window_title muralo-game)" >/dev/null 2>&1 ||
+    fail "the game's window is still there"
 grep -q '^muralo-game: score [0-9]*, wave 1$' "$WORK/stdout.log" ||
     fail "no score as the game ended: $(cat "$WORK/stdout.log")"
 [ ! -s "$WORK/stderr.log" ] || fail "the game complained: $(cat "$WORK/stderr.log")"
