@@ -46,6 +46,11 @@ struct png_picture {
 png_result png_to_picture(const uint8_t* data, std::size_t size, const palettetype& current,
                           png_picture& result);
 
+// Every chunk of a PNG of at least 8 bytes, up to IEND, lies whole inside it. Both readers look
+// first: libpng takes a chunk's length from its header and may allocate that much (a text
+// chunk) before it finds that the file ends sooner.
+bool png_chunks_fit(const uint8_t* data, std::size_t size);
+
 // The entry of `colours` nearest to an 8-bit colour: the smallest sum of squared differences
 // of the widened intensities, the lowest index among equals.
 uint8_t nearest_colour(uint8_t red, uint8_t green, uint8_t blue, const palettetype& colours);

@@ -1,10 +1,26 @@
-// The parts of PNG support that need no PNG library: mapping a colour to the nearest of a
-// palette, and the words for a result. Every build has them, whichever codec it reads PNGs with.
+// The parts of PNG support that need no PNG library: the first look at a file's chunks, mapping
+// a colour to the nearest of a palette, and the words for a result. Every build has them,
+// whichever codec it reads PNGs with.
 #include <climits>
+#include <cstring>
 
 #include "pictures/png.h"
 
 namespace muralo {
+
+bool png_chunks_fit(const uint8_t* data, std::size_t size) {
+    const auto big_endian = [](const uint8_t* p) {
+        return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
+    };
+    std::size_t at = 8;
+    while (size - at >= 12) {
+        const uint32_t length = big_endian(data + at);
+        if (length > size - at - 12) return false;
+        if (std::memcmp(data + at + 4, "IEND", 4) == 0) return true;
+        at += 12 + std::size_t{length};
+    }
+    return false;
+}
 
 uint8_t nearest_colour(uint8_t red, uint8_t green, uint8_t blue, const palettetype& colours) {
     int best = 0;

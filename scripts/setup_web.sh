@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what the browser build needs on Debian 12 (emscripten, node; with --test also
+# Installs what the browser build needs on Debian 12 (emscripten, node, esbuild and pako; with --test also
 # chromium and the tests' npm packages) and builds the page in build-web/ the standard CMake way.
 # Safe to run again: it installs only what is missing.
 set -euo pipefail
@@ -17,6 +17,9 @@ need cmake cmake
 need c++ build-essential
 need emcmake emscripten
 need node nodejs
+# The page's zlib: Debian's pako, bundled into the page by Debian's esbuild.
+need esbuild esbuild
+[ -f /usr/share/nodejs/pako/lib/zlib/inflate.js ] || missing+=(node-pako)
 if [ "$want_tests" = 1 ]; then
   need npm npm
   [ -x /usr/lib/chromium/chromium ] || command -v chromium >/dev/null 2>&1 || missing+=(chromium)

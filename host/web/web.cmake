@@ -3,11 +3,26 @@
 
 set(MURALO_WEB_DIR ${CMAKE_SOURCE_DIR}/host/web)
 file(GLOB MURALO_WEB_SOURCES CONFIGURE_DEPENDS ${MURALO_WEB_DIR}/*.cpp)
+# The page's zlib is pako (web_zlib_page.cpp); the system's is for the native builds.
+list(REMOVE_ITEM MURALO_WEB_SOURCES ${MURALO_WEB_DIR}/web_zlib_system.cpp)
 add_library(muralo_web_host STATIC ${MURALO_WEB_SOURCES} ${CMAKE_SOURCE_DIR}/host/pick_host.cpp)
 target_link_libraries(muralo_web_host PUBLIC muralo_core)
 target_compile_definitions(muralo_web_host PRIVATE MURALO_HAVE_WEB=1)
 target_link_libraries(muralo PRIVATE muralo_web_host)
 set_target_properties(muralo PROPERTIES SUFFIX .html)
+
+# pako's zlib functions, from Debian's node-pako, bundled by Debian's esbuild into one script
+# that runs before page.js.
+find_program(MURALO_ESBUILD esbuild REQUIRED)
+set(MURALO_ZLIB_JS ${CMAKE_BINARY_DIR}/zlib.js)
+add_custom_command(OUTPUT ${MURALO_ZLIB_JS}
+  COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs ${MURALO_ESBUILD}
+    ${MURALO_WEB_DIR}/zlib.js --bundle --minify --target=es2019 --format=iife --global-name=muraloZlib
+    --log-level=warning --outfile=${MURALO_ZLIB_JS}
+  DEPENDS ${MURALO_WEB_DIR}/zlib.js
+  COMMENT "Bundling pako's zlib for the page")
+add_custom_target(muralo_zlib_js DEPENDS ${MURALO_ZLIB_JS})
+add_dependencies(muralo muralo_zlib_js)
 
 # Debian's emscripten finds its JavaScript tools (acorn, terser) only through NODE_PATH.
 set_property(TARGET muralo PROPERTY RULE_LAUNCH_LINK
@@ -25,9 +40,10 @@ target_link_options(muralo PRIVATE
   -sMINIFY_HTML=0
   -lidbfs.js
   "SHELL:--shell-file ${MURALO_WEB_DIR}/shell.html"
+  "SHELL:--pre-js ${MURALO_ZLIB_JS}"
   "SHELL:--pre-js ${MURALO_WEB_DIR}/page.js"
   "SHELL:--preload-file ${CMAKE_BINARY_DIR}/6X6.BLF@/share/muralo/6X6.BLF"
   "SHELL:--preload-file ${CMAKE_BINARY_DIR}/MURALO.MNU@/share/muralo/MURALO.MNU")
 set_property(TARGET muralo APPEND PROPERTY LINK_DEPENDS
-  ${MURALO_WEB_DIR}/shell.html ${MURALO_WEB_DIR}/page.js
+  ${MURALO_WEB_DIR}/shell.html ${MURALO_WEB_DIR}/page.js ${MURALO_ZLIB_JS}
   ${CMAKE_BINARY_DIR}/6X6.BLF ${CMAKE_BINARY_DIR}/MURALO.MNU)

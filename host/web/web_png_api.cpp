@@ -1,0 +1,21 @@
+// pictures/png.h in the page, and in test_web_png, which holds the page's codec to the unit
+// tests of libpng's.
+#include "host/web/web_png.h"
+
+namespace muralo {
+
+std::vector<uint8_t> picture_to_png(const uint8_t* picture, const palettetype& colours, int scale,
+                                    bool transparent) {
+    return host_web::picture_to_png(picture, colours, scale, transparent);
+}
+
+std::vector<uint8_t> rgb_to_png(const uint8_t* rgb, int width, int height) {
+    return host_web::rgb_to_png(rgb, width, height);
+}
+
+png_result png_to_picture(const uint8_t* data, std::size_t size, const palettetype& current,
+                          png_picture& result) {
+    return host_web::png_to_picture(data, size, current, result);
+}
+
+} // namespace muralo

@@ -1,0 +1,375 @@
+// Reading PNGs in the page with the results libpng gives the desktop reader (pictures/png.cpp)
+// on every file, damaged ones included: the chunks are taken in libpng's order with its
+// checks, fatal or passed over as libpng has them, and the image data is inflated by zlib in
+// the pieces libpng feeds it (each IDAT chunk 8 KB at a time, one row out at a time), since
+// where a damaged stream fails depends on them. fuzz/png_differential.cpp holds the two equal.
+#include <array>
+#include <cstdlib>
+#include <cstring>
+
+#include "host/web/web_png.h"
+#include "host/web/web_zlib.h"
+
+namespace host_web {
+
+namespace {
+
+using namespace png_format;
+using muralo::png_result;
+
+constexpr uint32_t max_31_bits = 0x7FFFFFFF;
+constexpr uint32_t size_limit = 1000000; // libpng's default limit on width and height
+constexpr uint32_t idat_piece = 8192;    // how much of an IDAT chunk libpng inflates at once
+constexpr uint32_t check_piece = 1024;   // its buffer for inflating past the last row
+
+struct chunk {
+    uint32_t length = 0, name = 0;
+    const uint8_t* data = nullptr;
+    bool crc_ok = false;
+    bool critical() const { return (name & 0x20000000) == 0; }
+};
+
+// The chunks in file order. Each read header is checked as libpng checks it: a length of 31
+// bits and a name of four letters. Every chunk up to IEND lies in the file (png_chunks_fit).
+struct chunk_reader {
+    const uint8_t* data;
+    std::size_t size, at = 8;
+
+    bool next(chunk& c) {
+        if (size - at < 12) return false;
+        c.length = big_endian(data + at);
+        c.name = big_endian(data + at + 4);
+        if (c.length > max_31_bits || size - at - 12 < c.length) return false;
+        for (int i = 0; i < 4; ++i) {
+            const uint8_t b = data[at + 4 + static_cast<std::size_t>(i)];
+            if (b < 'A' || b > 'z' || (b > 'Z' && b < 'a')) return false;
+        }
+        c.data = data + at + 8;
+        c.crc_ok = crc32(data + at + 4, std::size_t{c.length} + 4) == big_endian(c.data + c.length);
+        at += std::size_t{c.length} + 12;
+        return true;
+    }
+};
+
+struct header {
+    uint32_t width = 0, height = 0;
+    int depth = 0, colour_type = 0;
+    bool interlaced = false;
+    int channels() const {
+        return colour_type == 2 ? 3 : colour_type == 4 ? 2 : colour_type == 6 ? 4 : 1;
+    }
+    std::size_t row_bytes(uint32_t w) const {
+        return (std::size_t{w} * static_cast<std::size_t>(channels() * depth) + 7) / 8;
+    }
+};
+
+// What the chunks before the image data leave for reading it.
+struct picture_info {
+    header ihdr;
+    std::vector<uint8_t> plte; // the entries kept, three bytes each
+    bool keyed = false;        // a grey or RGB tRNS colour in force
+    std::array<uint16_t, 3> key{};
+    std::size_t first_idat = 0; // the file offset of the first IDAT chunk
+};
+
+bool valid_ihdr(const uint8_t* b, header& h) {
+    const uint32_t w = big_endian(b), ht = big_endian(b + 4);
+    if (w > max_31_bits || ht > max_31_bits) return false;
+    h = {w, ht, b[8], b[9], b[12] == 1};
+    const int d = h.depth, t = h.colour_type;
+    const bool depth_ok = d == 1 || d == 2 || d == 4 || d == 8 || d == 16;
+    const bool type_ok = t == 0 || t == 2 || t == 3 || t == 4 || t == 6;
+    const bool pair_ok = !(t == 3 && d > 8) && !((t == 2 || t == 4 || t == 6) && d < 8);
+    return w > 0 && w <= size_limit && ht > 0 && ht <= size_limit && depth_ok && type_ok &&
+           pair_ok && b[12] < 2 && b[10] == 0 && b[11] == 0;
+}
+
+// Ancillary chunks libpng reads itself: before IHDR each is fatal.
+bool known_ancillary(uint32_t n) {
+    static constexpr uint32_t names[] = {
+        name("bKGD"), name("cHRM"), name("eXIf"), name("gAMA"), name("hIST"), name("oFFs"),
+        name("pCAL"), name("sCAL"), name("pHYs"), name("sBIT"), name("sRGB"), name("iCCP"),
+        name("sPLT"), name("tEXt"), name("tIME"), name("tRNS"), name("zTXt"), name("iTXt")};
+    for (uint32_t k : names)
+        if (k == n) return true;
+    return false;
+}
+
+// PLTE as libpng takes it; false where it is fatal.
+bool take_plte(const chunk& c, picture_info& info, bool& have_plte, bool trns_seen) {
+    if (have_plte) return false; // a second PLTE, even in a grey picture
+    have_plte = true;
+    const int type = info.ihdr.colour_type;
+    if ((type & 2) == 0) return c.crc_ok; // ignored in grey pictures
+    if (c.length > 768 || c.length % 3 != 0) return type != 3 ? c.crc_ok : false;
+    if (!c.crc_ok || c.length == 0) return false;
+    std::size_t n = c.length / 3;
+    if (type == 3) n = std::min<std::size_t>(n, std::size_t{1} << info.ihdr.depth);
+    info.plte.assign(c.data, c.data + 3 * n);
+    if (trns_seen) info.keyed = false; // tRNS must come after PLTE; libpng drops an early one
+    return true;
+}
+
+void take_trns(const chunk& c, picture_info& info, bool have_plte, bool& trns_seen) {
+    if (trns_seen) return; // a duplicate is passed over
+    const int type = info.ihdr.colour_type;
+    const bool fits = type == 0   ? c.length == 2
+                      : type == 2 ? c.length == 6
+                      : type == 3 ? have_plte && c.length > 0 && c.length <= info.plte.size() / 3
+                                  : false;
+    if (!fits || !c.crc_ok) return;
+    trns_seen = true;
+    if (type == 3) return; // the indices are kept as they are; alpha is not read
+    info.keyed = true;
+    for (std::size_t k = 0; k < c.length / 2; ++k)
+        info.key[k] = static_cast<uint16_t>(c.data[2 * k] << 8 | c.data[2 * k + 1]);
+    if (type == 0) info.key[1] = info.key[2] = info.key[0];
+}
+
+// The chunks up to the first IDAT, as png_read_info reads them.
+bool read_info(chunk_reader& r, picture_info& info) {
+    bool have_ihdr = false, have_plte = false, trns_seen = false;
+    for (;;) {
+        const std::size_t start = r.at;
+        chunk c;
+        if (!r.next(c)) return false;
+        if (c.name == name("IDAT")) {
+            if (!have_ihdr || (info.ihdr.colour_type == 3 && !have_plte)) return false;
+            info.first_idat = start;
+            return true;
+        }
+        if (c.name == name("IHDR")) {
+            if (have_ihdr || c.length != 13 || !c.crc_ok || !valid_ihdr(c.data, info.ihdr))
+                return false;
+            have_ihdr = true;
+        } else if (c.name == name("IEND")) {
+            return false; // before any image data
+        } else if (c.name == name("PLTE")) {
+            if (!have_ihdr || !take_plte(c, info, have_plte, trns_seen)) return false;
+        } else if (known_ancillary(c.name)) {
+            if (!have_ihdr) return false;
+            if (c.name == name("tRNS")) take_trns(c, info, have_plte, trns_seen);
+        } else if (c.critical()) {
+            return false;
+        }
+    }
+}
+
+// The image data: the IDAT chunks that follow the first one without a break, inflated as
+// png_read_IDAT_data inflates them.
+class idat_stream {
+  public:
+    idat_stream(const uint8_t* data, std::size_t size, std::size_t first)
+        : file_{data, size, first} {}
+
+    bool ready() const { return z_.ready(); }
+    bool ended() const { return ended_; }
+
+    // Exactly n bytes into out; false where libpng fails.
+    bool read(uint8_t* out, uint32_t n) {
+        uint32_t avail_out = n;
+        while (avail_out > 0) {
+            if (avail_in_ == 0 && !feed()) return false;
+            const int ret = inflate(out, avail_out);
+            if (ret == zlib_stream_end) {
+                ended_ = true;
+                break;
+            }
+            if (ret != zlib_ok) return false;
+        }
+        return avail_out == 0;
+    }
+
+    // After the last row: inflate on, up to the end of the stream, while it gives bytes.
+    // Only running out of IDAT chunks while it still gives them is fatal, as in libpng.
+    bool finish() {
+        if (ended_) return true;
+        uint32_t produced = 0;
+        do {
+            if (avail_in_ == 0 && !feed()) return false;
+            uint8_t scratch[check_piece];
+            uint8_t* out = scratch;
+            uint32_t avail_out = check_piece;
+            const int ret = inflate(out, avail_out);
+            produced += check_piece - avail_out;
+            if (ret != zlib_ok) return true; // the end, or a fault libpng only warns about
+        } while (produced > 0);
+        return true;
+    }
+
+  private:
+    // The next piece of image data; false when the chunk after the last IDAT is reached.
+    bool feed() {
+        while (left_in_chunk_ == 0) {
+            chunk c;
+            if (!file_.next(c) || c.name != name("IDAT")) return false;
+            chunk_data_ = c.data;
+            left_in_chunk_ = c.length;
+        }
+        avail_in_ = std::min(idat_piece, left_in_chunk_);
+        in_ = chunk_data_;
+        chunk_data_ += avail_in_;
+        left_in_chunk_ -= avail_in_;
+        return true;
+    }
+
+    int inflate(uint8_t*& out, uint32_t& avail_out) {
+        // libpng refuses a declared window over 32 KB before zlib sees the stream.
+        if (first_ && avail_in_ > 0) {
+            if ((in_[0] >> 4) > 7) return -3;
+            first_ = false;
+        }
+        const uint32_t in_before = avail_in_, out_before = avail_out;
+        const int ret = z_.run(in_, avail_in_, out, avail_out);
+        in_ += in_before - avail_in_;
+        out += out_before - avail_out;
+        return ret;
+    }
+
+    chunk_reader file_;
+    inflate_stream z_;
+    const uint8_t* chunk_data_ = nullptr;
+    uint32_t left_in_chunk_ = 0;
+    const uint8_t* in_ = nullptr;
+    uint32_t avail_in_ = 0;
+    bool first_ = true, ended_ = false;
+};
+
+uint8_t paeth(int a, int b, int c) {
+    const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+    return static_cast<uint8_t>(pa <= pb && pa <= pc ? a : pb <= pc ? b : c);
+}
+
+// Undoes a row's filter against the row before it (zeros for the first of a pass).
+bool unfilter(uint8_t filter, uint8_t* row, const uint8_t* prior, std::size_t bytes,
+              std::size_t bpp) {
+    if (filter > 4) return false;
+    for (std::size_t i = 0; i < bytes; ++i) {
+        const int a = i >= bpp ? row[i - bpp] : 0, b = prior[i], c = i >= bpp ? prior[i - bpp] : 0;
+        const int add = filter == 0   ? 0
+                        : filter == 1 ? a
+                        : filter == 2 ? b
+                        : filter == 3 ? (a + b) / 2
+                                      : paeth(a, b, c);
+        row[i] = static_cast<uint8_t>(row[i] + add);
+    }
+    return true;
+}
+
+unsigned sample(const uint8_t* row, std::size_t n, int depth) {
+    if (depth == 8) return row[n];
+    const std::size_t bit = n * static_cast<std::size_t>(depth);
+    return (row[bit / 8] >> (8 - depth - static_cast<int>(bit % 8))) & ((1u << depth) - 1);
+}
+
+// Every pixel's samples, one a byte, width x channels a row, interlacing undone.
+bool read_samples(idat_stream& idat, const header& h, std::vector<uint8_t>& out) {
+    struct pass {
+        uint32_t x0, y0, dx, dy;
+    };
+    static constexpr pass adam7[7] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                      {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+    static constexpr pass whole[1] = {{0, 0, 1, 1}};
+    const std::size_t ch = static_cast<std::size_t>(h.channels());
+    const std::size_t bpp = std::max<std::size_t>(1, ch * static_cast<std::size_t>(h.depth) / 8);
+    out.assign(std::size_t{h.width} * h.height * ch, 0);
+    for (const pass& p :
+         h.interlaced ? std::vector<pass>(adam7, adam7 + 7) : std::vector<pass>(whole, whole + 1)) {
+        if (h.width <= p.x0 || h.height <= p.y0) continue;
+        const uint32_t pw = (h.width - p.x0 + p.dx - 1) / p.dx;
+        const uint32_t ph = (h.height - p.y0 + p.dy - 1) / p.dy;
+        const std::size_t bytes = h.row_bytes(pw);
+        std::vector<uint8_t> row(bytes + 1), prior(bytes + 1, 0);
+        for (uint32_t y = 0; y < ph; ++y) {
+            if (!idat.read(row.data(), static_cast<uint32_t>(bytes + 1)) ||
+                !unfilter(row[0], row.data() + 1, prior.data() + 1, bytes, bpp))
+                return false;
+            for (uint32_t x = 0; x < pw; ++x)
+                for (std::size_t k = 0; k < ch; ++k)
+                    out[((p.y0 + y * p.dy) * std::size_t{h.width} + p.x0 + x * p.dx) * ch + k] =
+                        static_cast<uint8_t>(sample(row.data() + 1, x * ch + k, h.depth));
+            row.swap(prior);
+        }
+    }
+    return true;
+}
+
+// png_read_end with no info: every chunk from the first IDAT to IEND is read again. IHDR is
+// out of place there, and a critical chunk with a bad CRC is fatal.
+bool read_end(const uint8_t* data, std::size_t size, std::size_t first_idat) {
+    chunk_reader r{data, size, first_idat};
+    for (;;) {
+        chunk c;
+        if (!r.next(c) || c.name == name("IHDR") || (c.critical() && !c.crc_ok)) return false;
+        if (c.name == name("IEND")) return true;
+    }
+}
+
+// An RGB, grey or grey-and-alpha pixel as 8-bit RGBA, as libpng expands it: low depths
+// spread over 8 bits, and a tRNS colour, of which libpng compares only the low `depth` bits,
+// made transparent.
+std::array<uint8_t, 4> rgba(const picture_info& info, const uint8_t* s) {
+    const header& h = info.ihdr;
+    const unsigned mask = (1u << h.depth) - 1;
+    const unsigned spread = 255 / mask;
+    switch (h.colour_type) {
+    case 0: {
+        const uint8_t g = static_cast<uint8_t>(s[0] * spread);
+        const bool clear = info.keyed && (info.key[0] & mask) == s[0];
+        return {g, g, g, static_cast<uint8_t>(clear ? 0 : 255)};
+    }
+    case 2: {
+        const bool clear = info.keyed && (info.key[0] & 0xff) == s[0] &&
+                           (info.key[1] & 0xff) == s[1] && (info.key[2] & 0xff) == s[2];
+        return {s[0], s[1], s[2], static_cast<uint8_t>(clear ? 0 : 255)};
+    }
+    case 4:
+        return {s[0], s[0], s[0], s[1]};
+    default:
+        return {s[0], s[1], s[2], s[3]};
+    }
+}
+
+} // namespace
+
+muralo::png_result png_to_picture(const uint8_t* data, std::size_t size,
+                                  const muralo::palettetype& current, muralo::png_picture& result) {
+    if (size < 8 || std::memcmp(data, signature, 8) != 0 || !muralo::png_chunks_fit(data, size))
+        return muralo::PNG_DAMAGED;
+    chunk_reader r{data, size};
+    picture_info info;
+    if (!read_info(r, info)) return muralo::PNG_DAMAGED;
+    const header& h = info.ihdr;
+    if (h.depth > 8) return muralo::PNG_16_BITS;
+    if (h.width > muralo::max_picture_side || h.height > muralo::max_picture_side)
+        return muralo::PNG_TOO_LARGE;
+
+    idat_stream idat(data, size, info.first_idat);
+    std::vector<uint8_t> s;
+    if (!idat.ready() || !read_samples(idat, h, s) || !idat.finish() ||
+        !read_end(data, size, info.first_idat))
+        return muralo::PNG_DAMAGED;
+
+    result.picture.assign(std::size_t{h.width} * h.height + 2, 0);
+    result.picture[0] = static_cast<uint8_t>(h.width);
+    result.picture[1] = static_cast<uint8_t>(h.height);
+    result.colours = current;
+    result.numcolours = 0;
+    if (h.colour_type == 3) {
+        std::memcpy(result.picture.data() + 2, s.data(), s.size());
+        result.numcolours = static_cast<int16_t>(info.plte.size() / 3);
+        for (int n = 0; n < result.numcolours; ++n)
+            result.colours.colour[n] = {muralo::to_6bit(info.plte[3 * n]),
+                                        muralo::to_6bit(info.plte[3 * n + 1]),
+                                        muralo::to_6bit(info.plte[3 * n + 2])};
+        return muralo::PNG_READ;
+    }
+    const std::size_t ch = static_cast<std::size_t>(h.channels());
+    for (std::size_t i = 0; i + 2 < result.picture.size(); ++i) {
+        const std::array<uint8_t, 4> p = rgba(info, &s[i * ch]);
+        result.picture[i + 2] = p[3] < 128 ? 0 : muralo::nearest_colour(p[0], p[1], p[2], current);
+    }
+    return muralo::PNG_READ;
+}
+
+} // namespace host_web
