@@ -296,11 +296,17 @@ var muraloPage = (function () {
     FS.mount(IDBFS, {}, folder);
     FS.chdir(folder);
     addRunDependency('muralo-folder');
-    FS.syncfs(true, (err) => {
-      if (err) showStatus('The browser\'s storage is not available: files last until the page closes.');
-      watchFolder();
-      refreshFileList();
-      removeRunDependency('muralo-folder');
+    // The page opened the folder's database before this script ran (shell.html), as IDBFS
+    // opens it; IDBFS takes it as its own, or opens its own if it does not match.
+    (Module.folderDatabase || Promise.resolve(null)).then((db) => {
+      if (db && db.version === IDBFS.DB_VERSION && db.objectStoreNames.contains(IDBFS.DB_STORE_NAME))
+        IDBFS.dbs[folder] = db;
+      FS.syncfs(true, (err) => {
+        if (err) showStatus('The browser\'s storage is not available: files last until the page closes.');
+        watchFolder();
+        refreshFileList();
+        removeRunDependency('muralo-folder');
+      });
     });
   }
 
@@ -392,7 +398,9 @@ var muraloPage = (function () {
 
 Module.thisProgram = '/bin/muralo';
 // The data package registers its own step; the folder is mounted beside it.
-(Module.preRun = Module.preRun || []).push(muraloPage.mountFolder);
+// The folder is read from IndexedDB while the program's code compiles: preInit runs as soon as
+// the file system exists, where preRun would wait for the compile.
+(Module.preInit = Module.preInit || []).push(muraloPage.mountFolder);
 Module.print = (text) => console.log(text);
 Module.printErr = (text) => {
   console.error(text);

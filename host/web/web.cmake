@@ -32,6 +32,12 @@ target_link_options(muralo PRIVATE
   -sASYNCIFY
   # Modal loops (a box opened from a menu opened from the main loop) sit deep.
   -sASYNCIFY_STACK_SIZE=65536
+  # Asyncify instruments every function that may be on the stack when the host sleeps, and
+  # takes any indirect call to be one. These never are: the allocator (its new-handler is an
+  # indirect call, so everything that allocates would count), the C library's files and
+  # formatting, the C++ run-time's type checks, and saving a file, fsync included. Left out,
+  # the program is a quarter smaller and compiles that much sooner.
+  "SHELL:-sASYNCIFY_REMOVE=@${MURALO_WEB_DIR}/asyncify_remove.txt"
   -sENVIRONMENT=web
   -sEXIT_RUNTIME=0
   -sINITIAL_MEMORY=16777216
@@ -42,8 +48,9 @@ target_link_options(muralo PRIVATE
   "SHELL:--shell-file ${MURALO_WEB_DIR}/shell.html"
   "SHELL:--pre-js ${MURALO_ZLIB_JS}"
   "SHELL:--pre-js ${MURALO_WEB_DIR}/page.js"
-  "SHELL:--preload-file ${CMAKE_BINARY_DIR}/6X6.BLF@/share/muralo/6X6.BLF"
-  "SHELL:--preload-file ${CMAKE_BINARY_DIR}/MURALO.MNU@/share/muralo/MURALO.MNU")
+  "SHELL:--embed-file ${CMAKE_BINARY_DIR}/6X6.BLF@/share/muralo/6X6.BLF"
+  "SHELL:--embed-file ${CMAKE_BINARY_DIR}/MURALO.MNU@/share/muralo/MURALO.MNU")
 set_property(TARGET muralo APPEND PROPERTY LINK_DEPENDS
   ${MURALO_WEB_DIR}/shell.html ${MURALO_WEB_DIR}/page.js ${MURALO_ZLIB_JS}
+  ${MURALO_WEB_DIR}/asyncify_remove.txt
   ${CMAKE_BINARY_DIR}/6X6.BLF ${CMAKE_BINARY_DIR}/MURALO.MNU)
