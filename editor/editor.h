@@ -36,7 +36,7 @@ inline constexpr int16_t picture_y = 95;
 
 extern int16_t gridx, gridy, gridcolour, grid_showing, xgridsize, ygridsize, scale;
 extern int16_t airbrush_rate, airbrush_range;
-extern uint8_t colour, textcolour;
+extern uint8_t colour;
 extern int8_t done;
 extern char picname[name_capacity];
 extern int8_t highlight_direction;
@@ -106,6 +106,11 @@ void handle_envelopment();
 void handle_highlighting(int16_t mx, int16_t my);
 
 // Commands.
+// A menu item's label and the command it runs.
+struct commandtype {
+    const char* label;
+    void (*run)();
+};
 void handle_option(int16_t mop, int16_t copt);
 void load_picture();
 // The rest of "Load" once the name is taken: reads the picture file and shows it, with the

@@ -9,6 +9,7 @@
 
 #include "dialogs/dialogs.h"
 #include "editor/editor.h"
+#include "editor/frames.h"
 #include "editor/recovery.h"
 #include "editor/safe_save.h"
 #include "graphics/graphics.h"
@@ -44,10 +45,12 @@ void offer_resize(uint8_t width, uint8_t height) {
 void show_loaded(const uint8_t* picture) {
     if (picture[0] > xgridsize || picture[1] > ygridsize) offer_resize(picture[0], picture[1]);
     cls();
+    frame_number_cleared();
     drawmenus(nummenus);
     draw_grid();
     draw_palette();
     put(picture_x, picture_y, picture, 0);
+    reset_frames();
     update_grid();
     mark_picture_kept();
 }
@@ -104,11 +107,12 @@ void read_png_picture(std::FILE* fin) {
 
 // The crop as an indexed PNG with every colour register, or the crop's own bytes.
 bool write_cropped(const char* filename, const uint8_t* picture, std::size_t size) {
-    if (!png_name(filename)) return safe_save(filename, std::span<const uint8_t>(picture, size));
+    if (!png_name(filename))
+        return safe_save(filename, std::span<const uint8_t>(picture, size), whole_picture_file);
     palettetype current;
     current.read();
     const std::vector<uint8_t> png = picture_to_png(picture, current);
-    return !png.empty() && safe_save(filename, png);
+    return !png.empty() && safe_save(filename, png, whole_png);
 }
 
 void save_cropped(const char* filename) {
@@ -130,7 +134,7 @@ void save_cropped(const char* filename) {
     get(b.left, b.top, b.right, b.bottom, picture);
     // The buffer holds the header and width x height pixels: all of it is the file.
     if (write_cropped(filename, picture, static_cast<std::size_t>(arraysize))) {
-        mark_picture_kept();
+        mark_picture_saved();
     } else {
         choose("Unable to save file.", 1, "Okay", 13);
     }

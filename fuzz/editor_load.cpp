@@ -21,7 +21,7 @@ fuzz::key_host keys;
 void start() {
     fuzz::fresh_screen();
     if (muralo::load_font(fuzz::data_file("6X6.BLF").c_str()) == 0) std::abort();
-    int16_t lengths[4] = {};
+    int16_t lengths[muralo::max_menus] = {};
     if (muralo::load_menus(fuzz::data_file("MURALO.MNU").c_str(), &muralo::nummenus, lengths) == 0)
         std::abort();
     muralo::initmouse();

@@ -5,16 +5,27 @@
 
 namespace muralo {
 
-// 4 menus of 16 entries of 20 bytes: entry 0 the title (with its newline), 1..15 the items.
-extern uint8_t menu[4][16][20];
+// The most menus the table holds. The original program's table held 4 (classic_menus); the
+// fifth is for the frame commands.
+inline constexpr int16_t max_menus = 5;
+inline constexpr int16_t classic_menus = 4;
+
+// max_menus menus of 16 entries of 20 bytes: entry 0 the title (with its newline), 1..15 the
+// items.
+extern uint8_t menu[max_menus][16][20];
 extern int16_t nummenus;
+// The colour of the menu bar's titles and the items' text: 65 until the program sets it.
+extern uint8_t textcolour;
 
 // Why the last load_menus refused its file ("FILE:LINE: ..."), empty after a good load.
 extern char menu_error[512];
 
 // 1 when the file was read; 0, with menu_error set and the table left empty, when it is missing
-// or breaks the grammar or its limits.
-int8_t load_menus(const char* filename, int16_t* nummenus, int16_t* menulength);
+// or breaks the grammar or its limits. menulength has room for max_menus counts. A file of more
+// than `most` menus (and at most max_menus) gives its first `most`: what follows them is never
+// read, as nothing after the last menu ever is.
+int8_t load_menus(const char* filename, int16_t* nummenus, int16_t* menulength,
+                  int16_t most = max_menus);
 void drawmenus(int16_t nummenus);
 int16_t current_menu(int16_t mx, int16_t my, int16_t nummenus);
 

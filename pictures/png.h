@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "palclass.h"
@@ -22,6 +23,21 @@ inline constexpr int max_png_scale = 64;
 // 1 to max_png_scale, or when libpng fails.
 std::vector<uint8_t> picture_to_png(const uint8_t* picture, const palettetype& colours,
                                     int scale = 1, bool transparent = false);
+// Memory for a PNG written without the heap: libpng and zlib take their blocks from it.
+struct png_arena {
+    uint8_t* bytes;
+    std::size_t size;
+    std::size_t used;
+};
+// Enough arena for any picture of up to max_heapless_png_width pixels a row.
+inline constexpr std::size_t png_arena_bytes = std::size_t{1} << 20;
+inline constexpr uint32_t max_heapless_png_width = 16384;
+// width x height palette indices, row by row, written to the file descriptor `fd` as an 8-bit
+// indexed PNG with all 256 colours of `colours`, using no memory but `arena` and the stack and
+// no call a signal handler may not make: for a program's last words. False when a write
+// fails or the arena is too small; what was written by then stays in the file.
+bool indexed_png_to_fd(int fd, const uint8_t* pixels, uint32_t width, uint32_t height,
+                       const palettetype& colours, png_arena& arena);
 // width x height pixels of 8-bit red, green and blue, row by row, as an RGB PNG.
 std::vector<uint8_t> rgb_to_png(const uint8_t* rgb, int width, int height);
 
@@ -46,14 +62,16 @@ struct png_picture {
 png_result png_to_picture(const uint8_t* data, std::size_t size, const palettetype& current,
                           png_picture& result);
 
-// Every chunk of a PNG of at least 8 bytes, up to IEND, lies whole inside it. Both readers look
-// first: libpng takes a chunk's length from its header and may allocate that much (a text
-// chunk) before it finds that the file ends sooner.
-bool png_chunks_fit(const uint8_t* data, std::size_t size);
 
 // The entry of `colours` nearest to an 8-bit colour: the smallest sum of squared differences
 // of the widened intensities, the lowest index among equals.
 uint8_t nearest_colour(uint8_t red, uint8_t green, uint8_t blue, const palettetype& colours);
+
+// Where the IEND chunk of the PNG in `data` ends, every chunk from the signature's end to it
+// lying whole inside the bytes; 0 when there is no such chunk. The signature is not looked at.
+std::size_t png_chunks_end(const uint8_t* data, std::size_t size);
+// True when the bytes are one PNG, signature to IEND, nothing missing and nothing after it.
+bool whole_png(std::span<const uint8_t> bytes);
 
 // A line for the user: "damaged", "larger than 255 x 255", ...
 const char* png_result_text(png_result result);

@@ -6,7 +6,7 @@ file(GLOB MURALO_WEB_SOURCES CONFIGURE_DEPENDS ${MURALO_WEB_DIR}/*.cpp)
 # The page's zlib is pako (web_zlib_page.cpp); the system's is for the native builds.
 list(REMOVE_ITEM MURALO_WEB_SOURCES ${MURALO_WEB_DIR}/web_zlib_system.cpp)
 add_library(muralo_web_host STATIC ${MURALO_WEB_SOURCES} ${CMAKE_SOURCE_DIR}/host/pick_host.cpp)
-target_link_libraries(muralo_web_host PUBLIC muralo_core)
+target_link_libraries(muralo_web_host PUBLIC muralo_toolkit)
 target_compile_definitions(muralo_web_host PRIVATE MURALO_HAVE_WEB=1)
 target_link_libraries(muralo PRIVATE muralo_web_host)
 set_target_properties(muralo PROPERTIES SUFFIX .html)

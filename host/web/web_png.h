@@ -14,6 +14,8 @@ namespace host_web {
 
 std::vector<uint8_t> picture_to_png(const uint8_t* picture, const muralo::palettetype& colours,
                                     int scale = 1, bool transparent = false);
+bool indexed_png_to_fd(int fd, const uint8_t* pixels, uint32_t width, uint32_t height,
+                       const muralo::palettetype& colours, muralo::png_arena& arena);
 std::vector<uint8_t> rgb_to_png(const uint8_t* rgb, int width, int height);
 muralo::png_result png_to_picture(const uint8_t* data, std::size_t size,
                                   const muralo::palettetype& current, muralo::png_picture& result);

@@ -9,6 +9,11 @@ std::vector<uint8_t> picture_to_png(const uint8_t* picture, const palettetype& c
     return host_web::picture_to_png(picture, colours, scale, transparent);
 }
 
+bool indexed_png_to_fd(int fd, const uint8_t* pixels, uint32_t width, uint32_t height,
+                       const palettetype& colours, png_arena& arena) {
+    return host_web::indexed_png_to_fd(fd, pixels, width, height, colours, arena);
+}
+
 std::vector<uint8_t> rgb_to_png(const uint8_t* rgb, int width, int height) {
     return host_web::rgb_to_png(rgb, width, height);
 }

@@ -30,7 +30,7 @@ struct chunk {
 };
 
 // The chunks in file order. Each read header is checked as libpng checks it: a length of 31
-// bits and a name of four letters. Every chunk up to IEND lies in the file (png_chunks_fit).
+// bits and a name of four letters. Every chunk up to IEND lies in the file (png_chunks_end).
 struct chunk_reader {
     const uint8_t* data;
     std::size_t size, at = 8;
@@ -334,7 +334,7 @@ std::array<uint8_t, 4> rgba(const picture_info& info, const uint8_t* s) {
 
 muralo::png_result png_to_picture(const uint8_t* data, std::size_t size,
                                   const muralo::palettetype& current, muralo::png_picture& result) {
-    if (size < 8 || std::memcmp(data, signature, 8) != 0 || !muralo::png_chunks_fit(data, size))
+    if (size < 8 || std::memcmp(data, signature, 8) != 0 || muralo::png_chunks_end(data, size) == 0)
         return muralo::PNG_DAMAGED;
     chunk_reader r{data, size};
     picture_info info;

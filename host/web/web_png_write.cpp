@@ -1,6 +1,8 @@
 // Writing PNGs in the page as libpng writes them with the desktop's settings: the same chunks,
 // rows unfiltered (libpng's choice for indexed images), deflated by zlib at its default level
 // with libpng's window, and cut into IDAT chunks of libpng's 8 KB.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -93,17 +95,35 @@ std::vector<uint8_t> encode(const uint8_t* pixels, uint32_t width, uint32_t heig
     return out;
 }
 
-} // namespace
-
-std::vector<uint8_t> picture_to_png(const uint8_t* picture, const muralo::palettetype& colours,
-                                    int scale, bool transparent) {
-    if (picture[0] == 0 || picture[1] == 0 || scale < 1 || scale > muralo::max_png_scale) return {};
+std::vector<uint8_t> plte_of(const muralo::palettetype& colours) {
     std::vector<uint8_t> plte;
     for (int n = 0; n < 256; ++n)
         plte.insert(plte.end(), {muralo::to_8bit(colours.colour[n].red),
                                  muralo::to_8bit(colours.colour[n].green),
                                  muralo::to_8bit(colours.colour[n].blue)});
-    return encode(picture + 2, picture[0], picture[1], 1, scale, plte, transparent);
+    return plte;
+}
+
+} // namespace
+
+std::vector<uint8_t> picture_to_png(const uint8_t* picture, const muralo::palettetype& colours,
+                                    int scale, bool transparent) {
+    if (picture[0] == 0 || picture[1] == 0 || scale < 1 || scale > muralo::max_png_scale) return {};
+    return encode(picture + 2, picture[0], picture[1], 1, scale, plte_of(colours), transparent);
+}
+
+// The page has no signals to write from, so the heap serves here and the arena goes unused.
+bool indexed_png_to_fd(int fd, const uint8_t* pixels, uint32_t width, uint32_t height,
+                       const muralo::palettetype& colours, muralo::png_arena&) {
+    if (width == 0 || height == 0 || width > muralo::max_heapless_png_width) return false;
+    const std::vector<uint8_t> png = encode(pixels, width, height, 1, 1, plte_of(colours), false);
+    std::size_t at = 0;
+    while (at < png.size()) {
+        const ssize_t n = ::write(fd, png.data() + at, png.size() - at);
+        if (n <= 0) return false;
+        at += static_cast<std::size_t>(n);
+    }
+    return !png.empty();
 }
 
 // Unfiltered, where libpng would choose a filter for each row: the page writes no true-colour

@@ -121,6 +121,9 @@ find_window() { WIN=$(xdotool search --onlyvisible --name '^muralo$' 2>/dev/null
 # SIGINT ignored (nohup: SIGHUP), and the program then keeps ignoring them, as it should: it
 # gets their default back, so that a test may send them.
 start_muralo_raw() {
+    # The default state folder starts empty each time, so a picture one start kept is not
+    # offered to the next; a test that names a folder of its own keeps what is in it.
+    [ "$STATE_HOME" != "$WORK/state" ] || rm -rf "$WORK/state"
     (cd "$WORK" && exec env --default-signal=INT,TERM,HUP XDG_STATE_HOME="$STATE_HOME" "$MURALO" "$@" >"$WORK/stdout.log" 2>"$WORK/stderr.log") &
     MURALO_PID=$!
     wait_until 20 find_window || fail "no window titled muralo appeared"

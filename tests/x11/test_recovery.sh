@@ -1,9 +1,9 @@
 # The picture kept on quitting, through the real window: SIGTERM, SIGINT and SIGHUP, and the
 # window closed, each end a program with a changed picture at once, with status 0, one line on
-# standard error and the picture in a recovery file; an unchanged picture leaves nothing, and a
+# standard error and the picture in a recovery file (an indexed PNG of the grid); an unchanged picture leaves nothing, and a
 # state folder that cannot be made is reported without holding the end up. A
 # program that cannot take the Esc of a quit (a press held on the grid) is ended by the window
-# host a second later, and still keeps the picture. Under --classic
+# host a second later, and still keeps the picture. The next start offers it. Under --classic
 # Ctrl+Z changes nothing and nothing is kept.
 . "$(dirname "$0")/lib.sh"
 
@@ -20,16 +20,21 @@ draw_one_pixel() {
     wait_pixel "$WORK/painted.png" 223 99 "$red" "painted pixel"
 }
 
-# Fails unless the last run ended with status 0 and kept exactly one file in $STATE_HOME/muralo
-# holding BYTES (od -tx1 form), named on standard error as the only line there.
+# Fails unless the last run ended with status 0 and kept exactly one file in $STATE_HOME/muralo,
+# named on standard error as the only line there: an indexed PNG of the whole 24 x 20 grid, the
+# user's alone, whose only pixels that are not black are the red ones at PIXELS ("x,y ...").
 expect_kept() {
     local how=$1 want=$2 files got
     [ "$EXIT_STATUS" = 0 ] || fail "$how: exit status $EXIT_STATUS"
-    files=("$STATE_HOME"/muralo/unsaved-*.pic)
+    files=("$STATE_HOME"/muralo/unsaved-*.png)
     [ "${#files[@]}" = 1 ] && [ -f "${files[0]}" ] ||
         fail "$how: no single recovery file: $(ls -A "$STATE_HOME/muralo" 2>&1 | tr '\n' ' ')"
-    got=$(od -An -tx1 "${files[0]}")
-    [ "$got" = "$want" ] || fail "$how: the recovery file holds$got, expected$want"
+    [ "$(stat -c %a "${files[0]}")" = 600 ] || fail "$how: mode $(stat -c %a "${files[0]}")"
+    got=$(identify -format '%wx%h %[type]' "${files[0]}")
+    [ "$got" = "24x20 Palette" ] || fail "$how: the recovery file is $got, not a 24x20 indexed PNG"
+    got=$(convert "${files[0]}" txt:- | awk -F'[:,() ]+' 'NR > 1 && !/#000000/ {
+        if ($0 !~ /#FF0000/) { print "not-red"; next } printf "%s%s,%s", sep, $1, $2; sep = " " }')
+    [ "$got" = "$want" ] || fail "$how: the recovery file's pixels are '$got', expected '$want'"
     [ "$(cat "$WORK/stderr.log")" = "muralo: the unsaved picture was kept in ${files[0]}" ] ||
         fail "$how: standard error says: $(cat "$WORK/stderr.log")"
 }
@@ -45,7 +50,7 @@ expect_nothing_kept() {
     [ ! -s "$WORK/stderr.log" ] || fail "$how: standard error says: $(cat "$WORK/stderr.log")"
 }
 
-one_pixel=$(printf '\001\001\050' | od -An -tx1)
+one_pixel="3,4"
 
 start_x
 
@@ -65,21 +70,20 @@ wait_pixel "$WORK/start.png" 5 15 "$(rgb6 21 21 21)" "grid line"
 expect_nothing_kept "unchanged picture"
 
 # A state folder that cannot be made (a file stands where it would go): standard error says
-# so and the program still ends at once, with status 3: the picture is lost.
+# so and the program still ends at once, with status 4: the picture is lost.
 STATE_HOME=$WORK/not-a-folder
 echo x >"$STATE_HOME"
 start_muralo
 draw_one_pixel
 kill -TERM "$MURALO_PID"
 wait_exit
-[ "$EXIT_STATUS" = 3 ] || fail "unwritable state folder: exit status $EXIT_STATUS, not 3"
+[ "$EXIT_STATUS" = 4 ] || fail "unwritable state folder: exit status $EXIT_STATUS, not 4"
 [ "$(cat "$WORK/stderr.log")" = "muralo: the unsaved picture could not be kept in $STATE_HOME/muralo: Not a directory" ] ||
     fail "unwritable state folder: standard error says: $(cat "$WORK/stderr.log")"
 
 # One pixel drawn, then a press held on another cell: the main loop waits for the pointer to
 # leave it and never reads the Esc, so the window host ends the program a second later. The
-# pencil paints straight into the picture: both cells are kept, (3, 4) and (6, 8) in a 4 x 5
-# crop.
+# pencil paints straight into the picture: both cells are kept, (3, 4) and (6, 8).
 STATE_HOME=$WORK/state-held
 start_muralo
 draw_one_pixel
@@ -89,7 +93,7 @@ wait_pixel "$WORK/held.png" 226 103 "$red" "picture pixel of the held press"
 kill -TERM "$MURALO_PID"
 wait_exit
 xdotool mouseup 1
-expect_kept "SIGTERM with a press held" "$({ printf '\004\005\050'; head -c 18 /dev/zero; printf '\050'; } | od -An -tx1)"
+expect_kept "SIGTERM with a press held" "3,4 6,8"
 
 # --classic: Ctrl+Z is dropped (the Right arrow after it moves the marker from colour 40 to 41,
 # so both keys were read) and the end keeps nothing.
@@ -111,4 +115,18 @@ key alt+F4
 wait_exit
 expect_kept "window closed" "$one_pixel"
 expect_no_window
+
+# The next start offers that picture in a choice box; Enter answers "Yes" and the picture is
+# back. Unchanged since, it is not kept again, and its file stays until it is saved.
+start_muralo
+wait_pixel "$WORK/offer.png" 5 90 "$(rgb6 14 14 14)" "the offer's box"
+key Return
+wait_pixel "$WORK/recovered.png" 223 99 "$red" "recovered pixel"
+expect_pixel "$WORK/recovered.png" 5 90 "$(rgb6 21 21 21)" "grid line where the box was"
+kill -TERM "$MURALO_PID"
+wait_exit
+[ "$EXIT_STATUS" = 0 ] || fail "after the recovered load: exit status $EXIT_STATUS"
+[ ! -s "$WORK/stderr.log" ] || fail "after the recovered load: $(cat "$WORK/stderr.log")"
+files=("$STATE_HOME"/muralo/unsaved-*.png)
+[ "${#files[@]}" = 1 ] && [ -f "${files[0]}" ] || fail "the recovered file went before a save"
 echo "PASS"

@@ -31,7 +31,7 @@ class Dropdown : public menu_test {
         muralo::textcolour = 65;
     }
     int16_t count = 0;
-    int16_t lengths[4] = {};
+    int16_t lengths[muralo::max_menus] = {};
     uint8_t undermenu[126 * 102 + 2] = {};
 };
 
