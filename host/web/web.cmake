@@ -38,6 +38,11 @@ target_link_options(muralo PRIVATE
   # formatting, the C++ run-time's type checks, and saving a file, fsync included. Left out,
   # the program is a quarter smaller and compiles that much sooner.
   "SHELL:-sASYNCIFY_REMOVE=@${MURALO_WEB_DIR}/asyncify_remove.txt"
+  # The smaller allocator and optimising the code for size: the page is small to fetch and
+  # quick to compile, and nothing it draws needs more speed.
+  -sMALLOC=emmalloc
+  -Oz
+  -sTEXTDECODER=2
   -sENVIRONMENT=web
   -sEXIT_RUNTIME=0
   -sINITIAL_MEMORY=16777216
@@ -50,6 +55,11 @@ target_link_options(muralo PRIVATE
   "SHELL:--pre-js ${MURALO_WEB_DIR}/page.js"
   "SHELL:--embed-file ${CMAKE_BINARY_DIR}/6X6.BLF@/share/muralo/6X6.BLF"
   "SHELL:--embed-file ${CMAKE_BINARY_DIR}/MURALO.MNU@/share/muralo/MURALO.MNU")
+# emcc minifies the script's whitespace only; esbuild shortens its local names as well.
+add_custom_command(TARGET muralo POST_BUILD
+  COMMAND ${MURALO_ESBUILD} ${CMAKE_BINARY_DIR}/muralo.js --minify --target=es2019
+    --log-level=warning --allow-overwrite --outfile=${CMAKE_BINARY_DIR}/muralo.js
+  COMMENT "Minifying muralo.js")
 set_property(TARGET muralo APPEND PROPERTY LINK_DEPENDS
   ${MURALO_WEB_DIR}/shell.html ${MURALO_WEB_DIR}/page.js ${MURALO_ZLIB_JS}
   ${MURALO_WEB_DIR}/asyncify_remove.txt
