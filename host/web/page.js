@@ -57,10 +57,17 @@ var muraloPage = (function () {
 
   // ---- Input -------------------------------------------------------------------------------
 
+  // Input waits in the queue until the folder has been read: nothing the user does can reach
+  // the program before its files are there.
+  let folderRead = false;
+  function pending() {
+    return folderRead ? queue.length : 0;
+  }
+
   function push(event) {
     if (ended) return;
     queue.push(event);
-    if (wake) wake();
+    if (wake && folderRead) wake();
   }
 
   function driverPosition(e) {
@@ -145,7 +152,7 @@ var muraloPage = (function () {
   });
 
   function nextEvent(out) {
-    const e = queue.shift();
+    const e = pending() > 0 ? queue.shift() : null;
     if (!e) return 0;
     HEAP32.set(e, out >> 2);
     return 1;
@@ -180,7 +187,7 @@ var muraloPage = (function () {
       for (const w of waiters) w();
     }
     return new Promise((resolve) => {
-      if (queue.length > 0) ms = 0;
+      if (pending() > 0) ms = 0;
       let timer = null;
       // Input, the timer and the channel may all end the same sleep: only the first counts,
       // and a late one must not touch the wake of the sleep after it.
@@ -257,6 +264,7 @@ var muraloPage = (function () {
         return;
       }
       muraloPage.syncs++;
+      rememberFolder();
       refreshFileList();
     });
   }
@@ -291,11 +299,30 @@ var muraloPage = (function () {
     };
   }
 
+  // Whether the folder held files when last looked at, kept where it can be read at once. The
+  // program waits for the folder only then: an empty one cannot hold a font or menu file to
+  // start with, and its input is held until the folder is read all the same.
+  const folderKey = 'muralo-folder-files';
+  function rememberFolder() {
+    try {
+      localStorage.setItem(folderKey, String(FS.readdir(folder).length - 2));
+    } catch (e) { /* no local storage: the next start waits for the folder */ }
+  }
+  function folderHeldFiles() {
+    try {
+      const n = localStorage.getItem(folderKey);
+      return n !== null && n !== '0';
+    } catch (e) {
+      return true;
+    }
+  }
+
   function mountFolder() {
     FS.mkdir(folder);
     FS.mount(IDBFS, {}, folder);
     FS.chdir(folder);
-    addRunDependency('muralo-folder');
+    const hold = folderHeldFiles();
+    if (hold) addRunDependency('muralo-folder');
     // The page opened the folder's database before this script ran (shell.html), as IDBFS
     // opens it; IDBFS takes it as its own, or opens its own if it does not match.
     (Module.folderDatabase || Promise.resolve(null)).then((db) => {
@@ -304,8 +331,11 @@ var muraloPage = (function () {
       FS.syncfs(true, (err) => {
         if (err) showStatus('The browser\'s storage is not available: files last until the page closes.');
         watchFolder();
+        rememberFolder();
         refreshFileList();
-        removeRunDependency('muralo-folder');
+        folderRead = true;
+        if (hold) removeRunDependency('muralo-folder');
+        if (queue.length > 0 && wake) wake();
       });
     });
   }
@@ -378,7 +408,7 @@ var muraloPage = (function () {
   return {
     frames: 0, firstFrame: 0, lastFrame: 0, lastError: '', syncs: 0, framebuffer: 0, pointer: null,
     present, nextEvent, sleep, whenIdle,
-    eventsWaiting: () => queue.length, speaker, mountFolder, showStatus,
+    eventsWaiting: pending, speaker, mountFolder, showStatus,
     setKeyNames(names) {
       keyIds = new Map(names.split(' ').map((n, i) => [n, i]));
     },

@@ -35,8 +35,10 @@ target_link_options(muralo PRIVATE
   # Asyncify instruments every function that may be on the stack when the host sleeps, and
   # takes any indirect call to be one. These never are: the allocator (its new-handler is an
   # indirect call, so everything that allocates would count), the C library's files and
-  # formatting, the C++ run-time's type checks, and saving a file, fsync included. Left out,
-  # the program is a quarter smaller and compiles that much sooner.
+  # formatting, the C++ run-time's type checks and shared pointers, static destructors, the
+  # signal mask and the safe save's attribute copy. (fsync is not among them: on the folder it
+  # sleeps while IndexedDB is written.) Left out, the program is a fifth smaller and compiles
+  # that much sooner.
   "SHELL:-sASYNCIFY_REMOVE=@${MURALO_WEB_DIR}/asyncify_remove.txt"
   # The smaller allocator and optimising the code for size: the page is small to fetch and
   # quick to compile, and nothing it draws needs more speed.
