@@ -357,25 +357,39 @@ TEST(PngReader, OddFilesReadAsLibpngReadsThem) {
     const uint8_t white = muralo::nearest_colour(255, 255, 255, current);
 
     // A tRNS colour wider than the depth: libpng compares its low bits (2 here, 10, 20, 30).
-    png_picture grey = read(chunkfile{}.ihdr(4, 1, 2, 0).add("tRNS", {0x01, 0x06})
-                                .add("IDAT", deflated({0, 0b11100100})).end(), current);
+    png_picture grey = read(chunkfile{}
+                                .ihdr(4, 1, 2, 0)
+                                .add("tRNS", {0x01, 0x06})
+                                .add("IDAT", deflated({0, 0b11100100}))
+                                .end(),
+                            current);
     ASSERT_EQ(grey.picture.size(), 6u);
     EXPECT_EQ(grey.picture[2], white);
     EXPECT_EQ(grey.picture[3], 0) << "grey 2 is the transparent colour";
     EXPECT_NE(grey.picture[4], 0);
-    png_picture rgb = read(chunkfile{}.ihdr(2, 1, 8, 2).add("tRNS", {1, 10, 1, 20, 1, 30})
-                               .add("IDAT", deflated({0, 10, 20, 30, 255, 255, 255})).end(),
+    png_picture rgb = read(chunkfile{}
+                               .ihdr(2, 1, 8, 2)
+                               .add("tRNS", {1, 10, 1, 20, 1, 30})
+                               .add("IDAT", deflated({0, 10, 20, 30, 255, 255, 255}))
+                               .end(),
                            current);
     ASSERT_EQ(rgb.picture.size(), 4u);
     EXPECT_EQ(rgb.picture[2], 0);
     EXPECT_EQ(rgb.picture[3], white);
 
     // A PLTE longer than 2^depth keeps 2^depth entries; one longer than 256 is refused.
-    png_picture two = read(chunkfile{}.ihdr(8, 1, 1, 3).add("PLTE", std::vector<uint8_t>(12, 40))
-                               .add("IDAT", deflated({0, 0xA5})).end(), current);
+    png_picture two = read(chunkfile{}
+                               .ihdr(8, 1, 1, 3)
+                               .add("PLTE", std::vector<uint8_t>(12, 40))
+                               .add("IDAT", deflated({0, 0xA5}))
+                               .end(),
+                           current);
     EXPECT_EQ(two.numcolours, 2);
-    read(chunkfile{}.ihdr(1, 1, 8, 3).add("PLTE", std::vector<uint8_t>(771, 0))
-             .add("IDAT", deflated({0, 0})).end(),
+    read(chunkfile{}
+             .ihdr(1, 1, 8, 3)
+             .add("PLTE", std::vector<uint8_t>(771, 0))
+             .add("IDAT", deflated({0, 0}))
+             .end(),
          current, muralo::PNG_DAMAGED);
 
     const std::vector<uint8_t> rows = [] {
@@ -394,11 +408,13 @@ TEST(PngReader, OddFilesReadAsLibpngReadsThem) {
         return f;
     };
     // Image data broken by another chunk: refused while the rows still need it, not after.
-    read(grey40().add("IDAT", {z.begin(), z.begin() + 100}).add("tEXt", {'a', 0, 'b'})
-             .add("IDAT", {z.begin() + 100, z.end()}).end(),
+    read(grey40()
+             .add("IDAT", {z.begin(), z.begin() + 100})
+             .add("tEXt", {'a', 0, 'b'})
+             .add("IDAT", {z.begin() + 100, z.end()})
+             .end(),
          current, muralo::PNG_DAMAGED);
-    read(grey40().add("IDAT", z).add("tEXt", {'a', 0, 'b'}).add("IDAT", {1, 2, 3}).end(),
-         current);
+    read(grey40().add("IDAT", z).add("tEXt", {'a', 0, 'b'}).add("IDAT", {1, 2, 3}).end(), current);
     // zlib refuses bytes before the Adler-32 and a wrong one.
     std::vector<uint8_t> junk(z.begin(), z.end() - 4);
     junk.insert(junk.end(), {1, 2});
