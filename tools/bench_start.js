@@ -4,9 +4,11 @@
 // run with loads of the two taken in turn. For each it prints navigation to the first frame
 // (median, min, max) and the transfer size gzipped; for the page also where the time went:
 // when muralo.js, muralo.wasm (and muralo.data, if there is one) were fetched, when the
-// runtime was ready and when main began. Nothing is asserted.
-// Usage: node tools/bench_start.js [BUILD-WEB-DIR] [LOADS] (default build-web, 11); needs the
-// tests' packages (scripts/setup_web.sh --test).
+// runtime was ready and when main began. Each load is a first visit (a browser context of its
+// own), or with --returning a visit to a folder that holds a file (one context throughout).
+// Nothing is asserted.
+// Usage: node tools/bench_start.js [--returning] [BUILD-WEB-DIR] [LOADS] (default build-web,
+// 11); needs the tests' packages (scripts/setup_web.sh --test).
 'use strict';
 
 const fs = require('fs');
@@ -15,8 +17,11 @@ const path = require('path');
 const zlib = require('zlib');
 const { execFileSync } = require('child_process');
 
-process.env.MURALO_WEB_DIR = path.resolve(process.argv[2] || path.join(__dirname, '..', 'build-web'));
-const loads = Number(process.argv[3] || 11);
+const args = process.argv.slice(2);
+const returning = args[0] === '--returning';
+if (returning) args.shift();
+process.env.MURALO_WEB_DIR = path.resolve(args[0] || path.join(__dirname, '..', 'build-web'));
+const loads = Number(args[1] || 11);
 const web = require('../tests/web/web_support');
 const { serve } = require('./serve_web');
 
@@ -51,8 +56,16 @@ function markStart() {
     return request;
   };
   const instantiate = WebAssembly.instantiate;
-  WebAssembly.instantiate = (...args) => instantiate(...args).then((result) => {
-    window.benchInstantiated = performance.now();
+  WebAssembly.instantiate = (...args) => {
+    window.benchInstantiating = performance.now();
+    return instantiate(...args).then((result) => {
+      window.benchInstantiated = performance.now();
+      return result;
+    });
+  };
+  const compile = WebAssembly.compileStreaming;
+  WebAssembly.compileStreaming = (...args) => compile(...args).then((result) => {
+    window.benchCompiled = performance.now();
     return result;
   });
   window.Module = {
@@ -61,8 +74,8 @@ function markStart() {
   };
 }
 
-async function load(browser, url, isPage) {
-  const page = await browser.newPage();
+async function load(owner, url, isPage) {
+  const page = await owner.newPage();
   page.on('pageerror', (e) => console.log('page error:', e.message));
   if (isPage) await page.addInitScript(markStart);
   await page.goto(url);
@@ -78,6 +91,8 @@ async function load(browser, url, isPage) {
       r.preRun = window.benchPreRun;
       r.folderOpen = window.benchFolderOpen;
       r.instantiated = window.benchInstantiated;
+      r.instantiating = window.benchInstantiating;
+      r.compiled = window.benchCompiled;
       r.runtimeReady = window.benchRuntimeReady;
     }
     return r;
@@ -97,10 +112,19 @@ async function load(browser, url, isPage) {
   const browser = await web.launchBrowser();
   const pageRuns = [], floorRuns = [];
   try {
-    await load(browser, site.url, true); // a warm-up of each: the browser's own start
+    const owner = returning ? await browser.newContext() : browser;
+    if (returning) {
+      const page = await owner.newPage();
+      await page.goto(site.url);
+      await web.waitForStart(page);
+      await page.evaluate(() => FS.writeFile(muraloPage.folder + '/KEPT.PIC', new Uint8Array([1, 1, 0])));
+      await page.waitForFunction(() => muraloPage.syncs > 0);
+      await page.close();
+    }
+    await load(owner, site.url, true); // a warm-up of each: the browser's own start
     await load(browser, floor.url, false);
     for (let i = 0; i < loads; ++i) {
-      pageRuns.push(await load(browser, site.url, true));
+      pageRuns.push(await load(owner, site.url, true));
       floorRuns.push((await load(browser, floor.url, false)).first);
     }
   } finally {
@@ -110,7 +134,8 @@ async function load(browser, url, isPage) {
     fs.rmSync(floorDir, { recursive: true, force: true });
   }
   const first = pageRuns.map((r) => r.first);
-  console.log(`navigation to first frame, ${loads} loads each in turn:`);
+  console.log(`navigation to first frame, ${loads} loads each in turn` +
+              (returning ? ', the page\'s to a folder that holds a file:' : ', first visits:'));
   console.log(`  page  ${figure(first)}`);
   console.log(`  floor ${figure(floorRuns)}`);
   console.log(`  ratio of medians ${(median(first) / median(floorRuns)).toFixed(2)}`);
@@ -121,7 +146,9 @@ async function load(browser, url, isPage) {
     console.log(`  ${name.padEnd(12)} fetched ${median(runs.map((r) => r[name][0])).toFixed(1)}` +
                 ` to ${median(runs.map((r) => r[name][1])).toFixed(1)}`);
   }
-  console.log(`  code instantiated ${median(pageRuns.map((r) => r.instantiated)).toFixed(1)}, ` +
+  console.log(`  code compiled ${median(pageRuns.map((r) => r.compiled)).toFixed(1)}, ` +
+              `instantiated from ${median(pageRuns.map((r) => r.instantiating)).toFixed(1)} ` +
+              `to ${median(pageRuns.map((r) => r.instantiated)).toFixed(1)}, ` +
               `folder's database open ${median(pageRuns.map((r) => r.folderOpen)).toFixed(1)}`);
   console.log(`  runtime ready ${median(pageRuns.map((r) => r.runtimeReady)).toFixed(1)}, ` +
               `pre-run ${median(pageRuns.map((r) => r.preRun)).toFixed(1)}, first frame ${median(first).toFixed(1)}`);
