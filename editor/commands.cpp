@@ -6,13 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/dialogs.h"
+#include <muralo/dialogs.h>
+#include <muralo/helpers.h>
+#include <muralo/input.h>
+#include <muralo/menus.h>
+#include <muralo/palette_files.h>
+
 #include "editor/editor.h"
 #include "editor/frames.h"
-#include "helpers.h"
-#include "input/input.h"
-#include "menus/menus.h"
-#include "palfiles.h"
 
 namespace muralo {
 

@@ -11,11 +11,12 @@
 #include <unordered_set>
 #include <vector>
 
+#include <muralo/graphics.h>
+#include <muralo/input.h>
+#include <muralo/pc.h>
+
 #include "editor/editor.h"
 #include "editor/frames.h"
-#include "graphics/graphics.h"
-#include "input/input.h"
-#include "pc/pc.h"
 
 namespace muralo {
 

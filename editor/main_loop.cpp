@@ -6,15 +6,16 @@
 #include <cstring>
 #include <string>
 
+#include <muralo/graphics.h>
+#include <muralo/input.h>
+#include <muralo/menus.h>
+#include <muralo/pc.h>
+#include <muralo/text.h>
+
 #include "editor/editor.h"
 #include "editor/frames.h"
 #include "editor/history.h"
 #include "editor/recovery.h"
-#include "graphics/graphics.h"
-#include "input/input.h"
-#include "menus/menus.h"
-#include "pc/pc.h"
-#include "text/text.h"
 
 namespace muralo {
 

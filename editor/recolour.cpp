@@ -1,9 +1,10 @@
 // The recolouring tools: replace, envelop and highlight act on the whole picture at once, every
 // frame of it, keyed by the colour of the clicked pixel of the current frame.
+#include <muralo/graphics.h>
+#include <muralo/input.h>
+
 #include "editor/editor.h"
 #include "editor/frames.h"
-#include "graphics/graphics.h"
-#include "input/input.h"
 
 namespace muralo {
 

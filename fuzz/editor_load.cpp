@@ -4,13 +4,14 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <muralo/graphics.h>
+#include <muralo/input.h>
+#include <muralo/menus.h>
+#include <muralo/text.h>
+
 #include "editor/editor.h"
 #include "editor/editor_test_access.h"
 #include "fuzz/fuzz_support.h"
-#include "graphics/graphics.h"
-#include "input/input.h"
-#include "menus/menus.h"
-#include "text/text.h"
 
 namespace {
 

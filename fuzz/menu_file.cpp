@@ -2,9 +2,10 @@
 // closed as the editor does, in the font the editor ships with.
 #include <cstdlib>
 
+#include <muralo/menus.h>
+#include <muralo/text.h>
+
 #include "fuzz/fuzz_support.h"
-#include "menus/menus.h"
-#include "text/text.h"
 
 namespace {
 

@@ -1,18 +1,19 @@
 // The page's PNG codec (host/web/web_png_*.cpp, here on the system's zlib, which pako ports)
 // against libpng's (pictures/png.cpp): on every input both readers give the same result, and
-// for a picture read the same pixels and colours, and both writers write it as the same bytes.
-// Each input is tried as it is and again with every chunk's CRC made right, so that changes
-// to the chunks reach the checks and the decoding behind the CRCs.
+// for an image read the same pixels, colours and frames chunk, and both writers write it as
+// the same bytes. Each input is tried as it is and again with every chunk's CRC made right, so
+// that changes to the chunks reach the checks and the decoding behind the CRCs.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include <muralo/palettes.h>
+#include <muralo/png.h>
+
 #include "fuzz/fuzz_support.h"
 #include "host/web/web_png.h"
 #include "host/web/web_zlib.h"
-#include "palclass.h"
-#include "pictures/png.h"
 
 namespace {
 
@@ -26,18 +27,25 @@ const muralo::palettetype& standard_colours() {
     return standard;
 }
 
+// Sheets may be wider than pictures: the limits are a sheet's, kept small enough to stay quick.
+constexpr uint32_t max_side = 1024;
+constexpr uint64_t max_pixels = 1u << 18;
+
 void compare(const uint8_t* data, std::size_t size, bool transparent) {
-    muralo::png_picture desktop, page;
-    const muralo::png_result d = muralo::png_to_picture(data, size, standard_colours(), desktop);
-    const muralo::png_result p = host_web::png_to_picture(data, size, standard_colours(), page);
+    muralo::png_image desktop, page;
+    const muralo::png_result d =
+        muralo::png_to_image(data, size, standard_colours(), max_side, max_pixels, desktop);
+    const muralo::png_result p =
+        host_web::png_to_image(data, size, standard_colours(), max_side, max_pixels, page);
     if (d != p) std::abort();
     if (d != muralo::PNG_READ) return;
-    if (desktop.picture != page.picture || desktop.numcolours != page.numcolours ||
+    if (desktop.width != page.width || desktop.height != page.height ||
+        desktop.pixels != page.pixels || desktop.frames != page.frames ||
+        desktop.numcolours != page.numcolours ||
         std::memcmp(&desktop.colours, &page.colours, sizeof page.colours) != 0)
         std::abort();
-    const uint8_t* picture = desktop.picture.data();
-    if (muralo::picture_to_png(picture, desktop.colours, 1, transparent) !=
-        host_web::picture_to_png(picture, desktop.colours, 1, transparent))
+    if (muralo::image_to_png(desktop, 1, transparent) !=
+        host_web::image_to_png(desktop, 1, transparent))
         std::abort();
 }
 

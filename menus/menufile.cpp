@@ -2,10 +2,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "graphics/graphics.h"
-#include "helpers.h"
-#include "menus/menus.h"
-#include "text/text.h"
+#include <muralo/graphics.h>
+#include <muralo/helpers.h>
+#include <muralo/menus.h>
+#include <muralo/text.h>
 
 namespace muralo {
 

@@ -1,4 +1,4 @@
-// The page's PNG codec, behind pictures/png.h in the page (web_png_api.cpp) and under these
+// The page's PNG codec, behind <muralo/png.h> in the page (web_png_api.cpp) and under these
 // names beside libpng's in the native builds that compare the two: the same calls, the same
 // results. The chunk layer is ours and does what libpng does; deflate and inflate are zlib's
 // (web_zlib.h).
@@ -8,17 +8,18 @@
 #include <cstdint>
 #include <vector>
 
-#include "pictures/png.h"
+#include <muralo/png.h>
 
 namespace host_web {
 
-std::vector<uint8_t> picture_to_png(const uint8_t* picture, const muralo::palettetype& colours,
-                                    int scale = 1, bool transparent = false);
+std::vector<uint8_t> image_to_png(const muralo::png_image& image, int scale = 1,
+                                  bool transparent = false);
 bool indexed_png_to_fd(int fd, const uint8_t* pixels, uint32_t width, uint32_t height,
                        const muralo::palettetype& colours, muralo::png_arena& arena);
 std::vector<uint8_t> rgb_to_png(const uint8_t* rgb, int width, int height);
-muralo::png_result png_to_picture(const uint8_t* data, std::size_t size,
-                                  const muralo::palettetype& current, muralo::png_picture& result);
+muralo::png_result png_to_image(const uint8_t* data, std::size_t size,
+                                const muralo::palettetype& current, uint32_t max_side,
+                                uint64_t max_pixels, muralo::png_image& result);
 
 namespace png_format {
 

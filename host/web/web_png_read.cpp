@@ -18,9 +18,11 @@ using namespace png_format;
 using muralo::png_result;
 
 constexpr uint32_t max_31_bits = 0x7FFFFFFF;
-constexpr uint32_t size_limit = 1000000; // libpng's default limit on width and height
-constexpr uint32_t idat_piece = 8192;    // how much of an IDAT chunk libpng inflates at once
-constexpr uint32_t check_piece = 1024;   // its buffer for inflating past the last row
+constexpr uint32_t size_limit = 1000000;      // libpng's default limit on width and height
+constexpr uint32_t idat_piece = 8192;         // how much of an IDAT chunk libpng inflates at once
+constexpr uint32_t check_piece = 1024;        // its buffer for inflating past the last row
+constexpr uint32_t chunk_cache = 1000;        // text and kept chunks libpng takes before it stops
+constexpr uint32_t max_kept_chunk = 4u << 20; // pictures/png.cpp's limit on a chunk's memory
 
 struct chunk {
     uint32_t length = 0, name = 0;
@@ -63,14 +65,37 @@ struct header {
     }
 };
 
-// What the chunks before the image data leave for reading it.
+// What the chunks before the image data leave for reading it, and what libpng keeps counting
+// through the chunks after it.
 struct picture_info {
     header ihdr;
+    bool have_plte = false;
     std::vector<uint8_t> plte; // the entries kept, three bytes each
     bool keyed = false;        // a grey or RGB tRNS colour in force
     std::array<uint16_t, 3> key{};
     std::size_t first_idat = 0; // the file offset of the first IDAT chunk
+    uint32_t cache_left = chunk_cache;
+    std::vector<uint8_t> frames; // the last frames chunk libpng kept
 };
+
+bool cached_text(uint32_t n) {
+    return n == name("tEXt") || n == name("zTXt") || n == name("iTXt") || n == name("sPLT");
+}
+
+// libpng's count of text chunks and kept chunks: a text chunk takes one until one is left.
+void count_text(picture_info& info) {
+    if (info.cache_left > 1) --info.cache_left;
+}
+
+// The frames chunk, which pictures/png.cpp asks libpng to keep: whatever its CRC, unless it is
+// too large to keep or the count is spent.
+void keep_frames(const chunk& c, picture_info& info) {
+    if (c.length > max_kept_chunk) return;
+    if (info.cache_left == 2) info.cache_left = 1;
+    if (info.cache_left == 1) return;
+    --info.cache_left;
+    info.frames.assign(c.data, c.data + c.length);
+}
 
 bool valid_ihdr(const uint8_t* b, header& h) {
     const uint32_t w = big_endian(b), ht = big_endian(b + 4);
@@ -96,9 +121,9 @@ bool known_ancillary(uint32_t n) {
 }
 
 // PLTE as libpng takes it; false where it is fatal.
-bool take_plte(const chunk& c, picture_info& info, bool& have_plte, bool trns_seen) {
-    if (have_plte) return false; // a second PLTE, even in a grey picture
-    have_plte = true;
+bool take_plte(const chunk& c, picture_info& info, bool trns_seen) {
+    if (info.have_plte) return false; // a second PLTE, even in a grey picture
+    info.have_plte = true;
     const int type = info.ihdr.colour_type;
     if ((type & 2) == 0) return c.crc_ok; // ignored in grey pictures
     if (c.length > 768 || c.length % 3 != 0) return type != 3 ? c.crc_ok : false;
@@ -110,13 +135,14 @@ bool take_plte(const chunk& c, picture_info& info, bool& have_plte, bool trns_se
     return true;
 }
 
-void take_trns(const chunk& c, picture_info& info, bool have_plte, bool& trns_seen) {
+void take_trns(const chunk& c, picture_info& info, bool& trns_seen) {
     if (trns_seen) return; // a duplicate is passed over
     const int type = info.ihdr.colour_type;
     const bool fits = type == 0   ? c.length == 2
                       : type == 2 ? c.length == 6
-                      : type == 3 ? have_plte && c.length > 0 && c.length <= info.plte.size() / 3
-                                  : false;
+                      : type == 3
+                          ? info.have_plte && c.length > 0 && c.length <= info.plte.size() / 3
+                          : false;
     if (!fits || !c.crc_ok) return;
     trns_seen = true;
     if (type == 3) return; // the indices are kept as they are; alpha is not read
@@ -128,13 +154,13 @@ void take_trns(const chunk& c, picture_info& info, bool have_plte, bool& trns_se
 
 // The chunks up to the first IDAT, as png_read_info reads them.
 bool read_info(chunk_reader& r, picture_info& info) {
-    bool have_ihdr = false, have_plte = false, trns_seen = false;
+    bool have_ihdr = false, trns_seen = false;
     for (;;) {
         const std::size_t start = r.at;
         chunk c;
         if (!r.next(c)) return false;
         if (c.name == name("IDAT")) {
-            if (!have_ihdr || (info.ihdr.colour_type == 3 && !have_plte)) return false;
+            if (!have_ihdr || (info.ihdr.colour_type == 3 && !info.have_plte)) return false;
             info.first_idat = start;
             return true;
         }
@@ -144,11 +170,14 @@ bool read_info(chunk_reader& r, picture_info& info) {
             have_ihdr = true;
         } else if (c.name == name("IEND")) {
             return false; // before any image data
+        } else if (c.name == name(muralo::frames_chunk_type)) {
+            keep_frames(c, info);
         } else if (c.name == name("PLTE")) {
-            if (!have_ihdr || !take_plte(c, info, have_plte, trns_seen)) return false;
+            if (!have_ihdr || !take_plte(c, info, trns_seen)) return false;
         } else if (known_ancillary(c.name)) {
+            if (cached_text(c.name)) count_text(info);
             if (!have_ihdr) return false;
-            if (c.name == name("tRNS")) take_trns(c, info, have_plte, trns_seen);
+            if (c.name == name("tRNS")) take_trns(c, info, trns_seen);
         } else if (c.critical()) {
             return false;
         }
@@ -294,14 +323,24 @@ bool read_samples(idat_stream& idat, const header& h, std::vector<uint8_t>& out)
     return true;
 }
 
-// png_read_end with no info: every chunk from the first IDAT to IEND is read again. IHDR is
-// out of place there, and a critical chunk with a bad CRC is fatal.
-bool read_end(const uint8_t* data, std::size_t size, std::size_t first_idat) {
-    chunk_reader r{data, size, first_idat};
+// png_read_end: the chunks from the first IDAT to IEND. IHDR is out of place there, so is a
+// second PLTE; a critical chunk with a bad CRC is fatal, and so is one libpng does not know;
+// the frames chunk is kept and text chunks are counted as before the image data.
+bool read_end(const uint8_t* data, std::size_t size, picture_info& info) {
+    chunk_reader r{data, size, info.first_idat};
     for (;;) {
         chunk c;
         if (!r.next(c) || c.name == name("IHDR") || (c.critical() && !c.crc_ok)) return false;
         if (c.name == name("IEND")) return true;
+        if (c.name == name(muralo::frames_chunk_type)) {
+            keep_frames(c, info);
+        } else if (c.name == name("PLTE")) {
+            if (info.have_plte) return false;
+        } else if (cached_text(c.name)) {
+            count_text(info);
+        } else if (c.critical() && c.name != name("IDAT")) {
+            return false;
+        }
     }
 }
 
@@ -332,8 +371,10 @@ std::array<uint8_t, 4> rgba(const picture_info& info, const uint8_t* s) {
 
 } // namespace
 
-muralo::png_result png_to_picture(const uint8_t* data, std::size_t size,
-                                  const muralo::palettetype& current, muralo::png_picture& result) {
+muralo::png_result png_to_image(const uint8_t* data, std::size_t size,
+                                const muralo::palettetype& current, uint32_t max_side,
+                                uint64_t max_pixels, muralo::png_image& result) {
+    result = muralo::png_image{};
     if (size < 8 || std::memcmp(data, signature, 8) != 0 || muralo::png_chunks_end(data, size) == 0)
         return muralo::PNG_DAMAGED;
     chunk_reader r{data, size};
@@ -341,22 +382,20 @@ muralo::png_result png_to_picture(const uint8_t* data, std::size_t size,
     if (!read_info(r, info)) return muralo::PNG_DAMAGED;
     const header& h = info.ihdr;
     if (h.depth > 8) return muralo::PNG_16_BITS;
-    if (h.width > muralo::max_picture_side || h.height > muralo::max_picture_side)
+    if (h.width > max_side || h.height > max_side || uint64_t{h.width} * h.height > max_pixels)
         return muralo::PNG_TOO_LARGE;
 
     idat_stream idat(data, size, info.first_idat);
     std::vector<uint8_t> s;
-    if (!idat.ready() || !read_samples(idat, h, s) || !idat.finish() ||
-        !read_end(data, size, info.first_idat))
+    if (!idat.ready() || !read_samples(idat, h, s) || !idat.finish() || !read_end(data, size, info))
         return muralo::PNG_DAMAGED;
 
-    result.picture.assign(std::size_t{h.width} * h.height + 2, 0);
-    result.picture[0] = static_cast<uint8_t>(h.width);
-    result.picture[1] = static_cast<uint8_t>(h.height);
+    result.width = h.width;
+    result.height = h.height;
     result.colours = current;
-    result.numcolours = 0;
+    result.frames = std::move(info.frames);
     if (h.colour_type == 3) {
-        std::memcpy(result.picture.data() + 2, s.data(), s.size());
+        result.pixels = std::move(s);
         result.numcolours = static_cast<int16_t>(info.plte.size() / 3);
         for (int n = 0; n < result.numcolours; ++n)
             result.colours.colour[n] = {muralo::to_6bit(info.plte[3 * n]),
@@ -365,9 +404,10 @@ muralo::png_result png_to_picture(const uint8_t* data, std::size_t size,
         return muralo::PNG_READ;
     }
     const std::size_t ch = static_cast<std::size_t>(h.channels());
-    for (std::size_t i = 0; i + 2 < result.picture.size(); ++i) {
+    result.pixels.assign(std::size_t{h.width} * h.height, 0);
+    for (std::size_t i = 0; i < result.pixels.size(); ++i) {
         const std::array<uint8_t, 4> p = rgba(info, &s[i * ch]);
-        result.picture[i + 2] = p[3] < 128 ? 0 : muralo::nearest_colour(p[0], p[1], p[2], current);
+        result.pixels[i] = p[3] < 128 ? 0 : muralo::nearest_colour(p[0], p[1], p[2], current);
     }
     return muralo::PNG_READ;
 }

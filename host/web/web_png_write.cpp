@@ -1,4 +1,5 @@
-// Writing PNGs in the page as libpng writes them with the desktop's settings: the same chunks,
+// Writing PNGs in the page as libpng writes them with the desktop's settings: the same chunks
+// (a sheet's frames chunk after the palette and tRNS, where libpng puts an unknown chunk),
 // rows unfiltered (libpng's choice for indexed images), deflated by zlib at its default level
 // with libpng's window, and cut into IDAT chunks of libpng's 8 KB.
 #include <unistd.h>
@@ -63,7 +64,8 @@ void put_chunk(std::vector<uint8_t>& out, const char (&type)[5], const uint8_t* 
 
 // width x height pixels of `channels` bytes (1: indices, 3: RGB), each scale x scale.
 std::vector<uint8_t> encode(const uint8_t* pixels, uint32_t width, uint32_t height, int channels,
-                            int scale, const std::vector<uint8_t>& plte, bool transparent) {
+                            int scale, const std::vector<uint8_t>& plte, bool transparent,
+                            const std::vector<uint8_t>& frames = {}) {
     const auto s = static_cast<uint32_t>(scale);
     const std::size_t ch = static_cast<std::size_t>(channels);
     std::vector<uint8_t> raw;
@@ -89,6 +91,7 @@ std::vector<uint8_t> encode(const uint8_t* pixels, uint32_t width, uint32_t heig
     if (!plte.empty()) put_chunk(out, "PLTE", plte.data(), plte.size());
     const uint8_t opaque_after_zero = 0; // one entry: colour 0 transparent, the rest opaque
     if (transparent) put_chunk(out, "tRNS", &opaque_after_zero, 1);
+    if (!frames.empty()) put_chunk(out, muralo::frames_chunk_type, frames.data(), frames.size());
     for (std::size_t at = 0; at < z.size(); at += idat_size)
         put_chunk(out, "IDAT", z.data() + at, std::min(idat_size, z.size() - at));
     put_chunk(out, "IEND", nullptr, 0);
@@ -106,10 +109,12 @@ std::vector<uint8_t> plte_of(const muralo::palettetype& colours) {
 
 } // namespace
 
-std::vector<uint8_t> picture_to_png(const uint8_t* picture, const muralo::palettetype& colours,
-                                    int scale, bool transparent) {
-    if (picture[0] == 0 || picture[1] == 0 || scale < 1 || scale > muralo::max_png_scale) return {};
-    return encode(picture + 2, picture[0], picture[1], 1, scale, plte_of(colours), transparent);
+std::vector<uint8_t> image_to_png(const muralo::png_image& image, int scale, bool transparent) {
+    if (image.width == 0 || image.height == 0 || scale < 1 || scale > muralo::max_png_scale ||
+        image.pixels.size() != std::size_t{image.width} * image.height)
+        return {};
+    return encode(image.pixels.data(), image.width, image.height, 1, scale, plte_of(image.colours),
+                  transparent, image.frames);
 }
 
 // The page has no signals to write from, so the heap serves here and the arena goes unused.

@@ -2,10 +2,11 @@
 #include <string>
 #include <vector>
 
+#include <muralo/input.h>
+#include <muralo/menus.h>
+
 #include "editor/editor.h"
-#include "input/input.h"
 #include "menu_support.h"
-#include "menus/menus.h"
 
 namespace {
 

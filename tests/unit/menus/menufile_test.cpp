@@ -4,10 +4,11 @@
 #include <string>
 #include <vector>
 
+#include <muralo/menus.h>
+
 #include "editor/editor.h"
 #include "editor/frames.h"
 #include "menu_support.h"
-#include "menus/menus.h"
 
 namespace {
 
