@@ -22,7 +22,7 @@ void usage(std::FILE* out) {
                "  --aspect       show the 320 x 200 screen at the 4:3 shape of a monitor\n"
                "  --fullscreen   start full screen (Alt+Enter toggles)\n"
                "  --classic      only what the original program did: no undo, no recovery files,\n"
-               "                 no PNG pictures, no palettes but the raw one\n"
+               "                 no PNG pictures, no palettes but the raw one, no frames\n"
                "  --script FILE  play input from FILE with virtual time, no window; such a run\n"
                "                 keeps no unsaved picture and offers none unless --recover\n"
                "  --recover      keep and offer unsaved pictures in a --script run too\n"

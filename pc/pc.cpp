@@ -83,6 +83,7 @@ namespace {
 std::string document;
 bool document_has_changes = false;
 bool document_changed = false;
+bool text_is_wanted = false;
 
 } // namespace
 
@@ -100,6 +101,14 @@ const char* document_name() {
 
 bool document_unsaved() {
     return document_has_changes;
+}
+
+void set_text_wanted(bool wanted) {
+    text_is_wanted = wanted;
+}
+
+bool text_wanted() {
+    return text_is_wanted;
 }
 
 bool take_document_changed() {
@@ -129,6 +138,7 @@ void reset() {
     document.clear();
     document_has_changes = false;
     document_changed = false;
+    text_is_wanted = false;
     port_writes.clear();
     interrupts_made.clear();
 }

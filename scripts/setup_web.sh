@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what the browser build needs on Debian 12 (emscripten, node, esbuild and pako; with --test also
-# chromium and the tests' npm packages) and builds the page in build-web/ the standard CMake way.
+# Installs what the browser build needs on Debian 12 (emscripten, node, esbuild and pako; with
+# --test also chromium and the tests' npm packages) and builds the page in build-web/ the standard
+# CMake way.
 # Safe to run again: it installs only what is missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -1,5 +1,7 @@
 # The browser build (emcmake): muralo.html with its .js, .wasm and .data (the font and the
-# menus, preloaded). Included from the top-level CMakeLists.txt when EMSCRIPTEN is set.
+# menus, preloaded), the service worker that keeps them for a reload offline, the web app
+# manifest and the icons; and beside it the example game's page, muralo-game.html. Included from
+# the top-level CMakeLists.txt when EMSCRIPTEN is set.
 
 set(MURALO_WEB_DIR ${CMAKE_SOURCE_DIR}/host/web)
 file(GLOB MURALO_WEB_SOURCES CONFIGURE_DEPENDS ${MURALO_WEB_DIR}/*.cpp)
@@ -8,61 +10,122 @@ list(REMOVE_ITEM MURALO_WEB_SOURCES ${MURALO_WEB_DIR}/web_zlib_system.cpp)
 add_library(muralo_web_host STATIC ${MURALO_WEB_SOURCES} ${CMAKE_SOURCE_DIR}/host/pick_host.cpp)
 target_link_libraries(muralo_web_host PUBLIC muralo_toolkit)
 target_compile_definitions(muralo_web_host PRIVATE MURALO_HAVE_WEB=1)
-target_link_libraries(muralo PRIVATE muralo_web_host)
-set_target_properties(muralo PROPERTIES SUFFIX .html)
 
-# pako's zlib functions, from Debian's node-pako, bundled by Debian's esbuild into one script
-# that runs before page.js.
+# The page's scripts: page_files.js and page.js run once for the page, before the program's
+# module factory; page_module.js inside each start of the program; page_controls.js after the
+# factory, to start it.
+set(MURALO_WEB_SCRIPTS page_files.js page.js page_module.js page_controls.js)
+list(TRANSFORM MURALO_WEB_SCRIPTS PREPEND ${MURALO_WEB_DIR}/)
+
+# pako's zlib functions for the page's PNG codec, from Debian's node-pako, bundled by Debian's
+# esbuild into one script that runs once for the page.
 find_program(MURALO_ESBUILD esbuild REQUIRED)
 set(MURALO_ZLIB_JS ${CMAKE_BINARY_DIR}/zlib.js)
 add_custom_command(OUTPUT ${MURALO_ZLIB_JS}
   COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs ${MURALO_ESBUILD}
-    ${MURALO_WEB_DIR}/zlib.js --bundle --minify --target=es2019 --format=iife --global-name=muraloZlib
-    --log-level=warning --outfile=${MURALO_ZLIB_JS}
+    ${MURALO_WEB_DIR}/zlib.js --bundle --minify --target=es2019 --format=iife
+    --global-name=muraloZlib --log-level=warning --outfile=${MURALO_ZLIB_JS}
   DEPENDS ${MURALO_WEB_DIR}/zlib.js
   COMMENT "Bundling pako's zlib for the page")
 add_custom_target(muralo_zlib_js DEPENDS ${MURALO_ZLIB_JS})
+
+# A program as a page: the page's host, its shell, the page's scripts and the data files
+# preloaded, each given as FILE@PATH-IN-THE-PAGE.
+function(muralo_web_page target shell)
+  target_link_libraries(${target} PRIVATE muralo_web_host)
+  set_target_properties(${target} PROPERTIES SUFFIX .html)
+  # Debian's emscripten finds its JavaScript tools (acorn, terser) only through NODE_PATH.
+  set_property(TARGET ${target} PROPERTY RULE_LAUNCH_LINK
+    "${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs")
+  target_link_options(${target} PRIVATE
+    -sASYNCIFY
+    # Modal loops (a box opened from a menu opened from the main loop) sit deep.
+    -sASYNCIFY_STACK_SIZE=65536
+    # Asyncify instruments every function that may be on the stack when the host sleeps, and
+    # takes any indirect call to be one. These never are: the allocator (its new-handler is an
+    # indirect call, so everything that allocates would count), the C library's files and
+    # formatting, the C++ run-time's type checks and shared pointers, static destructors, the
+    # signal mask and the safe save's attribute copy. (fsync is not among them: on the folder
+    # it may sleep while the storage is written.)
+    "SHELL:-sASYNCIFY_REMOVE=@${MURALO_WEB_DIR}/asyncify_remove.txt"
+    # The smaller allocator and optimising the code for size: the page is small to fetch and
+    # quick to compile, and nothing it draws needs more speed.
+    -sMALLOC=emmalloc
+    -Oz
+    -sTEXTDECODER=2
+    -sENVIRONMENT=web
+    -sEXIT_RUNTIME=0
+    # Each start of the program is a new module, so the page can start it again from scratch.
+    -sMODULARIZE=1
+    -sEXPORT_NAME=createMuralo
+    -sINITIAL_MEMORY=16777216
+    -sALLOW_MEMORY_GROWTH=1
+    -sFORCE_FILESYSTEM=1
+    -sMINIFY_HTML=0
+    "SHELL:--shell-file ${shell}"
+    "SHELL:--extern-pre-js ${MURALO_WEB_DIR}/page_files.js"
+    "SHELL:--extern-pre-js ${MURALO_WEB_DIR}/page.js"
+    "SHELL:--pre-js ${MURALO_WEB_DIR}/page_module.js"
+    "SHELL:--extern-post-js ${MURALO_WEB_DIR}/page_controls.js")
+  set(depends ${shell} ${MURALO_WEB_SCRIPTS} ${MURALO_WEB_DIR}/asyncify_remove.txt)
+  foreach(data ${ARGN})
+    target_link_options(${target} PRIVATE "SHELL:--preload-file ${data}")
+    string(REGEX REPLACE "@.*" "" file ${data})
+    list(APPEND depends ${file})
+  endforeach()
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${depends})
+  # emcc minifies the script's whitespace only; esbuild shortens its local names as well.
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${MURALO_ESBUILD} $<TARGET_FILE_DIR:${target}>/${target}.js --minify --target=es2019
+      --log-level=warning --allow-overwrite --outfile=$<TARGET_FILE_DIR:${target}>/${target}.js
+    COMMENT "Minifying ${target}.js")
+endfunction()
+
+muralo_web_page(muralo ${MURALO_WEB_DIR}/shell.html
+  ${CMAKE_BINARY_DIR}/6X6.BLF@/share/muralo/6X6.BLF
+  ${CMAKE_BINARY_DIR}/MURALO.MNU@/share/muralo/MURALO.MNU)
+# The editor reads and writes PNG; the game does not.
 add_dependencies(muralo muralo_zlib_js)
+target_link_options(muralo PRIVATE "SHELL:--extern-pre-js ${MURALO_ZLIB_JS}")
+set_property(TARGET muralo APPEND PROPERTY LINK_DEPENDS ${MURALO_ZLIB_JS})
 
-# Debian's emscripten finds its JavaScript tools (acorn, terser) only through NODE_PATH.
-set_property(TARGET muralo PROPERTY RULE_LAUNCH_LINK
-  "${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs")
+# The icons of the desktop package's sprite at the sizes a page and an installed app want.
+set(muralo_web_extras ${CMAKE_BINARY_DIR}/muralo.webmanifest)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/muralo.webmanifest
+  COMMAND ${CMAKE_COMMAND} -E copy ${MURALO_WEB_DIR}/muralo.webmanifest ${CMAKE_BINARY_DIR}/
+  DEPENDS ${MURALO_WEB_DIR}/muralo.webmanifest)
+set(muralo_web_files muralo.html muralo.js muralo.wasm muralo.data muralo.webmanifest)
+foreach(size 16 32 192 512)
+  math(EXPR factor "${size} / 16")
+  set(icon ${CMAKE_BINARY_DIR}/icons/muralo-${size}.png)
+  add_custom_command(OUTPUT ${icon}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/icons
+    COMMAND ${MURALO_CONVERT} pic2png ${CMAKE_SOURCE_DIR}/data/muralo-icon.pic ${icon}
+      --scale ${factor} --transparent
+    DEPENDS ${MURALO_CONVERT_TARGET} ${CMAKE_SOURCE_DIR}/data/muralo-icon.pic)
+  list(APPEND muralo_web_extras ${icon})
+  list(APPEND muralo_web_files icons/muralo-${size}.png)
+endforeach()
+add_custom_target(muralo_web_extras DEPENDS ${muralo_web_extras})
+add_dependencies(muralo muralo_web_extras)
 
-target_link_options(muralo PRIVATE
-  -sASYNCIFY
-  # Modal loops (a box opened from a menu opened from the main loop) sit deep.
-  -sASYNCIFY_STACK_SIZE=65536
-  # Asyncify instruments every function that may be on the stack when the host sleeps, and
-  # takes any indirect call to be one. These never are: the allocator (its new-handler is an
-  # indirect call, so everything that allocates would count), the C library's files and
-  # formatting, the C++ run-time's type checks and shared pointers, static destructors, the
-  # signal mask and the safe save's attribute copy. (fsync is not among them: on the folder it
-  # sleeps while IndexedDB is written.) Left out, the program is a fifth smaller and compiles
-  # that much sooner.
-  "SHELL:-sASYNCIFY_REMOVE=@${MURALO_WEB_DIR}/asyncify_remove.txt"
-  # The smaller allocator and optimising the code for size: the page is small to fetch and
-  # quick to compile, and nothing it draws needs more speed.
-  -sMALLOC=emmalloc
-  -Oz
-  -sTEXTDECODER=2
-  -sENVIRONMENT=web
-  -sEXIT_RUNTIME=0
-  -sINITIAL_MEMORY=16777216
-  -sALLOW_MEMORY_GROWTH=1
-  -sFORCE_FILESYSTEM=1
-  -sMINIFY_HTML=0
-  -lidbfs.js
-  "SHELL:--shell-file ${MURALO_WEB_DIR}/shell.html"
-  "SHELL:--pre-js ${MURALO_ZLIB_JS}"
-  "SHELL:--pre-js ${MURALO_WEB_DIR}/page.js"
-  "SHELL:--embed-file ${CMAKE_BINARY_DIR}/6X6.BLF@/share/muralo/6X6.BLF"
-  "SHELL:--embed-file ${CMAKE_BINARY_DIR}/MURALO.MNU@/share/muralo/MURALO.MNU")
-# emcc minifies the script's whitespace only; esbuild shortens its local names as well.
+# The service worker keeps the editor's page; the game's files it keeps as they are fetched.
+list(JOIN muralo_web_files "," muralo_web_file_list)
 add_custom_command(TARGET muralo POST_BUILD
-  COMMAND ${MURALO_ESBUILD} ${CMAKE_BINARY_DIR}/muralo.js --minify --target=es2019
-    --log-level=warning --allow-overwrite --outfile=${CMAKE_BINARY_DIR}/muralo.js
-  COMMENT "Minifying muralo.js")
-set_property(TARGET muralo APPEND PROPERTY LINK_DEPENDS
-  ${MURALO_WEB_DIR}/shell.html ${MURALO_WEB_DIR}/page.js ${MURALO_ZLIB_JS}
-  ${MURALO_WEB_DIR}/asyncify_remove.txt
-  ${CMAKE_BINARY_DIR}/6X6.BLF ${CMAKE_BINARY_DIR}/MURALO.MNU)
+  COMMAND ${CMAKE_COMMAND} -DDIR=${CMAKE_BINARY_DIR} -DTEMPLATE=${MURALO_WEB_DIR}/muralo-sw.js
+    "-DFILES=${muralo_web_file_list}" -P ${MURALO_WEB_DIR}/make_sw.cmake
+  COMMENT "Writing the page's service worker")
+
+# The game finds its pictures and the font where the page preloads them.
+set(MURALO_GAME_DIR ${CMAKE_SOURCE_DIR}/examples/game)
+add_executable(muralo-game ${MURALO_GAME_DIR}/game.cpp)
+add_dependencies(muralo-game muralo_data muralo_web_extras)
+target_compile_definitions(muralo-game PRIVATE MURALO_GAME_DATADIR="/share/muralo/game"
+  MURALO_FONT_DIR="/share/muralo")
+file(GLOB MURALO_GAME_SPRITES CONFIGURE_DEPENDS ${MURALO_GAME_DIR}/sprites/*.pic)
+set(game_data ${CMAKE_BINARY_DIR}/6X6.BLF@/share/muralo/6X6.BLF)
+foreach(sprite ${MURALO_GAME_SPRITES})
+  get_filename_component(name ${sprite} NAME)
+  list(APPEND game_data ${sprite}@/share/muralo/game/${name})
+endforeach()
+muralo_web_page(muralo-game ${MURALO_GAME_DIR}/game.html ${game_data})

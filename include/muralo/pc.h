@@ -65,6 +65,10 @@ inline constexpr uint32_t pit_clock_hz = 1193180;
 // holds changes not yet saved. A DOS screen had no place for it; the program says it whenever
 // either changes. The name is copied.
 void set_document(const char* name, bool unsaved);
+// Whether the program waits for a line of typed text (a box with a text field is open), for a
+// host whose keyboard shows only when asked for (a phone's keyboard on the screen). The
+// program says it when such a box opens and when it closes.
+void set_text_wanted(bool wanted);
 
 // ---- Machine control ----------------------------------------------------------------------
 
@@ -282,5 +286,6 @@ uint32_t timer_divisor();
 const char* document_name();
 bool document_unsaved();
 bool take_document_changed();
+bool text_wanted();
 
 } // namespace pc
