@@ -3,9 +3,10 @@
 // 320 x 200 frame (tools/bench_floor/, built here with the page's emcc -O3), measured in one
 // run with loads of the two taken in turn. For each it prints navigation to the first frame
 // (median, min, max) and the transfer size gzipped; for the page also where the time went:
-// when muralo.js, muralo.wasm (and muralo.data, if there is one) were fetched, when the
-// runtime was ready and when main began. Each load is a first visit (a browser context of its
-// own), or with --returning a visit to a folder that holds a file (one context throughout).
+// when muralo.js, muralo.wasm and muralo.data were fetched, when the code was compiled and
+// instantiated, and when the folder's database was open. Each load is a first visit (a
+// browser context of its own), or with --returning a visit to a folder that holds a file (one
+// context throughout).
 // Nothing is asserted.
 // Usage: node tools/bench_start.js [--returning] [BUILD-WEB-DIR] [LOADS] (default build-web,
 // 11); needs the tests' packages (scripts/setup_web.sh --test).
@@ -47,7 +48,8 @@ function buildFloor() {
   return out;
 }
 
-// Hooks set before the page's script runs: when the runtime is ready and when main starts.
+// Marks set before the page's scripts run: the database's opening, the code compiled and
+// instantiated.
 function markStart() {
   const open = indexedDB.open.bind(indexedDB);
   indexedDB.open = (...args) => {
@@ -55,23 +57,11 @@ function markStart() {
     request.addEventListener('success', () => { window.benchFolderOpen = performance.now(); });
     return request;
   };
-  const instantiate = WebAssembly.instantiate;
-  WebAssembly.instantiate = (...args) => {
-    window.benchInstantiating = performance.now();
-    return instantiate(...args).then((result) => {
-      window.benchInstantiated = performance.now();
-      return result;
-    });
-  };
-  const compile = WebAssembly.compileStreaming;
-  WebAssembly.compileStreaming = (...args) => compile(...args).then((result) => {
-    window.benchCompiled = performance.now();
+  const streaming = WebAssembly.instantiateStreaming;
+  WebAssembly.instantiateStreaming = (...args) => streaming(...args).then((result) => {
+    window.benchInstantiated = performance.now();
     return result;
   });
-  window.Module = {
-    onRuntimeInitialized() { window.benchRuntimeReady = performance.now(); },
-    preRun: [() => { window.benchPreRun = performance.now(); }],
-  };
 }
 
 async function load(owner, url, isPage) {
@@ -88,12 +78,8 @@ async function load(owner, url, isPage) {
         const name = e.name.split('/').pop();
         r[name] = [e.startTime, e.responseEnd];
       }
-      r.preRun = window.benchPreRun;
       r.folderOpen = window.benchFolderOpen;
       r.instantiated = window.benchInstantiated;
-      r.instantiating = window.benchInstantiating;
-      r.compiled = window.benchCompiled;
-      r.runtimeReady = window.benchRuntimeReady;
     }
     return r;
   }, isPage);
@@ -117,8 +103,11 @@ async function load(owner, url, isPage) {
       const page = await owner.newPage();
       await page.goto(site.url);
       await web.waitForStart(page);
-      await page.evaluate(() => FS.writeFile(muraloPage.folder + '/KEPT.PIC', new Uint8Array([1, 1, 0])));
-      await page.waitForFunction(() => muraloPage.syncs > 0);
+      await page.setInputFiles('#upload', { name: 'KEPT.PIC', mimeType: 'application/octet-stream',
+                                            buffer: Buffer.from([1, 1, 0]) });
+      await page.waitForFunction(() => [...document.querySelectorAll('#files option')]
+        .some((o) => o.value === 'KEPT.PIC'));
+      await page.waitForTimeout(500);
       await page.close();
     }
     await load(owner, site.url, true); // a warm-up of each: the browser's own start
@@ -146,10 +135,7 @@ async function load(owner, url, isPage) {
     console.log(`  ${name.padEnd(12)} fetched ${median(runs.map((r) => r[name][0])).toFixed(1)}` +
                 ` to ${median(runs.map((r) => r[name][1])).toFixed(1)}`);
   }
-  console.log(`  code compiled ${median(pageRuns.map((r) => r.compiled)).toFixed(1)}, ` +
-              `instantiated from ${median(pageRuns.map((r) => r.instantiating)).toFixed(1)} ` +
-              `to ${median(pageRuns.map((r) => r.instantiated)).toFixed(1)}, ` +
+  console.log(`  code compiled and instantiated ${median(pageRuns.map((r) => r.instantiated)).toFixed(1)}, ` +
               `folder's database open ${median(pageRuns.map((r) => r.folderOpen)).toFixed(1)}`);
-  console.log(`  runtime ready ${median(pageRuns.map((r) => r.runtimeReady)).toFixed(1)}, ` +
-              `pre-run ${median(pageRuns.map((r) => r.preRun)).toFixed(1)}, first frame ${median(first).toFixed(1)}`);
+  console.log(`  first frame ${median(first).toFixed(1)}`);
 })();
