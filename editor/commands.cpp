@@ -26,20 +26,11 @@ void set_tool(drawmodetype mode) {
     drawmode = mode;
 }
 
-// The name is taken before the button is looked at: after Cancel it still holds what was typed.
-void ask_name(char* name, int8_t* button) {
-    const char* text =
-        taketext("What would you like to call it?", button, 2, "Okay", 13, "Cancel", 27);
-    std::strncpy(name, text, name_capacity - 1);
-    name[name_capacity - 1] = '\0';
-}
-
 void save_as() {
-    int8_t c = 1;
     showmouse(0);
-    ask_name(picname, &c);
+    const bool okay = ask_name(name_question, picname);
     showmouse(1);
-    if (picname[0] != '\0' && c == 0) save_picture(picname);
+    if (picname[0] != '\0' && okay) save_picture(picname);
 }
 
 void new_picture() {
@@ -108,13 +99,13 @@ int8_t load_other_palette(const char* palname) {
 
 void load_palette_file() {
     char palname[name_capacity];
-    int8_t c = 1;
     showmouse(0);
-    ask_name(palname, &c);
+    const bool okay = ask_name(name_question, palname);
     showmouse(1);
-    if (c != 0) return;
-    if (!classic_mode && load_other_palette(palname)) return;
-    if (palette.load(palname)) {
+    if (!okay) return;
+    const std::string file = file_to_read(palname);
+    if (!classic_mode && load_other_palette(file.c_str())) return;
+    if (palette.load(file.c_str())) {
         palette.apply();
     } else {
         showmouse(0);

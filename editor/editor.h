@@ -96,6 +96,8 @@ void handle_drawing(int16_t px, int16_t py);
 void handle_pencil(int16_t px, int16_t py);
 void handle_spill(int16_t px, int16_t py);
 void handle_airbrush();
+// The airbrush's random numbers start again from the start of their sequence.
+void restart_random_numbers();
 void handle_paintbrush();
 void handle_line(int16_t px, int16_t py);
 void handle_box(int16_t px, int16_t py);
@@ -105,6 +107,13 @@ void handle_replacement();
 void handle_envelopment();
 void handle_highlighting(int16_t mx, int16_t my);
 
+// A replay's files (editor/replay_files.cpp): in a replay, the saves go to a folder of its own.
+// folder empty (as at start): files are written and read where they are named.
+void keep_files_in(const std::string& folder);
+// The file the program writes when told to save as name, and the file it reads for name.
+std::string file_to_write(const char* name);
+std::string file_to_read(const char* name);
+
 // Commands.
 // A menu item's label and the command it runs.
 struct commandtype {
@@ -112,6 +121,14 @@ struct commandtype {
     void (*run)();
 };
 void handle_option(int16_t mop, int16_t copt);
+// The name the user types, asked in the text entry box with Okay and Cancel (call it with the
+// pointer hidden). The text goes into name, cut to name_capacity - 1 characters, whatever the
+// answer: after Cancel it still holds what was typed. True for Okay or Enter.
+bool ask_name(const char* question, char* name);
+// name becomes text, cut to name_capacity - 1 characters.
+void copy_name(char* name, const char* text);
+// What "Save as...", an unnamed Save and "Load Palette" ask.
+inline constexpr const char* name_question = "What would you like to call it?";
 void load_picture();
 // The rest of "Load" once the name is taken: reads the picture file and shows it, with the
 // resize question and the damaged-file message. Called with the pointer hidden.

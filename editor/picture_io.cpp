@@ -25,11 +25,6 @@ namespace muralo {
 
 namespace {
 
-void copy_name(char* name, const char* text) {
-    std::strncpy(name, text, name_capacity - 1);
-    name[name_capacity - 1] = '\0';
-}
-
 void show_damaged() {
     choose("Picture file is damaged.", 1, "Okay", 13);
 }
@@ -118,12 +113,14 @@ void read_png_picture(std::FILE* fin) {
 
 // The crop as an indexed PNG with every colour register, or the crop's own bytes.
 bool write_cropped(const char* filename, const uint8_t* picture, std::size_t size) {
+    const std::string file = file_to_write(filename);
     if (!png_name(filename))
-        return safe_save(filename, std::span<const uint8_t>(picture, size), whole_picture_file);
+        return safe_save(file.c_str(), std::span<const uint8_t>(picture, size),
+                         whole_picture_file);
     palettetype current;
     current.read();
     const std::vector<uint8_t> png = picture_to_png(picture, current);
-    return !png.empty() && safe_save(filename, png, whole_png);
+    return !png.empty() && safe_save(file.c_str(), png, whole_png);
 }
 
 void save_cropped(const char* filename) {
@@ -155,17 +152,25 @@ void save_cropped(const char* filename) {
 
 } // namespace
 
-void load_picture() {
+void copy_name(char* name, const char* text) {
+    std::strncpy(name, text, name_capacity - 1);
+    name[name_capacity - 1] = '\0';
+}
+
+bool ask_name(const char* question, char* name) {
     int8_t c = 1;
+    copy_name(name, taketext(question, &c, 2, "Okay", 13, "Cancel", 27));
+    return c == 0;
+}
+
+void load_picture() {
     showmouse(0);
-    copy_name(picname,
-              taketext("What picture do you want to load?", &c, 2, "Okay", 13, "Cancel", 27));
-    if (c == 0) load_picture_file(picname);
+    if (ask_name("What picture do you want to load?", picname)) load_picture_file(picname);
     showmouse(1);
 }
 
 void load_picture_file(const char* name) {
-    std::FILE* fin = open_regular_file(name);
+    std::FILE* fin = open_regular_file(file_to_read(name).c_str());
     if (fin == nullptr) return;
     if (png_name(name)) {
         read_png_picture(fin);
@@ -179,12 +184,10 @@ void load_picture_file(const char* name) {
 
 void save_picture(char* filename) {
     if (filename[0] == '\0') {
-        int8_t c = 1;
         showmouse(0);
-        copy_name(filename,
-                  taketext("What would you like to call it?", &c, 2, "Okay", 13, "Cancel", 27));
+        const bool okay = ask_name(name_question, filename);
         showmouse(1);
-        if (c != 0) return;
+        if (!okay) return;
     }
     if (filename[0] == '\0') return;
     if (filename != picname) copy_name(picname, filename);

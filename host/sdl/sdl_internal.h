@@ -15,7 +15,7 @@ namespace host_sdl {
 // Where the 320 x 200 screen sits in a window of a given size.
 struct layout {
     int scale = 1;                    // window pixels per screen pixel across
-    int image_w = 320, image_h = 200; // the picture in window pixels
+    int image_w = pc::screen_width, image_h = pc::screen_height; // the picture in window pixels
     int left = 0, top = 0;            // its top-left corner; the rest is black bars
 };
 

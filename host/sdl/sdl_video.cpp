@@ -12,7 +12,7 @@ namespace host_sdl {
 
 namespace {
 
-constexpr int screen_w = 320, screen_h = 200;
+constexpr int screen_w = pc::screen_width, screen_h = pc::screen_height;
 constexpr int fb_size = screen_w * screen_h;
 // Window pixels that may go to the display for nothing to save a request: about what a
 // request's own handling costs, in the time of copying pixels.
@@ -350,6 +350,7 @@ look present_if_changed(bool force, bool* drew) {
         spans[y] = all ? span{0, screen_w - 1}
                    : changed_rows[y] ? difference(fb + y * screen_w, view.shown_fb + y * screen_w)
                                      : span{};
+    const bool screen_changed = any;
     if (drew != nullptr) *drew = any;
     if (pointer != view.shown_pointer || (pointer && (px != view.shown_x || py != view.shown_y))) {
         if (view.shown_pointer) mark_pointer(spans, view.shown_x, view.shown_y);
@@ -384,6 +385,7 @@ look present_if_changed(bool force, bool* drew) {
     view.shown_y = py;
     view.have_shown = true;
     draw_frame(spans, pointer, px, py);
+    if (screen_changed) pc::frame_shown();
     return look::shown;
 }
 
@@ -405,7 +407,7 @@ void confine_host_pointer() {
     }
     const layout& l = current_layout();
     int x0, x1, y0, y1;
-    window_span(s.min_x, s.max_x, 640, l.left, l.image_w, x0, x1);
+    window_span(s.min_x, s.max_x, pc::driver_width, l.left, l.image_w, x0, x1);
     window_span(s.min_y, s.max_y, screen_h, l.top, l.image_h, y0, y1);
     SDL_Rect r{x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0)};
     if (view.confining && SDL_RectEquals(&r, &view.confined)) return;
