@@ -146,10 +146,10 @@ void handle_option(int16_t mop, int16_t copt) {
     // An entry is at most 19 characters and its terminator, but a table entry read from a
     // broken file need not be terminated: compare within the entry only.
     const char* text = reinterpret_cast<const char*>(menu[mop][copt]);
-    const auto run_if_named = [text, &mop, &copt](std::span<const commandtype> table) {
+    const auto run_if_named = [text](std::span<const commandtype> table) {
         for (const commandtype& command : table) {
             const std::size_t n = std::strlen(command.label);
-            if (n < sizeof menu[mop][copt] && std::strncmp(text, command.label, n + 1) == 0) {
+            if (n < sizeof menu[0][0] && std::strncmp(text, command.label, n + 1) == 0) {
                 command.run();
                 return true;
             }
