@@ -46,9 +46,9 @@ function(muralo_web_page target shell)
     # Asyncify instruments every function that may be on the stack when the host sleeps, and
     # takes any indirect call to be one. These never are: the allocator (its new-handler is an
     # indirect call, so everything that allocates would count), the C library's files and
-    # formatting, the C++ run-time's type checks and shared pointers, static destructors, the
-    # signal mask and the safe save's attribute copy. (fsync is not among them: on the folder
-    # it may sleep while the storage is written.)
+    # formatting, the C++ run-time's type checks, shared pointers, streams and locales, static
+    # destructors, the signal mask and the safe save's attribute copy. (fsync is not among
+    # them: emscripten's may sleep while a mounted file system is written.)
     "SHELL:-sASYNCIFY_REMOVE=@${MURALO_WEB_DIR}/asyncify_remove.txt"
     # The smaller allocator and optimising the code for size: the page is small to fetch and
     # quick to compile, and nothing it draws needs more speed.
