@@ -285,14 +285,16 @@ bool unfilter(uint8_t filter, uint8_t* row, const uint8_t* prior, std::size_t by
     return true;
 }
 
-unsigned sample(const uint8_t* row, std::size_t n, int depth) {
+uint16_t sample(const uint8_t* row, std::size_t n, int depth) {
+    if (depth == 16) return static_cast<uint16_t>(row[2 * n] << 8 | row[2 * n + 1]);
     if (depth == 8) return row[n];
     const std::size_t bit = n * static_cast<std::size_t>(depth);
-    return (row[bit / 8] >> (8 - depth - static_cast<int>(bit % 8))) & ((1u << depth) - 1);
+    return static_cast<uint16_t>((row[bit / 8] >> (8 - depth - static_cast<int>(bit % 8))) &
+                                 ((1u << depth) - 1));
 }
 
-// Every pixel's samples, one a byte, width x channels a row, interlacing undone.
-bool read_samples(idat_stream& idat, const header& h, std::vector<uint8_t>& out) {
+// Every pixel's samples at the file's depth, width x channels a row, interlacing undone.
+bool read_samples(idat_stream& idat, const header& h, std::vector<uint16_t>& out) {
     struct pass {
         uint32_t x0, y0, dx, dy;
     };
@@ -316,7 +318,7 @@ bool read_samples(idat_stream& idat, const header& h, std::vector<uint8_t>& out)
             for (uint32_t x = 0; x < pw; ++x)
                 for (std::size_t k = 0; k < ch; ++k)
                     out[((p.y0 + y * p.dy) * std::size_t{h.width} + p.x0 + x * p.dx) * ch + k] =
-                        static_cast<uint8_t>(sample(row.data() + 1, x * ch + k, h.depth));
+                        sample(row.data() + 1, x * ch + k, h.depth);
             row.swap(prior);
         }
     }
@@ -344,28 +346,34 @@ bool read_end(const uint8_t* data, std::size_t size, picture_info& info) {
     }
 }
 
-// An RGB, grey or grey-and-alpha pixel as 8-bit RGBA, as libpng expands it: low depths
-// spread over 8 bits, and a tRNS colour, of which libpng compares only the low `depth` bits,
-// made transparent.
-std::array<uint8_t, 4> rgba(const picture_info& info, const uint8_t* s) {
+// A sample as 8 bits, as libpng makes it: low depths spread over them, 16 bits reduced to the
+// nearest 8-bit value (png_set_scale_16).
+uint8_t eight_bits(uint16_t v, int depth) {
+    if (depth == 16) return static_cast<uint8_t>((v * 255u + 32895u) >> 16);
+    return static_cast<uint8_t>(v * (255 / ((1u << depth) - 1)));
+}
+
+// An RGB, grey or grey-and-alpha pixel as 8-bit RGBA, as libpng expands it, a tRNS colour made
+// transparent. libpng compares the colour before it reduces 16 bits, and of a narrower one
+// only the low bits of the file's depth.
+std::array<uint8_t, 4> rgba(const picture_info& info, const uint16_t* s) {
     const header& h = info.ihdr;
-    const unsigned mask = (1u << h.depth) - 1;
-    const unsigned spread = 255 / mask;
+    const unsigned mask = h.depth == 16 ? 0xffffu : h.depth == 8 ? 0xffu : (1u << h.depth) - 1;
+    const auto e = [&h, s](int k) { return eight_bits(s[k], h.depth); };
+    const auto keyed = [&](int channels) {
+        for (int k = 0; k < channels; ++k)
+            if ((info.key[static_cast<std::size_t>(k)] & mask) != s[k]) return false;
+        return info.keyed;
+    };
     switch (h.colour_type) {
-    case 0: {
-        const uint8_t g = static_cast<uint8_t>(s[0] * spread);
-        const bool clear = info.keyed && (info.key[0] & mask) == s[0];
-        return {g, g, g, static_cast<uint8_t>(clear ? 0 : 255)};
-    }
-    case 2: {
-        const bool clear = info.keyed && (info.key[0] & 0xff) == s[0] &&
-                           (info.key[1] & 0xff) == s[1] && (info.key[2] & 0xff) == s[2];
-        return {s[0], s[1], s[2], static_cast<uint8_t>(clear ? 0 : 255)};
-    }
+    case 0:
+        return {e(0), e(0), e(0), static_cast<uint8_t>(keyed(1) ? 0 : 255)};
+    case 2:
+        return {e(0), e(1), e(2), static_cast<uint8_t>(keyed(3) ? 0 : 255)};
     case 4:
-        return {s[0], s[0], s[0], s[1]};
+        return {e(0), e(0), e(0), e(1)};
     default:
-        return {s[0], s[1], s[2], s[3]};
+        return {e(0), e(1), e(2), e(3)};
     }
 }
 
@@ -381,12 +389,11 @@ muralo::png_result png_to_image(const uint8_t* data, std::size_t size,
     picture_info info;
     if (!read_info(r, info)) return muralo::PNG_DAMAGED;
     const header& h = info.ihdr;
-    if (h.depth > 8) return muralo::PNG_16_BITS;
     if (h.width > max_side || h.height > max_side || uint64_t{h.width} * h.height > max_pixels)
         return muralo::PNG_TOO_LARGE;
 
     idat_stream idat(data, size, info.first_idat);
-    std::vector<uint8_t> s;
+    std::vector<uint16_t> s;
     if (!idat.ready() || !read_samples(idat, h, s) || !idat.finish() || !read_end(data, size, info))
         return muralo::PNG_DAMAGED;
 
@@ -395,7 +402,7 @@ muralo::png_result png_to_image(const uint8_t* data, std::size_t size,
     result.colours = current;
     result.frames = std::move(info.frames);
     if (h.colour_type == 3) {
-        result.pixels = std::move(s);
+        result.pixels.assign(s.begin(), s.end());
         result.numcolours = static_cast<int16_t>(info.plte.size() / 3);
         for (int n = 0; n < result.numcolours; ++n)
             result.colours.colour[n] = {muralo::to_6bit(info.plte[3 * n]),
