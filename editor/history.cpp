@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <unordered_set>
 #include <vector>
 
@@ -251,14 +252,15 @@ void keep_from_state(const picturestate& last, keptpicture& out) {
     out.colours = last.colours;
 }
 
-keptpicture screen_scratch;
-
 } // namespace
 
 std::vector<uint8_t> picture_file_on_screen() {
-    static uint8_t file[max_kept_file];
-    keep_from_screen(screen_scratch);
-    return std::vector<uint8_t>(file, file + picture_file_of(screen_scratch, file));
+    // Not for the last words: the heap holds these, a few megabytes for 256 frames.
+    const auto picture = std::make_unique<keptpicture>();
+    keep_from_screen(*picture);
+    std::vector<uint8_t> file(max_kept_file);
+    file.resize(picture_file_of(*picture, file.data()));
+    return file;
 }
 
 bool picture_to_keep(keptpicture& out) {
