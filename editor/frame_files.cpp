@@ -139,17 +139,21 @@ void cut_sheet_command() {
         if (!read) {
             message("Picture file is damaged.");
         } else {
-            int8_t b = 0;
-            const int16_t w = atoi(taketext("Frame width?", &b, 1, "Okay", 13));
-            const int16_t h = atoi(taketext("Frame height?", &b, 1, "Okay", 13));
-            sheettype sheet;
-            if (cut_sheet(image, w, h, sheet))
-                show_loaded_frames(sheet);
-            else
-                message("The sheet does not cut into frames of that size.");
+            cut_into_frames(image);
         }
     }
     showmouse(1);
+}
+
+void cut_into_frames(const png_image& image) {
+    int8_t b = 0;
+    const int16_t w = atoi(taketext("Frame width?", &b, 1, "Okay", 13));
+    const int16_t h = atoi(taketext("Frame height?", &b, 1, "Okay", 13));
+    sheettype sheet;
+    if (cut_sheet(image, w, h, sheet))
+        show_loaded_frames(sheet);
+    else
+        message("The sheet does not cut into frames of that size.");
 }
 
 void show_loaded_frames(const sheettype& sheet) {

@@ -34,11 +34,22 @@ std::unique_ptr<pc::host> make_host(const char* program, const std::string& scri
     }
 #endif
 #if defined(MURALO_HAVE_SDL)
-    return host_sdl::make_sdl_host(window);
+    return host_sdl::make_sdl_host(program, window);
 #elif !defined(MURALO_HAVE_WEB)
     std::fprintf(stderr, "%s: built without a window; use --script FILE\n", program);
     return nullptr;
 #endif
+}
+
+int run_on_host(const char* program, const std::string& script, const window_options& window,
+                int (*main)()) {
+    pc::reset();
+    const std::unique_ptr<pc::host> host = make_host(program, script, window);
+    if (!host) return 2;
+    pc::set_host(host.get());
+    const int status = pc::run_program(main);
+    pc::set_host(nullptr);
+    return status;
 }
 
 } // namespace host_pick

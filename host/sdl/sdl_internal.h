@@ -24,8 +24,11 @@ layout fit_layout(int window_w, int window_h, bool aspect);
 // The largest scale whose window fits the desktop's usable area with room for decorations.
 int desktop_scale(bool aspect);
 
-// Opens the window (SDL video must be initialised); prints a line and returns false on failure.
-bool open_window(const options& opts);
+// Opens the window (SDL video must be initialised), titled for `program`; prints a line and
+// returns false on failure.
+bool open_window(const char* program, const options& opts);
+// Titles the window anew when the program said it works on another document.
+void follow_document();
 void close_window();
 bool window_is_open();
 SDL_Window* the_window();

@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "host/document_title.h"
 #include "host/sdl/sdl_internal.h"
 
 namespace host_sdl {
@@ -20,6 +22,7 @@ constexpr long joined_waste_pixels = 256;
 
 struct video_state {
     SDL_Window* window = nullptr;
+    std::string program;
     options opts;
     layout lay;
     int surface_w = 0, surface_h = 0;
@@ -274,13 +277,15 @@ int desktop_scale(bool aspect) {
     return std::max(1, std::min((r.w - 16) / screen_w, (r.h - 64) / rows));
 }
 
-bool open_window(const options& opts) {
+bool open_window(const char* program, const options& opts) {
+    view.program = program;
     view.opts = opts;
     int s = opts.scale > 0 ? opts.scale : desktop_scale(opts.aspect);
     int rows = opts.aspect ? 240 : screen_h;
     Uint32 flags = SDL_WINDOW_RESIZABLE;
     if (opts.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    view.window = SDL_CreateWindow("muralo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+    pc::take_document_changed();
+    view.window = SDL_CreateWindow(host_title::document_title(program).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    screen_w * s, rows * s, flags);
     if (!view.window) {
         std::fprintf(stderr, "muralo: cannot open a window: %s\n", SDL_GetError());
@@ -293,6 +298,12 @@ bool open_window(const options& opts) {
     view.have_shown = false;
     view.confining = false;
     return true;
+}
+
+void follow_document() {
+    if (!view.window || !pc::take_document_changed()) return;
+    SDL_SetWindowTitle(view.window, host_title::document_title(view.program.c_str()).c_str());
+    ++requests;
 }
 
 void close_window() {

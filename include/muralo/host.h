@@ -25,12 +25,18 @@ struct window_options {
     bool fullscreen = false;
 };
 
-// A host for the program called program (the name its messages start with). script names a
-// script file (see the script format in the documentation): non-empty, the script host runs the
-// program on it; empty, the window host opens a window as window asks. Null when there is no
+// A host for the program called program (the name its messages start with, and its window's
+// title, with the document it says it works on: pc::set_document). script names a script file
+// (see the script format in the documentation): non-empty, the script host runs the program
+// on it; empty, the window host opens a window as window asks. Null when there is no
 // host to run on (a script that cannot be read or does not parse, no display, no window host
 // built); the reason is then on stderr after "program: ".
 std::unique_ptr<pc::host> make_host(const char* program, const std::string& script,
                                     const window_options& window);
+// The whole start and end of a program: pc::reset(), the host make_host gives, main run on it
+// (pc::run_program), the host released. Gives what main returned, or the status a host ended
+// it with; 2 when there is no host to run on.
+int run_on_host(const char* program, const std::string& script, const window_options& window,
+                int (*main)());
 
 } // namespace host_pick
