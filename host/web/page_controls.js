@@ -110,7 +110,7 @@
     if (e.persisted || !p || p.ended || !p.document.unsaved) return;
     p.module._muralo_web_last_words();
     muraloPage.leave();
-    muraloFiles.flush();
+    muraloFiles.keepPending();
   });
 
   // ---- Files ------------------------------------------------------------------------------
