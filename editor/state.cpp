@@ -49,7 +49,7 @@ void set_starting_values() {
     cycle_while_editing = false;
     animation = animationtype{};
     // The editor never seeds rand; restarting it keeps the airbrush's dots repeatable.
-    std::srand(1);
+    restart_random_numbers();
 }
 
 [[maybe_unused]] const bool started = (set_starting_values(), true);
