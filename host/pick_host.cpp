@@ -25,7 +25,7 @@ std::unique_ptr<pc::host> make_host(const char* program, const std::string& scri
         std::fprintf(stderr, "%s: scripts run in the desktop build\n", program);
         return nullptr;
     }
-    return host_web::make_web_host();
+    return host_web::make_web_host(program);
 #else
     if (!script.empty()) {
         std::string error;
@@ -57,7 +57,7 @@ std::unique_ptr<pc::host> make_replay_host(const char* program, const std::strin
         return nullptr;
     }
 #if defined(MURALO_HAVE_WEB)
-    return host_web::make_web_replay_host(std::move(s), speed);
+    return host_web::make_web_replay_host(program, std::move(s), speed);
 #elif defined(MURALO_HAVE_SDL)
     return host_sdl::make_sdl_replay_host(program, window, std::move(s), speed);
 #else

@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <string>
 
+#include "host/document_title.h"
 #include "host/script/player.h"
 #include "host/script/record.h"
 #include "host/web/web_internal.h"
@@ -32,8 +34,8 @@ EM_ASYNC_JS(void, web_sleep, (int ms), { await muraloPage.sleep(ms); });
 EM_JS(void, web_started, (const uint8_t* framebuffer), { muraloPage.framebuffer = framebuffer; });
 EM_JS(void, web_ended, (), { muraloPage.ended(); });
 EM_JS(void, web_speaker, (uint32_t hz), { muraloPage.speaker(hz); });
-EM_JS(void, web_document, (const char* name, bool unsaved),
-      { muraloPage.document(UTF8ToString(name), unsaved); });
+EM_JS(void, web_document, (const char* title, bool unsaved),
+      { muraloPage.document(UTF8ToString(title), unsaved); });
 EM_JS(void, web_text_wanted, (bool wanted), { muraloPage.textWanted(wanted); });
 EM_JS(void, web_replay_held, (bool held), { muraloPage.replayHeld(held); });
 
@@ -45,8 +47,9 @@ uint64_t machine_time(clock_type::time_point now) {
 
 class web_host final : public pc::host {
   public:
-    explicit web_host(std::unique_ptr<host_script::paced_player> replay = nullptr)
-        : replay_(std::move(replay)) {
+    explicit web_host(const char* program,
+                      std::unique_ptr<host_script::paced_player> replay = nullptr)
+        : program_(program), replay_(std::move(replay)) {
         // Emscripten's C library starts with a umask of 0777, so every file the program makes
         // would be given no permissions at all, and its own file system would then refuse to
         // read it back. A login shell's mask instead.
@@ -105,7 +108,8 @@ class web_host final : public pc::host {
     // What the page shows of the program's state: the document in the title (and whether
     // leaving asks first), the screen's keyboard while a box waits for text.
     void tell_page() {
-        if (pc::take_document_changed()) web_document(pc::document_name(), pc::document_unsaved());
+        if (pc::take_document_changed())
+            web_document(host_title::document_title(program_.c_str()).c_str(), pc::document_unsaved());
         const bool wanted = pc::text_wanted();
         if (wanted != text_wanted_) {
             text_wanted_ = wanted;
@@ -196,6 +200,7 @@ class web_host final : public pc::host {
         web_speaker(hz);
     }
 
+    std::string program_;
     clock_type::time_point last_yield_;
     int idle_polls_ = 0;
     bool watch_ = false; // input went in or a frame came out since the last nap
@@ -210,13 +215,14 @@ class web_host final : public pc::host {
 
 } // namespace
 
-std::unique_ptr<pc::host> make_web_host() {
-    return std::make_unique<web_host>();
+std::unique_ptr<pc::host> make_web_host(const char* program) {
+    return std::make_unique<web_host>(program);
 }
 
-std::unique_ptr<pc::host> make_web_replay_host(host_script::script s, double speed) {
+std::unique_ptr<pc::host> make_web_replay_host(const char* program, host_script::script s,
+                                               double speed) {
     return std::make_unique<web_host>(
-        std::make_unique<host_script::paced_player>(std::move(s), speed));
+        program, std::make_unique<host_script::paced_player>(std::move(s), speed));
 }
 
 } // namespace host_web
