@@ -6,6 +6,7 @@
 #include <gif_lib.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "editor/gif_compose.h"
@@ -31,25 +32,48 @@ bool put_loop_for_ever(GifFileType* gif) {
            EGifPutExtensionTrailer(gif) == GIF_OK;
 }
 
-bool put_frame(GifFileType* gif, const sheettype& sheet, std::size_t n, bool transparent) {
+// A colour table for giflib; null when there is no memory for it.
+ColorMapObject* colour_map(const std::vector<std::array<uint8_t, 3>>& table) {
+    ColorMapObject* map = GifMakeMapObject(256, nullptr);
+    if (map == nullptr) return nullptr;
+    for (int n = 0; n < 256; ++n) {
+        const std::array<uint8_t, 3> c =
+            static_cast<std::size_t>(n) < table.size() ? table[static_cast<std::size_t>(n)]
+                                                       : std::array<uint8_t, 3>{};
+        map->Colors[n] = {c[0], c[1], c[2]};
+    }
+    return map;
+}
+
+bool put_image(GifFileType* gif, const gifimage& image) {
     GraphicsControlBlock gcb{};
-    // With colour 0 see-through each frame is drawn on a cleared screen, not over the last one.
-    gcb.DisposalMode = transparent ? DISPOSE_BACKGROUND : DISPOSE_DO_NOT;
-    gcb.DelayTime =
-        gif_delay(n < sheet.durations.size() ? sheet.durations[n] : 0, sheet.animation.rate);
-    gcb.TransparentColor = transparent ? 0 : NO_TRANSPARENT_COLOR;
+    gcb.DisposalMode = image.disposal;
+    gcb.DelayTime = image.delay;
+    gcb.TransparentColor = image.transparent >= 0 ? image.transparent : NO_TRANSPARENT_COLOR;
     GifByteType ext[4];
     const auto len = static_cast<int>(EGifGCBToExtension(&gcb, ext));
     if (EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, len, ext) != GIF_OK) return false;
-    if (EGifPutImageDesc(gif, 0, 0, sheet.width, sheet.height, false, nullptr) != GIF_OK)
-        return false;
-    std::vector<GifPixelType> row(static_cast<std::size_t>(sheet.width));
-    for (int16_t y = 0; y < sheet.height; ++y) {
-        const uint8_t* src = &sheet.frames[n][static_cast<std::size_t>(y) * sheet.width];
-        std::copy(src, src + sheet.width, row.begin());
-        if (EGifPutLine(gif, row.data(), sheet.width) != GIF_OK) return false;
+    ColorMapObject* own = image.table.empty() ? nullptr : colour_map(image.table);
+    if (!image.table.empty() && own == nullptr) return false;
+    const bool put = EGifPutImageDesc(gif, image.left, image.top, image.width, image.height,
+                                      false, own) == GIF_OK;
+    GifFreeMapObject(own);
+    if (!put) return false;
+    std::vector<GifPixelType> row(static_cast<std::size_t>(image.width));
+    for (int y = 0; y < image.height; ++y) {
+        const uint8_t* src = &image.indices[static_cast<std::size_t>(y) * row.size()];
+        std::copy(src, src + row.size(), row.begin());
+        if (EGifPutLine(gif, row.data(), image.width) != GIF_OK) return false;
     }
     return true;
+}
+
+std::vector<std::array<uint8_t, 3>> table_of(const palettetype& colours) {
+    std::vector<std::array<uint8_t, 3>> t(256);
+    for (std::size_t n = 0; n < 256; ++n)
+        t[n] = {to_8bit(colours.colour[n].red), to_8bit(colours.colour[n].green),
+                to_8bit(colours.colour[n].blue)};
+    return t;
 }
 
 // ---- Reading ---------------------------------------------------------------------------------
@@ -133,29 +157,43 @@ png_result read_images(GifFileType* gif, std::vector<gifimage>& images) {
 
 } // namespace
 
-std::vector<uint8_t> sheet_to_gif(const sheettype& sheet, const palettetype& colours,
-                                  bool transparent) {
+std::vector<uint8_t> images_to_gif(int width, int height, const palettetype& colours,
+                                   const std::vector<gifimage>& images) {
     std::vector<uint8_t> out;
-    if (sheet.frames.empty() || sheet.width < 1 || sheet.height < 1) return out;
+    if (images.empty() || width < 1 || height < 1) return out;
     int error = 0;
     GifFileType* gif = EGifOpen(&out, write_bytes, &error);
     if (gif == nullptr) return {};
-    ColorMapObject* map = GifMakeMapObject(256, nullptr);
+    ColorMapObject* map = colour_map(table_of(colours));
     bool good = map != nullptr;
     if (good) {
-        for (int n = 0; n < 256; ++n)
-            map->Colors[n] = {to_8bit(colours.colour[n].red), to_8bit(colours.colour[n].green),
-                              to_8bit(colours.colour[n].blue)};
         EGifSetGifVersion(gif, true);
-        good = EGifPutScreenDesc(gif, sheet.width, sheet.height, 8, 0, map) == GIF_OK &&
-               put_loop_for_ever(gif);
-        for (std::size_t n = 0; good && n < sheet.frames.size(); ++n)
-            good = put_frame(gif, sheet, n, transparent);
+        good = EGifPutScreenDesc(gif, width, height, 8, 0, map) == GIF_OK && put_loop_for_ever(gif);
+        for (std::size_t n = 0; good && n < images.size(); ++n)
+            good = put_image(gif, images[n]);
         GifFreeMapObject(map);
     }
     if (EGifCloseFile(gif, &error) != GIF_OK) good = false;
     if (!good) out.clear();
     return out;
+}
+
+std::vector<uint8_t> sheet_to_gif(const sheettype& sheet, const palettetype& colours,
+                                  bool transparent) {
+    std::vector<gifimage> images;
+    for (std::size_t n = 0; n < sheet.frames.size(); ++n) {
+        gifimage image;
+        image.width = sheet.width;
+        image.height = sheet.height;
+        image.indices = sheet.frames[n];
+        // With colour 0 see-through each frame is drawn on a cleared screen, not over the last.
+        image.disposal = transparent ? DISPOSE_BACKGROUND : DISPOSE_DO_NOT;
+        image.transparent = transparent ? 0 : -1;
+        image.delay =
+            gif_delay(n < sheet.durations.size() ? sheet.durations[n] : 0, sheet.animation.rate);
+        images.push_back(std::move(image));
+    }
+    return images_to_gif(sheet.width, sheet.height, colours, images);
 }
 
 png_result gif_to_sheet(const uint8_t* data, std::size_t size, const palettetype& current,
@@ -178,6 +216,16 @@ png_result gif_to_sheet(const uint8_t* data, std::size_t size, const palettetype
 bool whole_gif(std::span<const uint8_t> bytes) {
     sheettype sheet;
     return gif_to_sheet(bytes.data(), bytes.size(), palettetype{}, sheet) == PNG_READ;
+}
+
+bool whole_gif_of_any_size(std::span<const uint8_t> bytes) {
+    byte_source source{bytes.data(), bytes.size(), 0};
+    int error = 0;
+    GifFileType* gif = DGifOpen(&source, read_bytes, &error);
+    if (gif == nullptr) return false;
+    const bool whole = DGifSlurp(gif) == GIF_OK && gif->ImageCount > 0;
+    DGifCloseFile(gif, &error);
+    return whole;
 }
 
 } // namespace muralo

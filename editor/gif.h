@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "editor/gif_compose.h"
 #include "editor/sheet.h"
 
 namespace muralo {
@@ -23,7 +24,15 @@ std::vector<uint8_t> sheet_to_gif(const sheettype& sheet, const palettetype& col
 png_result gif_to_sheet(const uint8_t* data, std::size_t size, const palettetype& current,
                         sheettype& sheet);
 
-// Whether the bytes are one whole GIF that reads, for the safe save's leftovers.
+// Whether the bytes are one whole GIF that reads, for the safe save's leftovers: a GIF of a
+// picture's frames, or one of any size (a time-lapse of the screen).
 bool whole_gif(std::span<const uint8_t> bytes);
+bool whole_gif_of_any_size(std::span<const uint8_t> bytes);
+
+// The images as a GIF on a screen of width x height in all 256 of `colours`, looping for ever:
+// each at its place, with its disposal, delay and see-through colour, and its own table when it
+// has one. Empty on failure. (sheet_to_gif writes a sheet's frames so.)
+std::vector<uint8_t> images_to_gif(int width, int height, const palettetype& colours,
+                                   const std::vector<gifimage>& images);
 
 } // namespace muralo

@@ -18,6 +18,9 @@
 
 #include "editor/gif.h"
 #include "editor/safe_save.h"
+#ifdef MURALO_CONVERT_REPLAYS
+#include "tools/replay2gif.h"
+#endif
 #include "editor/sheet.h"
 #include "text/fontart.h"
 
@@ -62,6 +65,11 @@ const char* const help_text =
     "      a bit-packed font as text art, one block of '#' and '.' a character\n"
     "  txt2font IN.txt OUT.BLF\n"
     "      text art packed into a font file\n"
+    "  replay2gif RECORDING OUT.gif [--fps N] [--scale N] [--picture]\n"
+    "      a time-lapse of a session recorded with muralo --record: the recording replayed,\n"
+    "      one frame each time the screen changed, at most N a second of the session (10;\n"
+    "      1 to 50), each frame shown 1/N s; --scale N enlarges it (1 to 8); --picture\n"
+    "      shows the picture area alone, at the largest grid of the session\n"
     "\n"
     "  --help     this text\n"
     "  --version  the version\n"
@@ -348,6 +356,9 @@ int main(int argc, char** argv) {
         std::printf("muralo-convert %s\n", MURALO_VERSION);
         return 0;
     }
+#ifdef MURALO_CONVERT_REPLAYS
+    if (command == "replay2gif") return replay2gif(argc, argv);
+#endif
     struct commandtype {
         const char* name;
         int (*run)(const options&);

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Makes the README's pictures of the editor at work: replays docs/screens/*.script through the
 # script host (no window, virtual time) and keeps each screenshot they take, and each GIF and
-# sheet they save, in docs/screens/, enlarged where ImageMagick is installed. Builds the editor first if it is missing.
+# sheet they save, in docs/screens/, enlarged where ImageMagick is installed; and the time-lapse
+# of the tour, its session recorded and made into a GIF by a replay (muralo-convert replay2gif).
+# Builds the editor first if it is missing.
 # Usage: tools/make_screens.sh [BUILD-DIR]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -12,8 +14,15 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/muralo-screens.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cp "$build/6X6.BLF" "$build/MURALO.MNU" "$work/"
 for script in "$root"/docs/screens/*.script; do
-    (cd "$work" && "$build/muralo" --script "$script")
+    record=()
+    [ "$(basename "$script")" != tour.script ] || record=(--record "$work/tour.rec")
+    (cd "$work" && "$build/muralo" --script "$script" "${record[@]}")
 done
+# The script host's clock barely moves: the tour's recording is given a millisecond a poll (a
+# quarter of a second a line of the script) before its time-lapse is made.
+awk '/^at [0-9]+ [0-9]+$/ { $3 = $2 } { print }' "$work/tour.rec" >"$work/tour-paced.rec"
+"$build/muralo-convert" replay2gif "$work/tour-paced.rec" "$root/docs/screens/mushroom.gif" --fps 8 --scale 2
+echo "docs/screens/mushroom.gif"
 # The frames a script saves (its GIFs and sheets) are sprites a few pixels across: made larger.
 shopt -s nullglob
 for shot in "$work"/*.png "$work"/*.gif; do
