@@ -13,6 +13,8 @@
 #include <string>
 #include <thread>
 
+#include <unistd.h>
+
 #include "host/sdl/sdl_internal.h"
 #include "host/sdl/startup_probe.h"
 
@@ -60,8 +62,7 @@ uint64_t machine_time(clock_type::time_point now) {
 
 // In order: the pointer let go from relative mode while its window is still there, then the
 // window, the speaker, and SDL itself. Meanwhile an X error (a request the server carries out
-// late, after the window has gone) cannot end the program with status 1 in place of the
-// status it ends with.
+// late, after the window has gone) cannot end the program in place of the status it ends with.
 void shut_sdl() {
     x11_closing(true);
     clear_input();
@@ -119,7 +120,10 @@ class empty_compose_table {
 
 bool start_sdl_video() {
     const empty_compose_table no_compose;
-    return SDL_Init(SDL_INIT_VIDEO) == 0;
+    x11_catch_errors();
+    const bool started = SDL_Init(SDL_INIT_VIDEO) == 0;
+    x11_catch_errors();
+    return started;
 }
 
 void open_screen() {
@@ -131,7 +135,6 @@ void open_screen() {
         SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
         // The host catches the signals to quit itself, SIGHUP with SIGTERM and SIGINT.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        x11_catch_errors();
         if (!start_sdl_video()) {
             if (no_display_asked_for())
                 refuse_no_display();
@@ -165,15 +168,20 @@ void open_screen() {
     window_host.watch = true;
 }
 
+// Ends the program outright, its last words said first: the machine unwinds it and puts the
+// text mode back, which closes the window. The status is theirs.
+[[noreturn]] void end_now() {
+    pc::end_program(pc::say_last_words());
+}
+
 // Closing the window or a signal to quit ends the program as Esc does; a second request, or a
-// program that is still running a second later (a box without an Esc button), ends it outright:
-// the machine unwinds the program and puts the text mode back, which closes the window.
+// program that is still running a second later (a box without an Esc button), ends it outright.
 // Returns true when it typed the Esc: new input, which the program must get without a nap.
 bool handle_quit(clock_type::time_point now) {
     const bool signalled = quit_signal_arrived();
     if (!quit_requested() && !signalled) return false;
     clear_quit();
-    if (window_host.quitting) pc::end_program(0);
+    if (window_host.quitting) end_now();
     window_host.quitting = true;
     window_host.quit_deadline = now + quit_grace;
     pc::key_down(pc::key::esc);
@@ -182,7 +190,7 @@ bool handle_quit(clock_type::time_point now) {
 }
 
 void check_quit_deadline(clock_type::time_point now) {
-    if (window_host.quitting && now >= window_host.quit_deadline) pc::end_program(0);
+    if (window_host.quitting && now >= window_host.quit_deadline) end_now();
 }
 
 // A frame shown: the start-up probe notes the first.
@@ -286,6 +294,16 @@ void nap(clock_type::time_point now) {
     window_host.idle_polls = 0;
 }
 
+} // namespace
+
+void end_without_display(bool while_closing) {
+    const int status = pc::say_last_words();
+    std::fflush(stdout);
+    _exit(status != 0 || while_closing ? status : exit_display_lost);
+}
+
+namespace {
+
 class sdl_host final : public pc::host {
   public:
     explicit sdl_host(const options& opts) {
@@ -294,9 +312,13 @@ class sdl_host final : public pc::host {
         pc::run_timer(machine_time(clock_type::now()));
         catch_quit_signals();
     }
-    ~sdl_host() override { shut_sdl(); }
+    ~sdl_host() override {
+        end_if_signalled_during_last_words();
+        shut_sdl();
+    }
 
     void poll() override {
+        end_if_signalled_during_last_words();
         auto now = clock_type::now();
         if (service(now)) {
             window_host.idle_polls = 0;
@@ -310,6 +332,7 @@ class sdl_host final : public pc::host {
     }
 
     void wait_for_key() override {
+        end_if_signalled_during_last_words();
         if (!window_is_open()) {
             pc::run_timer(machine_time(clock_type::now()));
             std::this_thread::sleep_for(milliseconds(10));
@@ -323,6 +346,7 @@ class sdl_host final : public pc::host {
     }
 
     void video_mode_changed(uint8_t mode) override {
+        end_if_signalled_during_last_words();
         if (mode == 19) {
             if (window_is_open())
                 window_needs_redraw();

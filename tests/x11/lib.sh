@@ -7,7 +7,8 @@
 # that starts it with a layout of its own (start_muralo_raw) uses wpixel, wclick and wmove,
 # which take window pixels. Functions: start_x, start_muralo, start_muralo_raw, shot, pixel,
 # wpixel, expect_pixel, wait_pixel, wait_pixels, wait_pixel_changes, click, move, key,
-# type_text, wait_exit, expect_no_window, start_wm, paint_one_pixel, save_as.
+# type_text, wait_exit, expect_no_window, start_wm, paint_one_pixel, expect_kept,
+# expect_not_kept, save_as.
 #
 # A screenshot can be taken while the program is still drawing, or before it has seen the
 # last move of the pointer (which it draws over the screen): a test waits for all the pixels
@@ -289,12 +290,43 @@ expect_no_window() {
     fi
 }
 
-# One pixel of colour 40 at grid cell (3, 4), screen (223, 99): a picture to save.
+# One pixel of colour 40 at grid cell (3, 4), screen (223, 99): a picture to save. As a file,
+# the bytes ONE_PIXEL (od -tx1 form).
 paint_one_pixel() {
     click 262 17
     click 32 50
     move 150 150
     wait_pixel "$WORK/painted.png" 223 99 "$(rgb6 63 0 0)" "painted pixel"
+}
+ONE_PIXEL=$(printf '\001\001\050' | od -An -tx1)
+
+# Fails unless the last run ended with STATUS (0 if not given; one of them if several are
+# given, separated by spaces) and kept exactly one file in $STATE_HOME/muralo holding BYTES
+# (od -tx1 form), named on standard error in its last line; BEFORE, if given, is what standard
+# error says first. HOW names the case.
+expect_kept() {
+    local how=$1 want=$2 status=${3:-0} before=${4:-} files got said
+    [[ " $status " == *" $EXIT_STATUS "* ]] || fail "$how: exit status $EXIT_STATUS, not $status"
+    files=("$STATE_HOME"/muralo/unsaved-*.pic)
+    [ "${#files[@]}" = 1 ] && [ -f "${files[0]}" ] ||
+        fail "$how: no single recovery file: $(ls -A "$STATE_HOME/muralo" 2>&1 | tr '\n' ' ')"
+    got=$(od -An -tx1 "${files[0]}")
+    [ "$got" = "$want" ] || fail "$how: the recovery file holds$got, expected$want"
+    said="muralo: the unsaved picture was kept in ${files[0]}"
+    [ -z "$before" ] || said="$before"$'\n'"$said"
+    [ "$(cat "$WORK/stderr.log")" = "$said" ] ||
+        fail "$how: standard error says: $(cat "$WORK/stderr.log")"
+}
+
+# Fails unless the last run ended with status 3 and said on standard error, after BEFORE if
+# given, that the picture could not be kept in $STATE_HOME/muralo, a file and not a folder.
+expect_not_kept() {
+    local how=$1 before=${2:-} said
+    [ "$EXIT_STATUS" = 3 ] || fail "$how: exit status $EXIT_STATUS, not 3"
+    said="muralo: the unsaved picture could not be kept in $STATE_HOME/muralo: Not a directory"
+    [ -z "$before" ] || said="$before"$'\n'"$said"
+    [ "$(cat "$WORK/stderr.log")" = "$said" ] ||
+        fail "$how: standard error says: $(cat "$WORK/stderr.log")"
 }
 
 # File is the first title and "Save as..." its fourth item, screen rows 26-31 below it. Input

@@ -3,7 +3,7 @@
 # standard error and the picture in a recovery file; an unchanged picture leaves nothing, and a
 # state folder that cannot be made is reported without holding the end up. A
 # program that cannot take the Esc of a quit (a press held on the grid) is ended by the window
-# host a second later, and still keeps the picture. Under --classic
+# host a second later, or by a second signal at once, and still keeps the picture. Under --classic
 # Ctrl+Z changes nothing and nothing is kept.
 . "$(dirname "$0")/lib.sh"
 
@@ -20,20 +20,6 @@ draw_one_pixel() {
     wait_pixel "$WORK/painted.png" 223 99 "$red" "painted pixel"
 }
 
-# Fails unless the last run ended with status 0 and kept exactly one file in $STATE_HOME/muralo
-# holding BYTES (od -tx1 form), named on standard error as the only line there.
-expect_kept() {
-    local how=$1 want=$2 files got
-    [ "$EXIT_STATUS" = 0 ] || fail "$how: exit status $EXIT_STATUS"
-    files=("$STATE_HOME"/muralo/unsaved-*.pic)
-    [ "${#files[@]}" = 1 ] && [ -f "${files[0]}" ] ||
-        fail "$how: no single recovery file: $(ls -A "$STATE_HOME/muralo" 2>&1 | tr '\n' ' ')"
-    got=$(od -An -tx1 "${files[0]}")
-    [ "$got" = "$want" ] || fail "$how: the recovery file holds$got, expected$want"
-    [ "$(cat "$WORK/stderr.log")" = "muralo: the unsaved picture was kept in ${files[0]}" ] ||
-        fail "$how: standard error says: $(cat "$WORK/stderr.log")"
-}
-
 # Fails unless the program, ended by SIGTERM, left status 0, no state folder and a quiet
 # standard error; HOW names the case.
 expect_nothing_kept() {
@@ -45,8 +31,6 @@ expect_nothing_kept() {
     [ ! -s "$WORK/stderr.log" ] || fail "$how: standard error says: $(cat "$WORK/stderr.log")"
 }
 
-one_pixel=$(printf '\001\001\050' | od -An -tx1)
-
 start_x
 
 for sig in TERM INT HUP; do
@@ -55,7 +39,7 @@ for sig in TERM INT HUP; do
     draw_one_pixel
     kill -"$sig" "$MURALO_PID"
     wait_exit
-    expect_kept "SIG$sig" "$one_pixel"
+    expect_kept "SIG$sig" "$ONE_PIXEL"
 done
 
 # Nothing drawn: nothing kept, nothing said.
@@ -72,24 +56,45 @@ start_muralo
 draw_one_pixel
 kill -TERM "$MURALO_PID"
 wait_exit
-[ "$EXIT_STATUS" = 3 ] || fail "unwritable state folder: exit status $EXIT_STATUS, not 3"
-[ "$(cat "$WORK/stderr.log")" = "muralo: the unsaved picture could not be kept in $STATE_HOME/muralo: Not a directory" ] ||
-    fail "unwritable state folder: standard error says: $(cat "$WORK/stderr.log")"
+expect_not_kept "unwritable state folder"
 
 # One pixel drawn, then a press held on another cell: the main loop waits for the pointer to
-# leave it and never reads the Esc, so the window host ends the program a second later. The
-# pencil paints straight into the picture: both cells are kept, (3, 4) and (6, 8) in a 4 x 5
-# crop.
+# leave it and never reads the Esc. The pencil paints straight into the picture: both cells
+# are kept, (3, 4) and (6, 8) in a 4 x 5 crop.
+hold_press() {
+    start_muralo
+    draw_one_pixel
+    move 60 80
+    xdotool mousedown 1
+    wait_pixel "$WORK/held.png" 226 103 "$red" "picture pixel of the held press"
+}
+two_cells=$({ printf '\004\005\050'; head -c 18 /dev/zero; printf '\050'; } | od -An -tx1)
+
+# So the window host ends the program a second later.
 STATE_HOME=$WORK/state-held
-start_muralo
-draw_one_pixel
-move 60 80
-xdotool mousedown 1
-wait_pixel "$WORK/held.png" 226 103 "$red" "picture pixel of the held press"
+hold_press
 kill -TERM "$MURALO_PID"
 wait_exit
 xdotool mouseup 1
-expect_kept "SIGTERM with a press held" "$({ printf '\004\005\050'; head -c 18 /dev/zero; printf '\050'; } | od -An -tx1)"
+expect_kept "SIGTERM with a press held" "$two_cells"
+
+# Or a second signal ends it at once, as a session manager's SIGTERM and SIGHUP back to back at
+# logout do: the picture kept first, then the end by whichever signal came second; by status 3
+# when it could not be kept.
+STATE_HOME=$WORK/state-two-signals
+hold_press
+kill -TERM "$MURALO_PID"
+kill -HUP "$MURALO_PID"
+wait_exit
+xdotool mouseup 1
+expect_kept "SIGTERM then SIGHUP" "$two_cells" "$((128 + 1)) $((128 + 15))"
+STATE_HOME=$WORK/not-a-folder
+hold_press
+kill -TERM "$MURALO_PID"
+kill -HUP "$MURALO_PID"
+wait_exit
+xdotool mouseup 1
+expect_not_kept "SIGTERM then SIGHUP, unwritable state folder"
 
 # --classic: Ctrl+Z is dropped (the Right arrow after it moves the marker from colour 40 to 41,
 # so both keys were read) and the end keeps nothing.
@@ -109,6 +114,6 @@ start_muralo
 draw_one_pixel
 key alt+F4
 wait_exit
-expect_kept "window closed" "$one_pixel"
+expect_kept "window closed" "$ONE_PIXEL"
 expect_no_window
 echo "PASS"
