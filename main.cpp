@@ -7,6 +7,7 @@
 #include <string>
 
 #include "editor/editor.h"
+#include "editor/recovery.h"
 #include "host/pick_host.h"
 #include "pc/pc.h"
 
@@ -14,13 +15,18 @@ namespace {
 
 void usage(std::FILE* out) {
     std::fputs("usage: muralo [--scale N] [--aspect] [--fullscreen] [--classic] [--script FILE]\n"
+               "              [--recover] [--no-recovery-offer]\n"
                "       muralo --help | --version\n"
                "  --scale N      show each screen pixel as N x N window pixels\n"
                "  --aspect       show the 320 x 200 screen at the 4:3 shape of a monitor\n"
                "  --fullscreen   start full screen (Alt+Enter toggles)\n"
                "  --classic      only what the original program did: no undo, no recovery files,\n"
                "                 no PNG pictures, no palettes but the raw one\n"
-               "  --script FILE  play input from FILE with virtual time, no window\n"
+               "  --script FILE  play input from FILE with virtual time, no window; such a run\n"
+               "                 keeps no unsaved picture and offers none unless --recover\n"
+               "  --recover      keep and offer unsaved pictures in a --script run too\n"
+               "  --no-recovery-offer\n"
+               "                 keep an unsaved picture on the way out, but offer none at start\n"
                "  --help         print this and exit\n"
                "  --version      print the version and exit\n",
                out);
@@ -37,6 +43,7 @@ const char* option_value(int argc, char** argv, int& i, const char* what) {
 
 int main(int argc, char** argv) {
     std::string script;
+    bool recover = false, no_offer = false;
     host_pick::window_options opts;
     for (int i = 1; i < argc; ++i) {
         const char* a = argv[i];
@@ -57,6 +64,10 @@ int main(int argc, char** argv) {
             opts.aspect = true;
         } else if (std::strcmp(a, "--fullscreen") == 0) {
             opts.fullscreen = true;
+        } else if (std::strcmp(a, "--recover") == 0) {
+            recover = true;
+        } else if (std::strcmp(a, "--no-recovery-offer") == 0) {
+            no_offer = true;
         } else if (std::strcmp(a, "--classic") == 0) {
             muralo::classic_mode = true;
         } else if (std::strcmp(a, "--help") == 0 || std::strcmp(a, "-h") == 0) {
@@ -72,6 +83,11 @@ int main(int argc, char** argv) {
         }
     }
 
+    // A script is a replay or a test: it leaves nothing in the user's state, and finds nothing
+    // there that would change what it does, unless asked.
+    if (!script.empty() && !recover) muralo::recovery = muralo::RECOVER_OFF;
+    if (no_offer && muralo::recovery == muralo::RECOVER_KEEP_AND_OFFER)
+        muralo::recovery = muralo::RECOVER_KEEP;
     muralo::set_program_path(argv[0]);
     pc::reset();
     std::unique_ptr<pc::host> host = host_pick::make_host("muralo", script, opts);

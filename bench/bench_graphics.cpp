@@ -2,8 +2,6 @@
 // one-pixel serpentine), a 100-pixel line and a clipped radius-50 circle.
 #include <benchmark/benchmark.h>
 
-#include "editor/editor.h"
-#include "editor/editor_test_access.h"
 #include "graphics/graphics.h"
 #include "pc/pc.h"
 
@@ -12,10 +10,7 @@ namespace {
 void setup_picture(bool serpentine) {
     pc::set_host(nullptr);
     pc::reset();
-    muralo::test_access::reset_editor_state();
     muralo::initscrn(19);
-    muralo::xgridsize = 100;
-    muralo::ygridsize = 100;
     if (!serpentine) return;
     // Odd rows are walls with one gap, at alternating ends.
     for (int16_t j = 1; j < 100; j += 2) {
@@ -30,7 +25,7 @@ void setup_picture(bool serpentine) {
 void run_spill(benchmark::State& st) {
     int16_t fill = 2;
     for (auto _ : st) {
-        muralo::spill(220, 95, fill);
+        muralo::spill(220, 95, fill, {220, 95, 319, 194});
         fill = static_cast<int16_t>(fill == 2 ? 0 : 2);
         benchmark::ClobberMemory();
     }

@@ -6,18 +6,22 @@ include(CMakePackageConfigHelpers)
 set(MURALO_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/muralo)
 set(MURALO_INCLUDE_DIR ${CMAKE_INSTALL_INCLUDEDIR}/muralo)
 
-install(TARGETS muralo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT editor)
+if(TARGET muralo)
+  install(TARGETS muralo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT editor)
+  install(FILES ${CMAKE_BINARY_DIR}/MURALO.MNU DESTINATION ${CMAKE_INSTALL_DATADIR}/muralo
+    COMPONENT editor)
+endif()
 if(TARGET muralo-convert)
   install(TARGETS muralo-convert RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT editor)
 endif()
-install(FILES ${CMAKE_BINARY_DIR}/6X6.BLF ${CMAKE_BINARY_DIR}/MURALO.MNU
-  DESTINATION ${CMAKE_INSTALL_DATADIR}/muralo COMPONENT editor)
+install(FILES ${CMAKE_BINARY_DIR}/6X6.BLF DESTINATION ${CMAKE_INSTALL_DATADIR}/muralo
+  COMPONENT editor)
 
 # The toolkit: the static libraries under the names a program links them by.
-set_target_properties(muralo_core PROPERTIES EXPORT_NAME toolkit OUTPUT_NAME muralo)
+set_target_properties(muralo_toolkit PROPERTIES EXPORT_NAME toolkit OUTPUT_NAME muralo)
 set_target_properties(muralo_script_host PROPERTIES EXPORT_NAME script_host
   OUTPUT_NAME muralo_script_host)
-set(muralo_exported muralo_core muralo_script_host)
+set(muralo_exported muralo_toolkit muralo_script_host)
 if(TARGET muralo_sdl_host)
   set_target_properties(muralo_sdl_host PROPERTIES EXPORT_NAME sdl_host
     OUTPUT_NAME muralo_sdl_host)
@@ -31,7 +35,7 @@ install(EXPORT muralo_targets NAMESPACE muralo:: FILE muralo-targets.cmake
 
 # The public headers keep the paths they have in the tree ("graphics/graphics.h").
 install(FILES geoclass.h helpers.h palclass.h palfiles.h DESTINATION ${MURALO_INCLUDE_DIR} COMPONENT dev)
-foreach(folder pc graphics input menus dialogs pictures text editor host)
+foreach(folder pc graphics input menus dialogs pictures text host)
   install(DIRECTORY ${folder}/ DESTINATION ${MURALO_INCLUDE_DIR}/${folder}
     COMPONENT dev FILES_MATCHING PATTERN "*.h" PATTERN "*_internal.h" EXCLUDE)
 endforeach()
@@ -72,8 +76,10 @@ endforeach()
 add_custom_target(muralo_manpages ALL DEPENDS ${muralo_manpages})
 install(FILES ${muralo_manpages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT editor)
 
-install(FILES data/muralo.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
-  COMPONENT editor)
+if(TARGET muralo)
+  install(FILES data/muralo.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
+    COMPONENT editor)
+endif()
 
 # The icon is a 16 x 16 sprite drawn in the editor (data/icon.script replays the drawing); the
 # converter enlarges it by whole pixels for each size of the icon theme.

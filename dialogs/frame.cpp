@@ -1,5 +1,6 @@
 // The dialog frame: bevelled frames and wells, and the centred box with its row of buttons that
 // the choice box and the text entry box share.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -102,16 +103,40 @@ void gather_buttons(dialogboxtype& d, const char* title, int8_t numbuttons, va_l
     d.boxx2 = static_cast<int16_t>(d.boxx1 + boxwidth - 1);
 }
 
+// A picture buffer's width is a byte: a box wider than that keeps the screen beneath it in
+// strips of at most strip_width columns, one buffer after another.
+constexpr int16_t strip_width = 255;
+
+int16_t strip_right(const dialogboxtype& d, int16_t left) {
+    return static_cast<int16_t>(std::min<int>(left + strip_width - 1, d.boxx2));
+}
+
+template <typename Each> void for_each_strip(const dialogboxtype& d, Each each) {
+    const std::size_t h = static_cast<std::size_t>(d.boxy2 - d.boxy1 + 1);
+    std::size_t at = 0;
+    for (int16_t left = d.boxx1; left <= d.boxx2; left = static_cast<int16_t>(left + strip_width)) {
+        const int16_t right = strip_right(d, left);
+        each(left, right, at);
+        at += static_cast<std::size_t>(right - left + 1) * h + 2;
+    }
+}
+
 void reserve_underbox(dialogboxtype& d) {
     if (!d.memgood) return;
-    const int16_t w = static_cast<int16_t>(d.boxx2 - d.boxx1 + 1);
-    const int16_t h = static_cast<int16_t>(d.boxy2 - d.boxy1 + 1);
-    d.underbox = static_cast<uint8_t*>(std::malloc(static_cast<std::size_t>(w * h + 2)));
+    std::size_t size = 0;
+    for_each_strip(d, [&size, &d](int16_t left, int16_t right, std::size_t) {
+        size += static_cast<std::size_t>(right - left + 1) *
+                    static_cast<std::size_t>(d.boxy2 - d.boxy1 + 1) +
+                2;
+    });
+    d.underbox = static_cast<uint8_t*>(std::malloc(size));
     if (!d.underbox) d.memgood = false;
 }
 
 void draw_dialog(dialogboxtype& d, const char* title) {
-    get(d.boxx1, d.boxy1, d.boxx2, d.boxy2, d.underbox);
+    for_each_strip(d, [&d](int16_t left, int16_t right, std::size_t at) {
+        get(left, d.boxy1, right, d.boxy2, d.underbox + at);
+    });
     raised_frame(d.boxx1, d.boxy1, d.boxx2, d.boxy2, false);
     lay_out_buttons(d);
     drawtext(static_cast<int16_t>(160 - d.titlewidth / 2 + xfontsize),
@@ -120,7 +145,9 @@ void draw_dialog(dialogboxtype& d, const char* title) {
 
 void remove_dialog(const dialogboxtype& d) {
     showmouse(0);
-    put(d.boxx1, d.boxy1, d.underbox, 0);
+    for_each_strip(d, [&d](int16_t left, int16_t, std::size_t at) {
+        put(left, d.boxy1, d.underbox + at, 0);
+    });
 }
 
 void release_dialog(dialogboxtype& d) {

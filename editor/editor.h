@@ -36,7 +36,7 @@ inline constexpr int16_t picture_y = 95;
 
 extern int16_t gridx, gridy, gridcolour, grid_showing, xgridsize, ygridsize, scale;
 extern int16_t airbrush_rate, airbrush_range;
-extern uint8_t colour, textcolour;
+extern uint8_t colour;
 extern int8_t done;
 extern char picname[name_capacity];
 extern int8_t highlight_direction;

@@ -4,6 +4,7 @@
 // that changes any of them appends a state, undo and redo move the mark and put its state back.
 #include "editor/history.h"
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "editor/editor.h"
 #include "graphics/graphics.h"
 #include "input/input.h"
+#include "pc/pc.h"
 
 namespace muralo {
 
@@ -111,23 +113,43 @@ uint8_t pixel_of(const picturestate& s, int16_t x, int16_t y) {
     return s.pixels[static_cast<std::size_t>(y) * s.width + x];
 }
 
-std::vector<uint8_t> file_of(const picturestate& s) {
-    int16_t left = s.xsize, top = s.ysize, right = -1, bottom = -1;
-    for (int16_t y = 0; y < s.ysize; ++y) {
-        for (int16_t x = 0; x < s.xsize; ++x) {
-            if (pixel_of(s, x, y) == 0) continue;
-            if (x < left) left = x;
-            if (x > right) right = x;
-            if (top > y) top = y;
-            bottom = y;
+// The bounds of the non-zero pixels among width x height, as a save crops to them; right < 0
+// when there are none.
+struct cropbox {
+    int16_t left, top, right, bottom;
+};
+template <typename Pixel> cropbox crop_of(int16_t width, int16_t height, Pixel pixel) {
+    cropbox b{width, height, -1, -1};
+    for (int16_t y = 0; y < height; ++y) {
+        for (int16_t x = 0; x < width; ++x) {
+            if (pixel(x, y) == 0) continue;
+            if (x < b.left) b.left = x;
+            if (x > b.right) b.right = x;
+            if (b.top > y) b.top = y;
+            b.bottom = y;
         }
     }
-    if (right < 0) return {};
-    std::vector<uint8_t> file{static_cast<uint8_t>(right - left + 1),
-                              static_cast<uint8_t>(bottom - top + 1)};
-    for (int16_t y = top; y <= bottom; ++y)
-        for (int16_t x = left; x <= right; ++x)
-            file.push_back(pixel_of(s, x, y));
+    return b;
+}
+
+template <typename Pixel> std::size_t cropped_file(cropbox b, Pixel pixel, uint8_t* file) {
+    if (b.right < 0) return 0;
+    std::size_t n = 0;
+    file[n++] = static_cast<uint8_t>(b.right - b.left + 1);
+    file[n++] = static_cast<uint8_t>(b.bottom - b.top + 1);
+    for (int16_t y = b.top; y <= b.bottom; ++y)
+        for (int16_t x = b.left; x <= b.right; ++x)
+            file[n++] = pixel(x, y);
+    return n;
+}
+
+std::vector<uint8_t> file_of(const picturestate& s) {
+    const auto pixel = [&s](int16_t x, int16_t y) { return pixel_of(s, x, y); };
+    const cropbox b = crop_of(s.xsize, s.ysize, pixel);
+    std::vector<uint8_t> file(b.right < 0 ? 0
+                                          : 2 + std::size_t(b.right - b.left + 1) *
+                                                    std::size_t(b.bottom - b.top + 1));
+    cropped_file(b, pixel, file.data());
     return file;
 }
 
@@ -195,10 +217,44 @@ std::vector<uint8_t> picture_file_on_screen() {
     return file_of(capture());
 }
 
-std::vector<uint8_t> picture_file_to_keep() {
-    if (history.states.empty()) return {};
-    if (history.pending && history.drawn) return picture_file_on_screen();
-    return file_of(history.states[history.current]);
+bool picture_to_keep(keptpicture& out) {
+    if (history.states.empty()) return false;
+    out.width = xgridsize;
+    out.height = ygridsize;
+    const picturestate& last = history.states[history.current];
+    const bool on_screen = !history.pending || history.drawn;
+    if (!on_screen) {
+        out.width = last.xsize;
+        out.height = last.ysize;
+    }
+    out.width = std::min(out.width, max_grid_side);
+    out.height = std::min(out.height, max_grid_side);
+    for (int16_t y = 0; y < out.height; ++y) {
+        uint8_t* row = out.pixels + std::size_t(y) * std::size_t(out.width);
+        if (on_screen) {
+            std::memcpy(row, area_row(y), std::size_t(out.width));
+        } else {
+            for (int16_t x = 0; x < out.width; ++x)
+                row[x] = pixel_of(last, x, y);
+        }
+    }
+    if (on_screen) {
+        // The DAC as it stands, read without the ports: reading through them would move the
+        // read index of a program that may be stopped in the middle of its own reads.
+        const uint8_t* dac = pc::colour_registers();
+        for (int n = 0; n < 256; ++n)
+            out.colours.colour[n] = {dac[3 * n], dac[3 * n + 1], dac[3 * n + 2]};
+    } else {
+        out.colours = last.colours;
+    }
+    return true;
+}
+
+std::size_t picture_file_of(const keptpicture& picture, uint8_t* file) {
+    const auto pixel = [&picture](int16_t x, int16_t y) {
+        return picture.pixels[std::size_t(y) * std::size_t(picture.width) + std::size_t(x)];
+    };
+    return cropped_file(crop_of(picture.width, picture.height, pixel), pixel, file);
 }
 
 std::size_t history_states() {

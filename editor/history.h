@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "palclass.h"
+
 namespace muralo {
 
 // The history's memory bound: states are dropped oldest first to stay within it. A state of
@@ -29,12 +31,26 @@ void undo_change();
 void redo_change();
 
 // The picture as a save writes it (width, height, the pixels row by row, cropped to the box of
-// its non-zero pixels within the grid), or nothing when it is all 0: as the screen shows it now;
-// or the picture to keep when the program ends, which is the screen's while it shows the
-// picture and otherwise the one the last change left (empty under --classic, which keeps no
-// history).
+// its non-zero pixels within the grid), or nothing when it is all 0, as the screen shows it now.
 std::vector<uint8_t> picture_file_on_screen();
-std::vector<uint8_t> picture_file_to_keep();
+
+// The largest grid: 100 x 100 cells.
+inline constexpr int16_t max_grid_side = 100;
+
+// The picture to keep when the program ends: the grid's size, the picture area at that size
+// row by row, and the colour registers.
+struct keptpicture {
+    int16_t width = 0, height = 0;
+    uint8_t pixels[max_grid_side * max_grid_side];
+    palettetype colours;
+};
+// Fills `out` with the picture to keep: the screen's while it shows the picture, else the one the
+// last change left (a shape's preview or a box covers it). False under --classic, which keeps
+// no history. Uses no heap and no service of the machine, so a signal handler may call it.
+bool picture_to_keep(keptpicture& out);
+// `picture` as a save writes it, into `file` (room for 2 + width x height bytes): the number
+// of bytes, 0 when the picture is all 0. No heap.
+std::size_t picture_file_of(const keptpicture& picture, uint8_t* file);
 
 // For tests and measures: the states held and the bytes they take.
 std::size_t history_states();

@@ -252,6 +252,7 @@ int editor_main() {
     struct keeper {
         ~keeper() { pc::say_last_words(); }
     } keep_on_any_end;
+    offer_recovered_picture();
     showmouse(1);
     while (done == 0)
         main_loop_pass();

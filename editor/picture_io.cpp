@@ -130,7 +130,7 @@ void save_cropped(const char* filename) {
     get(b.left, b.top, b.right, b.bottom, picture);
     // The buffer holds the header and width x height pixels: all of it is the file.
     if (write_cropped(filename, picture, static_cast<std::size_t>(arraysize))) {
-        mark_picture_kept();
+        mark_picture_saved();
     } else {
         choose("Unable to save file.", 1, "Okay", 13);
     }

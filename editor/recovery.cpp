@@ -1,37 +1,66 @@
-// The recovery file written on the way out. The picture, as the screen shows it or, while a
-// shape's preview or a box covers it, as the last change left it, is compared with the file of
-// the last save or load; it goes through the same safe save as "Save", into a folder of the
-// user's state.
+// The recovery file written on the way out, and the offer of it at the next start. The picture
+// (the whole picture area at the grid's size with the colour registers, as the screen shows it
+// or, while a shape's preview or a box covers it, as the last change left it) is compared with
+// the file of the last save or load and kept as an indexed PNG in a folder of the user's state.
+// Keeping may run from a signal handler, so it takes no heap, no stdio and no lock: everything
+// it needs is worked out at start-up, and the file goes through plain system calls.
 #include "editor/recovery.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <span>
 #include <string>
 #include <vector>
 
+#include "dialogs/dialogs.h"
 #include "editor/editor.h"
 #include "editor/history.h"
-#include "editor/safe_save.h"
+#include "helpers.h"
+#include "input/input.h"
 #include "pc/pc.h"
+#include "pictures/png.h"
 
 namespace muralo {
 
+recoverytype recovery = RECOVER_KEEP_AND_OFFER;
+
 namespace {
+
+constexpr char file_prefix[] = "unsaved-";
+// Recovered pictures beyond the newest kept_at_most, or older than kept_days, are removed at
+// start, oldest first.
+constexpr std::size_t kept_at_most = 20;
+constexpr long kept_days = 30;
+// The name of the newest picture already offered, so a picture is offered once.
+constexpr char offered_file[] = ".offered";
 
 struct keepingtype {
     std::vector<uint8_t> kept; // the file of the picture last saved or loaded; empty: none
-    bool armed = false;
+    volatile sig_atomic_t armed = 0;
+    char folder[PATH_MAX] = {}; // empty: no home to keep it in
+    long utc_offset = 0;        // local time's offset, seconds east of UTC
+    std::string recovered;      // the recovered picture on screen, removed by a save
 };
 
 keepingtype keeping;
+
+// What keeping works in, made once rather than on a stack that a signal may find short.
+keptpicture kept_picture;
+uint8_t kept_file[2 + max_grid_side * max_grid_side];
+uint8_t arena_bytes[png_arena_bytes];
+
+// ---- Start-up: everything keeping needs, worked out while the heap may be used -------------
 
 // The XDG base directory rule: an unset, empty or relative XDG_STATE_HOME means
 // $HOME/.local/state. Empty when there is no home to be found.
@@ -47,86 +76,339 @@ std::string state_folder() {
     return std::string(home) + "/.local/state/muralo";
 }
 
-// Every missing folder of the path, private to the user as state folders are.
-bool make_folders(const std::string& path) {
-    for (std::size_t at = 1; at <= path.size(); ++at) {
-        if (at < path.size() && path[at] != '/') continue;
-        const std::string part = path.substr(0, at);
-        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+void take_utc_offset() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    keeping.utc_offset = local.tm_gmtoff;
+}
+
+// ---- Heap-free pieces of keeping ---------------------------------------------------------
+
+void append(char* out, std::size_t capacity, const char* text) {
+    const std::size_t at = std::strlen(out);
+    std::size_t n = std::strlen(text);
+    if (n > capacity - 1 - at) n = capacity - 1 - at;
+    std::memcpy(out + at, text, n);
+    out[at + n] = '\0';
+}
+
+void append_number(char* out, std::size_t capacity, long value, int digits) {
+    char text[24];
+    int n = 0;
+    do {
+        text[n++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while ((value > 0 || n < digits) && n < 20);
+    char forward[24];
+    for (int i = 0; i < n; ++i)
+        forward[i] = text[n - 1 - i];
+    forward[n] = '\0';
+    append(out, capacity, forward);
+}
+
+// The message of an errno without the locale, which a signal handler may not touch.
+const char* error_text(int error) {
+#ifdef __GLIBC__
+    const char* text = strerrordesc_np(error);
+    return text != nullptr ? text : "unknown error";
+#else
+    return std::strerror(error);
+#endif
+}
+
+void say(const char* line) {
+    std::size_t n = std::strlen(line);
+    while (n > 0) {
+        const ssize_t written = ::write(STDERR_FILENO, line, n);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return;
+        line += written;
+        n -= static_cast<std::size_t>(written);
     }
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0) return false;
-    if (!S_ISDIR(st.st_mode)) {
-        errno = ENOTDIR;
-        return false;
+}
+
+bool say_not_kept(const char* where, const char* reason) {
+    char line[PATH_MAX + 160] = "muralo: the unsaved picture could not be kept in ";
+    append(line, sizeof line, where);
+    append(line, sizeof line, ": ");
+    append(line, sizeof line, reason);
+    append(line, sizeof line, "\n");
+    say(line);
+    return false;
+}
+
+// unsaved-YYYY-MM-DD-HHMMSS in local time, from days since 1970 by the civil calendar.
+void stamp_name(char* out, std::size_t capacity) {
+    const long local = static_cast<long>(std::time(nullptr)) + keeping.utc_offset;
+    long days = local / 86400;
+    long seconds = local % 86400;
+    if (seconds < 0) {
+        seconds += 86400;
+        --days;
+    }
+    const long z = days + 719468;
+    const long era = (z >= 0 ? z : z - 146096) / 146097;
+    const long doe = z - era * 146097;
+    const long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const long mp = (5 * doy + 2) / 153;
+    const long day = doy - (153 * mp + 2) / 5 + 1;
+    const long month = mp < 10 ? mp + 3 : mp - 9;
+    const long year = yoe + era * 400 + (month <= 2 ? 1 : 0);
+    out[0] = '\0';
+    append(out, capacity, file_prefix);
+    append_number(out, capacity, year, 4);
+    append(out, capacity, "-");
+    append_number(out, capacity, month, 2);
+    append(out, capacity, "-");
+    append_number(out, capacity, day, 2);
+    append(out, capacity, "-");
+    append_number(out, capacity, seconds / 3600, 2);
+    append_number(out, capacity, seconds / 60 % 60, 2);
+    append_number(out, capacity, seconds % 60, 2);
+}
+
+// Every missing folder of the path, private to the user as state folders are.
+bool make_folders(const char* path) {
+    char part[PATH_MAX];
+    const std::size_t size = std::strlen(path);
+    for (std::size_t at = 1; at <= size; ++at) {
+        if (at < size && path[at] != '/') continue;
+        std::memcpy(part, path, at);
+        part[at] = '\0';
+        if (mkdir(part, 0700) != 0 && errno != EEXIST) return false;
     }
     return true;
 }
 
-// unsaved-YYYY-MM-DD-HHMMSS.pic in local time, with -2, -3 ... when two ends share a second;
-// empty, with errno set, when every one of them is taken.
-std::string free_name(const std::string& folder) {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y-%m-%d-%H%M%S", &local);
-    const std::string base = folder + "/unsaved-" + stamp;
-    std::string name = base + ".pic";
+// The folder, opened for the files in it, if it is the user's alone: a folder that others may
+// write, or a link someone else owns, could let them swap the picture for another file.
+int open_own_folder(const char* folder) {
     struct stat st;
-    for (int n = 2; lstat(name.c_str(), &st) == 0; ++n) {
-        if (n == 1000) {
-            errno = EEXIST;
-            return "";
+    if (lstat(folder, &st) != 0) return -1;
+    if (S_ISLNK(st.st_mode) && st.st_uid != getuid() && st.st_uid != 0) {
+        say_not_kept(folder, "it is a link owned by someone else");
+        errno = 0;
+        return -1;
+    }
+    const int dir = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return -1;
+    if (fstat(dir, &st) != 0 || st.st_uid != getuid() || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        close(dir);
+        say_not_kept(folder, "others may write in that folder");
+        errno = 0;
+        return -1;
+    }
+    return dir;
+}
+
+// The picture goes to a temporary of this process's own, reaches the disk, and is linked
+// under the first free name: a link never replaces a file, so editors ending together each
+// get a name of their own.
+bool write_recovery_file(int dir, char* name, std::size_t capacity) {
+    char temporary[64] = ".unsaved-";
+    append_number(temporary, sizeof temporary, static_cast<long>(getpid()), 1);
+    append(temporary, sizeof temporary, ".tmp");
+    constexpr int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    int fd = openat(dir, temporary, flags, 0600);
+    if (fd < 0 && errno == EEXIST && unlinkat(dir, temporary, 0) == 0)
+        fd = openat(dir, temporary, flags, 0600);
+    if (fd < 0) return false;
+    png_arena arena{arena_bytes, sizeof arena_bytes, 0};
+    const bool written =
+        indexed_png_to_fd(fd, kept_picture.pixels, static_cast<uint32_t>(kept_picture.width),
+                          static_cast<uint32_t>(kept_picture.height), kept_picture.colours,
+                          arena) &&
+        fsync(fd) == 0;
+    const int write_error = errno;
+    if (close(fd) != 0 || !written) {
+        unlinkat(dir, temporary, 0);
+        errno = written ? EIO : (write_error != 0 ? write_error : EIO);
+        return false;
+    }
+    char stamp[48];
+    stamp_name(stamp, sizeof stamp);
+    bool linked = false;
+    for (int n = 1; n < 1000 && !linked; ++n) {
+        name[0] = '\0';
+        append(name, capacity, stamp);
+        if (n > 1) {
+            append(name, capacity, "-");
+            append_number(name, capacity, n, 1);
         }
-        name = base + "-" + std::to_string(n) + ".pic";
+        append(name, capacity, ".png");
+        linked = linkat(dir, temporary, dir, name, 0) == 0;
+        if (!linked && errno != EEXIST) break;
+    }
+    const int link_error = errno;
+    unlinkat(dir, temporary, 0);
+    if (!linked) {
+        errno = link_error;
+        return false;
+    }
+    fsync(dir);
+    return true;
+}
+
+bool keep_now() {
+    if (!picture_to_keep(kept_picture)) return true;
+    const std::size_t size = picture_file_of(kept_picture, kept_file);
+    if (size == 0) return true;
+    if (size == keeping.kept.size() && std::memcmp(kept_file, keeping.kept.data(), size) == 0)
+        return true;
+    if (keeping.folder[0] == '\0') return say_not_kept("the state folder", error_text(ENOENT));
+    errno = 0;
+    if (!make_folders(keeping.folder)) return say_not_kept(keeping.folder, error_text(errno));
+    const int dir = open_own_folder(keeping.folder);
+    if (dir < 0) return errno == 0 ? false : say_not_kept(keeping.folder, error_text(errno));
+    char name[80];
+    const bool kept = write_recovery_file(dir, name, sizeof name);
+    const int error = errno;
+    close(dir);
+    if (!kept) return say_not_kept(keeping.folder, error_text(error));
+    char line[PATH_MAX + 160] = "muralo: the unsaved picture was kept in ";
+    append(line, sizeof line, keeping.folder);
+    append(line, sizeof line, "/");
+    append(line, sizeof line, name);
+    append(line, sizeof line, "\n");
+    say(line);
+    return true;
+}
+
+// ---- The pictures kept before: pruned and offered at start ----------------------------------
+
+struct recoveredtype {
+    std::string name;
+    std::time_t modified;
+};
+
+// The recovered pictures in the folder, newest first.
+std::vector<recoveredtype> recovered_pictures(const std::string& folder) {
+    std::vector<recoveredtype> found;
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr) return found;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.rfind(file_prefix, 0) != 0) continue;
+        if (!has_extension(name.c_str(), "png") && !has_extension(name.c_str(), "pic")) continue;
+        struct stat st;
+        if (fstatat(dirfd(dir), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(st.st_mode))
+            continue;
+        found.push_back({name, st.st_mtime});
+    }
+    closedir(dir);
+    std::sort(found.begin(), found.end(), [](const recoveredtype& a, const recoveredtype& b) {
+        return a.modified != b.modified ? a.modified > b.modified : a.name > b.name;
+    });
+    return found;
+}
+
+void prune(const std::string& folder, std::vector<recoveredtype>& found) {
+    const std::time_t too_old = std::time(nullptr) - kept_days * 86400;
+    while (!found.empty() && (found.size() > kept_at_most || found.back().modified < too_old)) {
+        unlink((folder + "/" + found.back().name).c_str());
+        found.pop_back();
+    }
+}
+
+std::string read_offered(const std::string& folder) {
+    std::string name;
+    if (std::FILE* in = std::fopen((folder + "/" + offered_file).c_str(), "rb")) {
+        char line[256] = {};
+        if (std::fgets(line, sizeof line, in) != nullptr) name = line;
+        std::fclose(in);
     }
     return name;
 }
 
-void say_not_kept(const std::string& where, int error) {
-    std::fprintf(stderr, "muralo: the unsaved picture could not be kept in %s: %s\n", where.c_str(),
-                 error != 0 ? std::strerror(error) : "the save failed");
+void write_offered(const std::string& folder, const std::string& name) {
+    const int fd = open((folder + "/" + offered_file).c_str(),
+                        O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return;
+    [[maybe_unused]] const ssize_t n = ::write(fd, name.data(), name.size());
+    close(fd);
+}
+
+// The recovered picture back as it was: the grid takes its size first, so "Load" asks nothing.
+void load_recovered(const std::string& path) {
+    std::vector<uint8_t> bytes;
+    palettetype current;
+    current.read();
+    png_picture png;
+    std::FILE* in = open_regular_file(path.c_str());
+    const bool read = in != nullptr && read_rest(in, std::size_t{1} << 20, bytes) &&
+                      png_to_picture(bytes.data(), bytes.size(), current, png) == PNG_READ;
+    if (in != nullptr) std::fclose(in);
+    if (!read || png.picture[0] > max_grid_side || png.picture[1] > max_grid_side) {
+        choose("Picture file is damaged.", 1, "Okay", 13);
+        return;
+    }
+    set_grid_size(png.picture[0], png.picture[1]);
+    load_picture_file(path.c_str());
+    keeping.recovered = path;
 }
 
 } // namespace
 
 void start_keeping() {
     keeping.kept.clear();
-    keeping.armed = !classic_mode;
+    keeping.recovered.clear();
+    keeping.armed = !classic_mode && recovery != RECOVER_OFF;
+    const std::string folder = state_folder();
+    std::snprintf(keeping.folder, sizeof keeping.folder, "%s",
+                  folder.size() < sizeof keeping.folder ? folder.c_str() : "");
+    take_utc_offset();
     pc::set_last_words([]() { return keep_unsaved_picture() ? 0 : exit_picture_not_kept; });
 }
 
 void mark_picture_kept() {
     keeping.kept = picture_file_on_screen();
+    take_utc_offset();
+}
+
+void mark_picture_saved() {
+    mark_picture_kept();
+    if (keeping.recovered.empty()) return;
+    unlink(keeping.recovered.c_str());
+    keeping.recovered.clear();
 }
 
 bool keep_unsaved_picture() {
     if (!keeping.armed) return true;
-    keeping.armed = false;
-    const std::vector<uint8_t> file = picture_file_to_keep();
-    if (file.empty() || file == keeping.kept) return true;
-    const std::string folder = state_folder();
-    if (folder.empty()) {
-        say_not_kept("the state folder", ENOENT);
-        return false;
+    keeping.armed = 0;
+    // A quit signal that comes while the file is written waits until it is whole.
+    sigset_t quit, before;
+    sigemptyset(&quit);
+    for (const int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT})
+        sigaddset(&quit, sig);
+    pthread_sigmask(SIG_BLOCK, &quit, &before);
+    const int saved_errno = errno;
+    const bool kept = keep_now();
+    errno = saved_errno;
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    return kept;
+}
+
+void offer_recovered_picture() {
+    if (classic_mode || recovery != RECOVER_KEEP_AND_OFFER || keeping.folder[0] == '\0') return;
+    const std::string folder = keeping.folder;
+    std::vector<recoveredtype> found = recovered_pictures(folder);
+    prune(folder, found);
+    const auto newest = std::find_if(found.begin(), found.end(), [](const recoveredtype& r) {
+        return has_extension(r.name.c_str(), "png");
+    });
+    if (newest == found.end() || newest->name == read_offered(folder)) return;
+    write_offered(folder, newest->name);
+    showmouse(0);
+    if (choose("A picture was kept when muralo last ended. Load it?", 2, "Yes", 13, "No", 27) ==
+        0) {
+        begin_action(false);
+        load_recovered(folder + "/" + newest->name);
+        end_action();
     }
-    if (!make_folders(folder)) {
-        say_not_kept(folder, errno);
-        return false;
-    }
-    const std::string name = free_name(folder);
-    if (name.empty()) {
-        say_not_kept(folder, errno);
-        return false;
-    }
-    errno = 0;
-    if (!safe_save(name.c_str(), std::span<const uint8_t>(file))) {
-        say_not_kept(folder, errno);
-        return false;
-    }
-    std::fprintf(stderr, "muralo: the unsaved picture was kept in %s\n", name.c_str());
-    return true;
+    showmouse(1);
 }
 
 } // namespace muralo

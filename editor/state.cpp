@@ -5,13 +5,14 @@
 
 #include "editor/editor.h"
 #include "editor/editor_test_access.h"
+#include "menus/menus.h"
 
 namespace muralo {
 
 // Each takes its starting value from set_starting_values, as the program loads.
 int16_t gridx, gridy, gridcolour, grid_showing, xgridsize, ygridsize, scale;
 int16_t airbrush_rate, airbrush_range;
-uint8_t colour, textcolour;
+uint8_t colour;
 int8_t done;
 char picname[name_capacity];
 int8_t highlight_direction;

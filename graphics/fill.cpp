@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "editor/editor.h"
 #include "graphics/graphics.h"
 
 namespace muralo {
@@ -35,13 +34,16 @@ void push_stretches(std::vector<seed>& pending, int16_t from, int16_t to, int16_
 // patch, so the pending seeds are kept on a heap stack instead. The pixels filled are the
 // patch joined to the seed, whatever order its runs are visited in: a seed already painted
 // when it comes off the stack is simply dropped.
-void spill(int16_t spillx, int16_t spilly, int16_t spillcolour, boundstype* painted) {
+void spill(int16_t spillx, int16_t spilly, int16_t spillcolour, boundstype area,
+           boundstype* painted) {
     const auto fill = static_cast<uint8_t>(spillcolour);
-    // The picture area, kept on the screen: rows or columns off it read as 0 and could never
-    // be painted, and a fill of colour 0 would keep returning to them.
-    const int16_t right = static_cast<int16_t>(std::min<int32_t>(picture_x - 1 + xgridsize, 319));
-    const int16_t bottom = static_cast<int16_t>(std::min<int32_t>(picture_y - 1 + ygridsize, 199));
-    if (spillx < picture_x || spillx > right || spilly < picture_y || spilly > bottom) return;
+    // The area kept on the screen: rows or columns off it read as 0 and could never be
+    // painted, and a fill of colour 0 would keep returning to them.
+    const int16_t left = std::max<int16_t>(area.left, 0);
+    const int16_t top = std::max<int16_t>(area.top, 0);
+    const int16_t right = std::min<int16_t>(area.right, screen_width - 1);
+    const int16_t bottom = std::min<int16_t>(area.bottom, screen_height - 1);
+    if (spillx < left || spillx > right || spilly < top || spilly > bottom) return;
     const uint8_t backgcolour = colour_at(spillx, spilly);
     if (backgcolour == fill) return;
 
@@ -51,7 +53,7 @@ void spill(int16_t spillx, int16_t spilly, int16_t spillcolour, boundstype* pain
         pending.pop_back();
         if (colour_at(s.x, s.y) != backgcolour) continue;
         int16_t minspillx = s.x, maxspillx = s.x;
-        while (minspillx > picture_x &&
+        while (minspillx > left &&
                colour_at(static_cast<int16_t>(minspillx - 1), s.y) == backgcolour)
             --minspillx;
         while (maxspillx < right &&
@@ -62,7 +64,7 @@ void spill(int16_t spillx, int16_t spilly, int16_t spillcolour, boundstype* pain
         const auto below = static_cast<int16_t>(s.y + 1);
         const auto above = static_cast<int16_t>(s.y - 1);
         if (below <= bottom) push_stretches(pending, minspillx, maxspillx, below, backgcolour);
-        if (above >= picture_y) push_stretches(pending, minspillx, maxspillx, above, backgcolour);
+        if (above >= top) push_stretches(pending, minspillx, maxspillx, above, backgcolour);
     }
 }
 

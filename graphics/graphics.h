@@ -101,9 +101,10 @@ void limcircle(int16_t cx, int16_t cy, int16_t radius, uint8_t colour, int8_t mo
                int16_t miny, int16_t maxx, int16_t maxy);
 float hypotenuse(float x1, float y1, float x2, float y2);
 
-// Flood fill of the 4-connected patch around the seed, inside the picture area only. When
-// painted is given, it grows to hold every pixel the fill paints.
-void spill(int16_t spillx, int16_t spilly, int16_t spillcolour, boundstype* painted = nullptr);
+// Flood fill of the 4-connected patch around the seed, inside area (corners included, kept on
+// the screen) only. When painted is given, it grows to hold every pixel the fill paints.
+void spill(int16_t spillx, int16_t spilly, int16_t spillcolour, boundstype area,
+           boundstype* painted = nullptr);
 // Four corners; rows from the top corner to one above the bottom corner.
 void drawpoly(const int16_t* x, const int16_t* y, uint8_t colour, int8_t mode);
 

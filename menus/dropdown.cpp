@@ -2,7 +2,6 @@
 // pixels beneath it are saved, and the hit tests the main loop uses while one is open.
 #include <cstring>
 
-#include "editor/editor.h"
 #include "graphics/graphics.h"
 #include "input/input.h"
 #include "menus/menus.h"

@@ -2,7 +2,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "editor/editor.h"
 #include "graphics/graphics.h"
 #include "helpers.h"
 #include "menus/menus.h"
@@ -12,6 +11,7 @@ namespace muralo {
 
 uint8_t menu[4][16][20];
 int16_t nummenus = 0;
+uint8_t textcolour = 65;
 char menu_error[512];
 
 namespace {

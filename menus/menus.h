@@ -8,6 +8,8 @@ namespace muralo {
 // 4 menus of 16 entries of 20 bytes: entry 0 the title (with its newline), 1..15 the items.
 extern uint8_t menu[4][16][20];
 extern int16_t nummenus;
+// The colour of the menu bar's titles and the items' text: 65 until the program sets it.
+extern uint8_t textcolour;
 
 // Why the last load_menus refused its file ("FILE:LINE: ..."), empty after a good load.
 extern char menu_error[512];

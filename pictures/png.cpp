@@ -5,7 +5,9 @@
 #include "pictures/png.h"
 
 #include <png.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -48,6 +50,35 @@ void write_bytes(png_structp png, png_bytep bytes, std::size_t n) {
 
 void flush_bytes(png_structp) {}
 
+// The same PNG straight to a file descriptor, for a writer that may not use the heap.
+struct fd_sink {
+    int fd;
+};
+
+void write_fd(png_structp png, png_bytep bytes, std::size_t n) {
+    const int fd = static_cast<fd_sink*>(png_get_io_ptr(png))->fd;
+    while (n > 0) {
+        const ssize_t written = ::write(fd, bytes, n);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) png_error(png, "write failed");
+        bytes += written;
+        n -= static_cast<std::size_t>(written);
+    }
+}
+
+// libpng and zlib take their memory from the caller's arena, a block at a time, and give
+// none of it back: one PNG is written and the arena dropped whole. zlib's window for a
+// 256-colour picture of 100 x 100 asks for about 300 KB.
+void* arena_alloc(png_structp png, png_alloc_size_t size) {
+    auto* arena = static_cast<png_arena*>(png_get_mem_ptr(png));
+    const std::size_t aligned = (size + 15) & ~std::size_t{15};
+    if (arena == nullptr || aligned > arena->size - arena->used) return nullptr;
+    void* block = arena->bytes + arena->used;
+    arena->used += aligned;
+    return block;
+}
+void arena_free(png_structp, png_voidp) {}
+
 struct write_job {
     png_structp png;
     png_infop info;
@@ -59,6 +90,7 @@ struct write_job {
     png_color plte[256];
     bool transparent;
     uint8_t* row; // one output row
+    fd_sink file; // used when writing to a file descriptor
 };
 
 void fill_row(const write_job* job, uint32_t y) {
@@ -76,7 +108,10 @@ bool run_write(write_job* job) {
     if (setjmp(png_jmpbuf(job->png))) return false;
     const auto scale = static_cast<uint32_t>(job->scale);
     const bool indexed = job->channels == 1;
-    png_set_write_fn(job->png, &job->sink, write_bytes, flush_bytes);
+    if (job->file.fd >= 0)
+        png_set_write_fn(job->png, &job->file, write_fd, flush_bytes);
+    else
+        png_set_write_fn(job->png, &job->sink, write_bytes, flush_bytes);
     png_set_IHDR(job->png, job->info, job->source_width * scale, job->source_height * scale, 8,
                  indexed ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -97,6 +132,7 @@ bool run_write(write_job* job) {
 }
 
 std::vector<uint8_t> encode(write_job& job) {
+    job.file.fd = -1;
     std::vector<uint8_t> out;
     job.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, on_error, on_warning);
     if (job.png == nullptr) return out;
@@ -228,22 +264,43 @@ png_result decode(read_job& job, const palettetype& current, png_picture& result
     return PNG_READ;
 }
 
+void set_indexed(write_job& job, const uint8_t* pixels, uint32_t width, uint32_t height,
+                 const palettetype& colours) {
+    job.pixels = pixels;
+    job.source_width = width;
+    job.source_height = height;
+    job.channels = 1;
+    job.scale = 1;
+    for (int n = 0; n < 256; ++n)
+        job.plte[n] = {to_8bit(colours.colour[n].red), to_8bit(colours.colour[n].green),
+                       to_8bit(colours.colour[n].blue)};
+}
+
 } // namespace
 
 std::vector<uint8_t> picture_to_png(const uint8_t* picture, const palettetype& colours, int scale,
                                     bool transparent) {
     if (picture[0] == 0 || picture[1] == 0 || scale < 1 || scale > max_png_scale) return {};
     write_job job{};
-    job.pixels = picture + 2;
-    job.source_width = picture[0];
-    job.source_height = picture[1];
-    job.channels = 1;
+    set_indexed(job, picture + 2, picture[0], picture[1], colours);
     job.scale = scale;
     job.transparent = transparent;
-    for (int n = 0; n < 256; ++n)
-        job.plte[n] = {to_8bit(colours.colour[n].red), to_8bit(colours.colour[n].green),
-                       to_8bit(colours.colour[n].blue)};
     return encode(job);
+}
+
+bool indexed_png_to_fd(int fd, const uint8_t* pixels, uint32_t width, uint32_t height,
+                       const palettetype& colours, png_arena& arena) {
+    if (width == 0 || height == 0 || width > max_heapless_png_width) return false;
+    arena.used = 0;
+    write_job job{};
+    set_indexed(job, pixels, width, height, colours);
+    job.file.fd = fd;
+    job.png = png_create_write_struct_2(PNG_LIBPNG_VER_STRING, nullptr, on_error, on_warning,
+                                        &arena, arena_alloc, arena_free);
+    if (job.png == nullptr) return false;
+    job.info = png_create_info_struct(job.png);
+    job.row = static_cast<uint8_t*>(arena_alloc(job.png, width));
+    return job.info != nullptr && job.row != nullptr && run_write(&job);
 }
 
 std::vector<uint8_t> rgb_to_png(const uint8_t* rgb, int width, int height) {

@@ -4,7 +4,7 @@
 set(MURALO_WEB_DIR ${CMAKE_SOURCE_DIR}/host/web)
 file(GLOB MURALO_WEB_SOURCES CONFIGURE_DEPENDS ${MURALO_WEB_DIR}/*.cpp)
 add_library(muralo_web_host STATIC ${MURALO_WEB_SOURCES} ${CMAKE_SOURCE_DIR}/host/pick_host.cpp)
-target_link_libraries(muralo_web_host PUBLIC muralo_core)
+target_link_libraries(muralo_web_host PUBLIC muralo_toolkit)
 target_compile_definitions(muralo_web_host PRIVATE MURALO_HAVE_WEB=1)
 target_link_libraries(muralo PRIVATE muralo_web_host)
 set_target_properties(muralo PROPERTIES SUFFIX .html)

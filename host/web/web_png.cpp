@@ -3,6 +3,8 @@
 // pictures/png.cpp does through libpng, held to the same tests (test_web_png). The writer
 // deflates with the fixed codes; the reader takes every PNG of up to 8 bits a sample,
 // interlaced or not. Colour matching is shared: pictures/png_colours.cpp.
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -242,16 +244,34 @@ std::array<uint8_t, 4> rgba(const chunks& c, const uint8_t* s) {
     return out;
 }
 
+std::vector<uint8_t> plte_of(const palettetype& colours) {
+    std::vector<uint8_t> plte;
+    for (int n = 0; n < 256; ++n)
+        plte.insert(plte.end(), {to_8bit(colours.colour[n].red), to_8bit(colours.colour[n].green),
+                                 to_8bit(colours.colour[n].blue)});
+    return plte;
+}
+
 } // namespace
 
 std::vector<uint8_t> picture_to_png(const uint8_t* picture, const palettetype& colours, int scale,
                                     bool transparent) {
     if (picture[0] == 0 || picture[1] == 0 || scale < 1 || scale > max_png_scale) return {};
-    std::vector<uint8_t> plte;
-    for (int n = 0; n < 256; ++n)
-        plte.insert(plte.end(), {to_8bit(colours.colour[n].red), to_8bit(colours.colour[n].green),
-                                 to_8bit(colours.colour[n].blue)});
-    return encode(picture + 2, picture[0], picture[1], 1, scale, plte, transparent);
+    return encode(picture + 2, picture[0], picture[1], 1, scale, plte_of(colours), transparent);
+}
+
+// The page has no signals to write from, so the heap serves here and the arena goes unused.
+bool indexed_png_to_fd(int fd, const uint8_t* pixels, uint32_t width, uint32_t height,
+                       const palettetype& colours, png_arena&) {
+    if (width == 0 || height == 0 || width > max_heapless_png_width) return false;
+    const std::vector<uint8_t> png = encode(pixels, width, height, 1, 1, plte_of(colours), false);
+    std::size_t at = 0;
+    while (at < png.size()) {
+        const ssize_t n = ::write(fd, png.data() + at, png.size() - at);
+        if (n <= 0) return false;
+        at += static_cast<std::size_t>(n);
+    }
+    return !png.empty();
 }
 
 std::vector<uint8_t> rgb_to_png(const uint8_t* rgb, int width, int height) {

@@ -2,6 +2,7 @@
 // where it goes, and what standard error says.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <ctime>
@@ -11,6 +12,7 @@
 
 #include "editor/editor.h"
 #include "editor/recovery.h"
+#include "pictures/png.h"
 #include "session_script.h"
 #include "support/case_names.h"
 #include "support/files.h"
@@ -29,6 +31,39 @@ std::string answer(const std::string& text) {
 // Colour 15 at (1, 1) and colour 40 at (3, 2): as a file, 3 x 2 pixels.
 const std::string drawn = click_cell(1, 1) + pick_colour(40) + click_cell(3, 2);
 const std::vector<uint8_t> drawn_file{3, 2, 15, 0, 0, 0, 0, 40};
+
+struct cell {
+    int x, y;
+    uint8_t colour;
+};
+const std::vector<cell> drawn_cells{{1, 1, 15}, {3, 2, 40}};
+
+// The recovery file is a PNG of the whole grid (24 x 20 at start) holding `cells` and 0
+// elsewhere, with the colour registers as the session left them, and is the user's alone.
+void expect_kept(const std::string& path, const std::vector<cell>& cells, int width = 24,
+                 int height = 20) {
+    struct stat st {};
+    ASSERT_EQ(stat(path.c_str(), &st), 0) << path;
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << path;
+    const std::vector<uint8_t> bytes = read_file(path);
+    muralo::palettetype none{};
+    muralo::png_picture png;
+    ASSERT_EQ(muralo::png_to_picture(bytes.data(), bytes.size(), none, png), muralo::PNG_READ)
+        << path;
+    ASSERT_EQ(png.picture[0], width);
+    ASSERT_EQ(png.picture[1], height);
+    std::vector<uint8_t> expected(std::size_t(width * height), 0);
+    for (const cell& c : cells)
+        expected[std::size_t(c.y * width + c.x)] = c.colour;
+    EXPECT_EQ(std::vector<uint8_t>(png.picture.begin() + 2, png.picture.end()), expected);
+    const std::vector<uint8_t> dac = testsupport::dac_copy();
+    for (int n = 0; n < 256; ++n) {
+        const muralo::colourtype& c = png.colours.colour[n];
+        EXPECT_EQ((std::vector<int>{c.red, c.green, c.blue}),
+                  (std::vector<int>{dac[3 * n], dac[3 * n + 1], dac[3 * n + 2]}))
+            << "colour " << n;
+    }
+}
 
 std::vector<std::string> files_in(const std::string& folder) {
     std::vector<std::string> names;
@@ -95,10 +130,10 @@ TEST_P(Quitting, KeepsAChangedPictureOnly) {
     }
     ASSERT_EQ(kept.size(), 1u);
     const std::string name = std::filesystem::path(kept[0]).filename().string();
-    // unsaved-YYYY-MM-DD-HHMMSS.pic
+    // unsaved-YYYY-MM-DD-HHMMSS.png, in local time
     EXPECT_EQ(name.rfind("unsaved-", 0), 0u) << name;
-    EXPECT_EQ(name.size(), std::string("unsaved-2026-01-01-000000.pic").size()) << name;
-    EXPECT_EQ(read_file(kept[0]), drawn_file);
+    EXPECT_EQ(name.size(), std::string("unsaved-2026-01-01-000000.png").size()) << name;
+    expect_kept(kept[0], drawn_cells);
     EXPECT_EQ(r.said, "muralo: the unsaved picture was kept in " + kept[0] + "\n");
 }
 
@@ -137,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct held_case {
     const char* name;
     std::string held;
-    std::vector<uint8_t> file;
+    std::vector<cell> cells;
 };
 
 void PrintTo(const held_case& c, std::ostream* os) {
@@ -155,19 +190,19 @@ TEST_P(EndedByTheHost, KeepsThePicture) {
     EXPECT_EQ(status, 3) << "the script host gave up waiting";
     const std::vector<std::string> kept = files_in(dir + "/muralo");
     ASSERT_EQ(kept.size(), 1u) << said;
-    EXPECT_EQ(read_file(kept[0]), GetParam().file);
+    expect_kept(kept[0], GetParam().cells);
     EXPECT_EQ(said, "muralo: the unsaved picture was kept in " + kept[0] + "\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Recovery, EndedByTheHost,
                          ::testing::Values(held_case{"pencil_held",
                                                      settle + "move " + at_cell(2, 1) + "\ndown\n",
-                                                     {2, 1, 15, 15}},
+                                                     {{1, 1, 15}, {2, 1, 15}}},
                                            held_case{"line_preview_held",
                                                      choose_item("Line") + settle + "move " +
                                                          at_cell(3, 3) + "\ndown\nmove " +
                                                          at_cell(9, 6) + "\n",
-                                                     {1, 1, 15}}),
+                                                     {{1, 1, 15}}}),
                          [](const ::testing::TestParamInfo<held_case>& p) {
                              return testsupport::camel_case(p.param.name);
                          });
@@ -186,7 +221,7 @@ TEST(Recovery, RelativeStateHomeMeansTheOneUnderHome) {
     ASSERT_EQ(status, 0) << testsupport::last_failure();
     const std::vector<std::string> kept = files_in(dir + "/.local/state/muralo");
     ASSERT_EQ(kept.size(), 1u) << said;
-    EXPECT_EQ(read_file(kept[0]), drawn_file);
+    expect_kept(kept[0], drawn_cells);
 }
 
 // A state folder that cannot be made: standard error says so, and the exit status tells that the
@@ -214,7 +249,7 @@ TEST(Recovery, ATakenNameIsNeverOverwritten) {
         localtime_r(&t, &local);
         char stamp[32];
         std::strftime(stamp, sizeof stamp, "%Y-%m-%d-%H%M%S", &local);
-        taken.push_back(dir + "/muralo/unsaved-" + stamp + ".pic");
+        taken.push_back(dir + "/muralo/unsaved-" + stamp + ".png");
         write_file(taken.back(), {9});
     }
     ASSERT_EQ(run(drawn, dir).status, 0) << testsupport::last_failure();
@@ -222,7 +257,10 @@ TEST(Recovery, ATakenNameIsNeverOverwritten) {
     ASSERT_EQ(kept.size(), 4u);
     for (const std::string& name : kept) {
         const bool old = std::find(taken.begin(), taken.end(), name) != taken.end();
-        EXPECT_EQ(read_file(name), old ? std::vector<uint8_t>{9} : drawn_file) << name;
+        if (old)
+            EXPECT_EQ(read_file(name), std::vector<uint8_t>{9}) << name;
+        else
+            expect_kept(name, drawn_cells);
     }
 }
 

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/editor.h"
+#include "editor/recovery.h"
 #include "editor/editor_test_access.h"
 #include "host/script/script_host.h"
 #include "pc/pc_test_access.h"
@@ -92,6 +93,9 @@ int run_session(const std::string& script, const std::function<void()>& setup) {
     // test program's own, never the user's (a test's setup may choose another).
     static const std::string state_home = temp_dir();
     setenv("XDG_STATE_HOME", state_home.c_str(), 1);
+    // Sessions share that folder: one that finds a picture another kept is offered it only
+    // when its test asks.
+    muralo::recovery = muralo::RECOVER_KEEP;
     if (setup) setup();
     host_script::set_failure_handler([](const std::string& message, int status) {
         throw script_failure{message, status};

@@ -122,6 +122,9 @@ find_window() { WIN=$(xdotool search --onlyvisible --name '^muralo$' 2>/dev/null
 # SIGINT ignored (nohup: SIGHUP), and the program then keeps ignoring them, as it should: it
 # gets their default back, so that a test may send them.
 start_muralo_raw() {
+    # The default state folder starts empty each time, so a picture one start kept is not
+    # offered to the next; a test that names a folder of its own keeps what is in it.
+    [ "$STATE_HOME" != "$WORK/state" ] || rm -rf "$WORK/state"
     (cd "$WORK" && exec env --default-signal=INT,TERM,HUP XDG_STATE_HOME="$STATE_HOME" "$MURALO" "$@" >"$WORK/stdout.log" 2>"$WORK/stderr.log") &
     MURALO_PID=$!
     wait_until 20 find_window || fail "no window titled muralo appeared"
@@ -290,28 +293,31 @@ expect_no_window() {
     fi
 }
 
-# One pixel of colour 40 at grid cell (3, 4), screen (223, 99): a picture to save. As a file,
-# the bytes ONE_PIXEL (od -tx1 form).
+# One pixel of colour 40 at grid cell (3, 4), screen (223, 99): a picture to save.
 paint_one_pixel() {
     click 262 17
     click 32 50
     move 150 150
     wait_pixel "$WORK/painted.png" 223 99 "$(rgb6 63 0 0)" "painted pixel"
 }
-ONE_PIXEL=$(printf '\001\001\050' | od -An -tx1)
 
 # Fails unless the last run ended with STATUS (0 if not given; one of them if several are
-# given, separated by spaces) and kept exactly one file in $STATE_HOME/muralo holding BYTES
-# (od -tx1 form), named on standard error in its last line; BEFORE, if given, is what standard
-# error says first. HOW names the case.
+# given, separated by spaces) and kept exactly one file in $STATE_HOME/muralo, named on standard
+# error in its last line: an indexed PNG of the whole 24 x 20 grid, the user's alone, whose
+# only pixels that are not black are the red ones at PIXELS ("x,y ..."). BEFORE, if given, is
+# what standard error says first. HOW names the case.
 expect_kept() {
     local how=$1 want=$2 status=${3:-0} before=${4:-} files got said
     [[ " $status " == *" $EXIT_STATUS "* ]] || fail "$how: exit status $EXIT_STATUS, not $status"
-    files=("$STATE_HOME"/muralo/unsaved-*.pic)
+    files=("$STATE_HOME"/muralo/unsaved-*.png)
     [ "${#files[@]}" = 1 ] && [ -f "${files[0]}" ] ||
         fail "$how: no single recovery file: $(ls -A "$STATE_HOME/muralo" 2>&1 | tr '\n' ' ')"
-    got=$(od -An -tx1 "${files[0]}")
-    [ "$got" = "$want" ] || fail "$how: the recovery file holds$got, expected$want"
+    [ "$(stat -c %a "${files[0]}")" = 600 ] || fail "$how: mode $(stat -c %a "${files[0]}")"
+    got=$(identify -format '%wx%h %[type]' "${files[0]}")
+    [ "$got" = "24x20 Palette" ] || fail "$how: the recovery file is $got, not a 24x20 indexed PNG"
+    got=$(convert "${files[0]}" txt:- | awk -F'[:,() ]+' 'NR > 1 && !/#000000/ {
+        if ($0 !~ /#FF0000/) { print "not-red"; next } printf "%s%s,%s", sep, $1, $2; sep = " " }')
+    [ "$got" = "$want" ] || fail "$how: the recovery file's pixels are '$got', expected '$want'"
     said="muralo: the unsaved picture was kept in ${files[0]}"
     [ -z "$before" ] || said="$before"$'\n'"$said"
     [ "$(cat "$WORK/stderr.log")" = "$said" ] ||

@@ -20,7 +20,7 @@ start_muralo
 paint_one_pixel
 xdotool windowkill "$WIN"
 wait_exit
-expect_kept "window killed" "$ONE_PIXEL" 4 "$lost"
+expect_kept "window killed" "3,4" 4 "$lost"
 
 # A state folder that cannot be made (a file stands where it would go).
 STATE_HOME=$WORK/not-a-folder
@@ -36,7 +36,7 @@ start_muralo
 paint_one_pixel
 kill_server
 wait_exit
-expect_kept "server ended" "$ONE_PIXEL" 4 "$lost"
+expect_kept "server ended" "3,4" 4 "$lost"
 
 start_x
 STATE_HOME=$WORK/state-unchanged

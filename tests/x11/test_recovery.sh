@@ -1,6 +1,6 @@
 # The picture kept on quitting, through the real window: SIGTERM, SIGINT and SIGHUP, and the
 # window closed, each end a program with a changed picture at once, with status 0, one line on
-# standard error and the picture in a recovery file; an unchanged picture leaves nothing, and a
+# standard error and the picture in a recovery file (an indexed PNG of the grid); an unchanged picture leaves nothing, and a
 # state folder that cannot be made is reported without holding the end up. A
 # program that cannot take the Esc of a quit (a press held on the grid) is ended by the window
 # host a second later, or by a second signal at once, and still keeps the picture. Under --classic
@@ -31,6 +31,8 @@ expect_nothing_kept() {
     [ ! -s "$WORK/stderr.log" ] || fail "$how: standard error says: $(cat "$WORK/stderr.log")"
 }
 
+one_pixel="3,4"
+
 start_x
 
 for sig in TERM INT HUP; do
@@ -39,7 +41,7 @@ for sig in TERM INT HUP; do
     draw_one_pixel
     kill -"$sig" "$MURALO_PID"
     wait_exit
-    expect_kept "SIG$sig" "$ONE_PIXEL"
+    expect_kept "SIG$sig" "$one_pixel"
 done
 
 # Nothing drawn: nothing kept, nothing said.
@@ -60,7 +62,7 @@ expect_not_kept "unwritable state folder"
 
 # One pixel drawn, then a press held on another cell: the main loop waits for the pointer to
 # leave it and never reads the Esc. The pencil paints straight into the picture: both cells
-# are kept, (3, 4) and (6, 8) in a 4 x 5 crop.
+# are kept, (3, 4) and (6, 8).
 hold_press() {
     start_muralo
     draw_one_pixel
@@ -68,7 +70,6 @@ hold_press() {
     xdotool mousedown 1
     wait_pixel "$WORK/held.png" 226 103 "$red" "picture pixel of the held press"
 }
-two_cells=$({ printf '\004\005\050'; head -c 18 /dev/zero; printf '\050'; } | od -An -tx1)
 
 # So the window host ends the program a second later.
 STATE_HOME=$WORK/state-held
@@ -76,18 +77,18 @@ hold_press
 kill -TERM "$MURALO_PID"
 wait_exit
 xdotool mouseup 1
-expect_kept "SIGTERM with a press held" "$two_cells"
+expect_kept "SIGTERM with a press held" "3,4 6,8"
 
 # Or a second signal ends it at once, as a session manager's SIGTERM and SIGHUP back to back at
-# logout do: the picture kept first, then the end by whichever signal came second; by status 3
-# when it could not be kept.
+# logout do: the picture kept first, then the end by whichever signal came second; with status
+# 3 when it could not be kept (the file still stands where the folder would go).
 STATE_HOME=$WORK/state-two-signals
 hold_press
 kill -TERM "$MURALO_PID"
 kill -HUP "$MURALO_PID"
 wait_exit
 xdotool mouseup 1
-expect_kept "SIGTERM then SIGHUP" "$two_cells" "$((128 + 1)) $((128 + 15))"
+expect_kept "SIGTERM then SIGHUP" "3,4 6,8" "$((128 + 1)) $((128 + 15))"
 STATE_HOME=$WORK/not-a-folder
 hold_press
 kill -TERM "$MURALO_PID"
@@ -114,6 +115,6 @@ start_muralo
 draw_one_pixel
 key alt+F4
 wait_exit
-expect_kept "window closed" "$ONE_PIXEL"
+expect_kept "window closed" "$one_pixel"
 expect_no_window
 echo "PASS"

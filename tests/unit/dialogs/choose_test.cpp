@@ -57,6 +57,19 @@ TEST_F(Choose, YesNoQuestionDrawsBoxButtonsAndTitleAndRestoresEveryPixel) {
     EXPECT_FALSE(pc::mouse_visible());
 }
 
+// A box wider than a picture buffer can be (255 pixels) still leaves the screen as it found it;
+// the widest title that fits the screen is 51 characters.
+TEST_F(Choose, BoxWiderThanAPictureBufferRestoresEveryPixel) {
+    for (const std::string& title : {std::string(41, 'w'), std::string(42, 'w'), std::string(51, 'w')}) {
+        const screen before = background();
+        before.show();
+        stepping_host host;
+        host.keys({enter});
+        EXPECT_EQ(0, muralo::choose(title.c_str(), 2, "Yes", 13, "No", 27));
+        EXPECT_SCREEN_EQ(before, screen::current());
+    }
+}
+
 TEST_F(Choose, BoxIsAsWideAsTheWiderOfTitleAndButtonRow) {
     struct layout {
         const char* title;

@@ -2,7 +2,6 @@
 // leaves the memory around the frame buffer untouched.
 #include <gtest/gtest.h>
 
-#include "editor/editor.h"
 #include "frame_check.h"
 #include "graphics/graphics.h"
 
@@ -46,7 +45,7 @@ TEST(BadInput, CirclesOfAnyRadiusAndLimitsStayInside) {
     EXPECT_TRUE(frame::guard_zones_clear());
 }
 
-TEST(BadInput, FillsStayInsideWhateverTheGridSize) {
+TEST(BadInput, FillsStayInsideWhateverTheArea) {
     frame::fresh_screen();
     for (int16_t a : extremes) {
         for (int16_t b : extremes) {
@@ -56,18 +55,16 @@ TEST(BadInput, FillsStayInsideWhateverTheGridSize) {
             drawpoly(fx, fy, 12, 0);
         }
     }
-    const int16_t sizes[] = {-5, 0, 1, 100, 300, 32767};
-    for (int16_t w : sizes) {
-        for (int16_t h : sizes) {
-            xgridsize = w;
-            ygridsize = h;
+    for (int16_t a : extremes) {
+        for (int16_t b : extremes) {
+            const boundstype area{a, a, b, b};
             cls();
             // Rows or columns of the area off the screen read as 0: a fill over colour 0
             // must not keep coming back to them.
-            spill(220, 95, 13);
-            spill(220, 95, 0);
+            spill(220, 95, 13, area);
+            spill(220, 95, 0, area);
             for (int16_t s : extremes)
-                spill(s, s, 14);
+                spill(s, s, 14, area);
         }
     }
     EXPECT_TRUE(frame::guard_zones_clear());

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "editor/editor.h"
 #include "frame_check.h"
 #include "graphics/graphics.h"
 
@@ -16,6 +15,8 @@ using namespace muralo;
 namespace {
 
 constexpr int left = 220, top = 95;
+// The area the fills may spread over: the picture set_picture drew.
+boundstype area = no_bounds;
 
 // A screen of one colour, with a picture drawn at (220, 95) from rows of characters:
 // '.' is 0, '#' is 1, 'a'.. are 10.., anything else its own byte.
@@ -23,8 +24,8 @@ void set_picture(const std::vector<std::string>& rows, uint8_t outside) {
     frame::fresh_screen();
     for (int i = 0; i < 64000; ++i)
         vmem[i] = outside;
-    ygridsize = static_cast<int16_t>(rows.size());
-    xgridsize = static_cast<int16_t>(rows[0].size());
+    area = {left, top, static_cast<int16_t>(left - 1 + static_cast<int>(rows[0].size())),
+            static_cast<int16_t>(top - 1 + static_cast<int>(rows.size()))};
     for (size_t j = 0; j < rows.size(); ++j) {
         for (size_t i = 0; i < rows[j].size(); ++i) {
             const char ch = rows[j][i];
@@ -47,7 +48,7 @@ frame::buffer expected_fill(int sx, int sy, uint8_t fill) {
         const int steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
         for (const auto& s : steps) {
             const int nx = x + s[0], ny = y + s[1];
-            if (nx < left || nx >= left + xgridsize || ny < top || ny >= top + ygridsize) continue;
+            if (nx < area.left || nx > area.right || ny < area.top || ny > area.bottom) continue;
             if (frame::at(b, nx, ny) != backg) continue;
             frame::at(b, nx, ny) = fill;
             queue.push_back({nx, ny});
@@ -64,7 +65,7 @@ TEST(Spill, FillsTheWholePictureAndNothingAroundIt) {
         for (int y = top; y < top + 20; ++y)
             for (int x = left; x < left + 24; ++x)
                 frame::at(expected, x, y) = 9;
-        spill(static_cast<int16_t>(left + s[0]), static_cast<int16_t>(top + s[1]), 9);
+        spill(static_cast<int16_t>(left + s[0]), static_cast<int16_t>(top + s[1]), 9, area);
         EXPECT_TRUE(frame::matches(expected)) << "seed " << s[0] << ", " << s[1];
     }
 }
@@ -75,7 +76,7 @@ TEST(Spill, KeepsPatchesThatMeetAtACornerApart) {
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 2; ++x)
             frame::at(expected, left + x, top + y) = 7;
-    spill(left, top, 7);
+    spill(left, top, 7, area);
     EXPECT_TRUE(frame::matches(expected));
 }
 
@@ -85,7 +86,7 @@ TEST(Spill, FillColourEqualToTheSeedChangesNothing) {
         for (int i = 0; i < 10; ++i)
             vmem[(top + 4) * 320 + left + i] = c;
         const frame::buffer before = frame::snapshot();
-        spill(left + 3, top + 4, c);
+        spill(left + 3, top + 4, c, area);
         EXPECT_TRUE(frame::matches(before)) << "colour " << int(c);
     }
 }
@@ -101,7 +102,7 @@ TEST(Spill, ReachesEveryPixelOfASerpentineCoveringTheLargestPicture) {
     for (uint8_t fill : {uint8_t(200), uint8_t(255), uint8_t(128)}) {
         set_picture(rows, 0);
         const frame::buffer expected = expected_fill(left, top, fill);
-        spill(left, top, fill);
+        spill(left, top, fill, area);
         EXPECT_TRUE(frame::matches(expected)) << "colour " << int(fill);
         int filled = 0;
         for (int i = 0; i < 64000; ++i)
@@ -123,7 +124,7 @@ TEST(Spill, MatchesAFourConnectedFillOnMixedPictures) {
             const int sx = left + std::rand() % size[0], sy = top + std::rand() % size[1];
             const uint8_t fill = static_cast<uint8_t>(2 + round * 50);
             const frame::buffer expected = expected_fill(sx, sy, fill);
-            spill(static_cast<int16_t>(sx), static_cast<int16_t>(sy), fill);
+            spill(static_cast<int16_t>(sx), static_cast<int16_t>(sy), fill, area);
             EXPECT_TRUE(frame::matches(expected))
                 << size[0] << " x " << size[1] << " round " << round;
         }
@@ -135,7 +136,38 @@ TEST(Spill, ASeedOutsideThePictureFillsNothing) {
     const frame::buffer before = frame::snapshot();
     const int16_t seeds[][2] = {{219, 100}, {230, 94}, {230, 105}, {230, 300}, {-5, -5}};
     for (const auto& s : seeds)
-        spill(s[0], s[1], 4);
+        spill(s[0], s[1], 4, area);
+    EXPECT_TRUE(frame::matches(before));
+}
+
+// The area is the caller's, anywhere on the screen; what lies off the screen is cut away.
+TEST(Spill, StaysInsideTheAreaItIsGiven) {
+    struct area_case {
+        boundstype given, filled;
+    };
+    const area_case cases[] = {
+        {{0, 0, 9, 4}, {0, 0, 9, 4}},
+        {{310, 190, 400, 260}, {310, 190, 319, 199}},
+        {{-30, -8, 2, 3}, {0, 0, 2, 3}},
+        {{50, 60, 50, 60}, {50, 60, 50, 60}},
+    };
+    for (const area_case& c : cases) {
+        frame::fresh_screen();
+        frame::buffer expected = frame::snapshot();
+        for (int y = c.filled.top; y <= c.filled.bottom; ++y)
+            for (int x = c.filled.left; x <= c.filled.right; ++x)
+                frame::at(expected, x, y) = 6;
+        boundstype painted = no_bounds;
+        spill(c.filled.left, c.filled.bottom, 6, c.given, &painted);
+        EXPECT_TRUE(frame::matches(expected)) << c.given.left << ", " << c.given.top;
+        EXPECT_EQ(painted.left, c.filled.left);
+        EXPECT_EQ(painted.top, c.filled.top);
+        EXPECT_EQ(painted.right, c.filled.right);
+        EXPECT_EQ(painted.bottom, c.filled.bottom);
+    }
+    frame::fresh_screen();
+    const frame::buffer before = frame::snapshot();
+    spill(5, 5, 6, no_bounds); // an empty area
     EXPECT_TRUE(frame::matches(before));
 }
 
