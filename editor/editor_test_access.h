@@ -7,8 +7,10 @@ namespace muralo::test_access {
 // Puts every editor global back to its starting value and restarts rand's sequence.
 void reset_editor_state();
 
-// Called before each system call a save makes, with the call's name ("open", "write", "fchmod",
-// "fchown", "fsync", "close", "rename", "fsync folder" ...). A non-zero result fails that call
+// Called before each system call a save makes, with the call's name ("open", "flock", "write",
+// "fchown", "listxattr", "getxattr", "setxattr", "removexattr", "fchmod", "fsync", "rename",
+// "close", "fsync folder"; "flock stale" and "unlink stale" for a leftover temporary; "open in
+// place", "fallocate", "ftruncate" for a write in place). A non-zero result fails that call
 // with that errno; the hook may also end the process there. Null (the default) runs every call.
 using save_step_hook = int (*)(const char* call);
 void set_save_step_hook(save_step_hook hook);

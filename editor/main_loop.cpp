@@ -40,6 +40,10 @@ struct loopstate {
     int16_t menux = 0, menuy = 0;
     int16_t menulength[4] = {};
     uint8_t* undermenu = nullptr;
+    // Ctrl+Z and Ctrl+Y typed while a button was down, in order: they wait for its release, so
+    // that a stroke stays one change however the keys fall. The BIOS buffer holds no more.
+    uint8_t held_keys[16] = {};
+    int16_t held_count = 0;
 };
 
 loopstate loop;
@@ -87,6 +91,21 @@ void press_elsewhere(int16_t mx, int16_t my) {
     }
 }
 
+// Ctrl+Z (26) or Ctrl+Y (25). An open menu goes first, so that nothing is redrawn under it.
+void undo_or_redo(uint8_t c) {
+    if (loop.menu_open != -1) close_menu(loop.undermenu, loop.menux, loop.menuy, &loop.menu_open);
+    if (c == 26)
+        undo_change();
+    else
+        redo_change();
+}
+
+void run_held_keys() {
+    for (int16_t n = 0; n < loop.held_count; ++n)
+        undo_or_redo(loop.held_keys[n]);
+    loop.held_count = 0;
+}
+
 void main_loop_pass() {
     const int16_t mx = mousex();
     const int16_t my = mousey();
@@ -94,6 +113,7 @@ void main_loop_pass() {
     if (buttonpressed() == 0) {
         // A stroke lasts from press to release, over as many passes as the drag takes.
         end_action();
+        run_held_keys();
         return;
     }
     if (loop.menu_open != -1 &&
@@ -195,13 +215,12 @@ void handle_keypress() {
     } else if (c == 27) {
         done = 1;
     } else if ((c == 26 || c == 25) && !classic_mode) {
-        // Ctrl+Z and Ctrl+Y. An open menu goes first, so that nothing is redrawn under it.
-        if (loop.menu_open != -1)
-            close_menu(loop.undermenu, loop.menux, loop.menuy, &loop.menu_open);
-        if (c == 26)
-            undo_change();
-        else
-            redo_change();
+        if (buttonpressed() != 0) {
+            if (loop.held_count < static_cast<int16_t>(sizeof loop.held_keys))
+                loop.held_keys[loop.held_count++] = c;
+        } else {
+            undo_or_redo(c);
+        }
     }
 }
 

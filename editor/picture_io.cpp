@@ -104,11 +104,12 @@ void read_png_picture(std::FILE* fin) {
 
 // The crop as an indexed PNG with every colour register, or the crop's own bytes.
 bool write_cropped(const char* filename, const uint8_t* picture, std::size_t size) {
-    if (!png_name(filename)) return safe_save(filename, std::span<const uint8_t>(picture, size));
+    if (!png_name(filename))
+        return safe_save(filename, std::span<const uint8_t>(picture, size), whole_picture_file);
     palettetype current;
     current.read();
     const std::vector<uint8_t> png = picture_to_png(picture, current);
-    return !png.empty() && safe_save(filename, png);
+    return !png.empty() && safe_save(filename, png, whole_png);
 }
 
 void save_cropped(const char* filename) {

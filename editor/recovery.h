@@ -7,7 +7,7 @@
 namespace muralo {
 
 // The exit status of a program that ended without keeping a picture it had to keep.
-inline constexpr int exit_picture_not_kept = 3;
+inline constexpr int exit_picture_not_kept = 4;
 
 // What is done with unsaved pictures (--classic does nothing whatever this says): nothing; keep
 // them on the way out; keep them and offer the newest at start.

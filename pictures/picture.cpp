@@ -107,4 +107,8 @@ void loadpic(uint8_t* image, int16_t arraysize, const char* filename) {
     std::fclose(f);
 }
 
+bool whole_picture_file(std::span<const uint8_t> bytes) {
+    return bytes.size() >= 2 && bytes.size() == std::size_t{bytes[0]} * bytes[1] + 2;
+}
+
 } // namespace muralo

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 namespace muralo {
 
@@ -12,6 +13,9 @@ void erase(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t xoffset, int1
            const uint8_t* pic);
 void savepic(const uint8_t* image, int16_t arraysize, const char* filename);
 void loadpic(uint8_t* image, int16_t arraysize, const char* filename);
+// True when the bytes are one whole picture file: the two size bytes and exactly the pixels
+// they promise.
+bool whole_picture_file(std::span<const uint8_t> bytes);
 
 void scaleput(int16_t x1, int16_t y1, float xscale, float yscale, const uint8_t* pic, int8_t mode);
 void calcrotarea(int16_t cx, int16_t cy, int16_t xoffset, int16_t yoffset, float ang, float scale,

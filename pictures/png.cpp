@@ -164,23 +164,6 @@ void read_bytes(png_structp png, png_bytep out, std::size_t n) {
     source->at += n;
 }
 
-uint32_t big_endian(const uint8_t* p) {
-    return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
-}
-
-// Every chunk, up to IEND, lies whole inside the file. libpng takes a chunk's length from its
-// header and may allocate that much (a text chunk) before it finds the file ends sooner.
-bool chunks_fit(const uint8_t* data, std::size_t size) {
-    std::size_t at = 8;
-    while (size - at >= 12) {
-        const uint32_t length = big_endian(data + at);
-        if (length > size - at - 12) return false;
-        if (std::memcmp(data + at + 4, "IEND", 4) == 0) return true;
-        at += 12 + std::size_t{length};
-    }
-    return false;
-}
-
 struct read_job {
     png_structp png;
     png_infop info;
@@ -316,7 +299,10 @@ std::vector<uint8_t> rgb_to_png(const uint8_t* rgb, int width, int height) {
 
 png_result png_to_picture(const uint8_t* data, std::size_t size, const palettetype& current,
                           png_picture& result) {
-    if (size < 8 || png_sig_cmp(data, 0, 8) != 0 || !chunks_fit(data, size)) return PNG_DAMAGED;
+    // libpng takes a chunk's length from its header and may allocate that much (a text chunk)
+    // before it finds the file ends sooner: every chunk up to IEND must lie inside the file.
+    if (size < 8 || png_sig_cmp(data, 0, 8) != 0 || png_chunks_end(data, size) == 0)
+        return PNG_DAMAGED;
     read_job job{};
     job.source = {data, size, 0};
     job.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, on_error, on_warning);

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "palclass.h"
@@ -64,6 +65,12 @@ png_result png_to_picture(const uint8_t* data, std::size_t size, const palettety
 // The entry of `colours` nearest to an 8-bit colour: the smallest sum of squared differences
 // of the widened intensities, the lowest index among equals.
 uint8_t nearest_colour(uint8_t red, uint8_t green, uint8_t blue, const palettetype& colours);
+
+// Where the IEND chunk of the PNG in `data` ends, every chunk from the signature's end to it
+// lying whole inside the bytes; 0 when there is no such chunk. The signature is not looked at.
+std::size_t png_chunks_end(const uint8_t* data, std::size_t size);
+// True when the bytes are one PNG, signature to IEND, nothing missing and nothing after it.
+bool whole_png(std::span<const uint8_t> bytes);
 
 // A line for the user: "damaged", "larger than 255 x 255", ...
 const char* png_result_text(png_result result);

@@ -1,6 +1,9 @@
 // The parts of PNG support that need no PNG library: mapping a colour to the nearest of a
-// palette, and the words for a result. Every build has them, whichever codec it reads PNGs with.
+// palette, the chunk layout's bounds, and the words for a result. Every build has them, whichever
+// codec it reads PNGs with.
+#include <algorithm>
 #include <climits>
+#include <cstring>
 
 #include "pictures/png.h"
 
@@ -21,6 +24,35 @@ uint8_t nearest_colour(uint8_t red, uint8_t green, uint8_t blue, const palettety
         }
     }
     return static_cast<uint8_t>(best);
+}
+
+namespace {
+
+uint32_t big_endian(const uint8_t* p) {
+    return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
+}
+
+constexpr uint8_t png_signature[8] = {137, 'P', 'N', 'G', '\r', '\n', 26, '\n'};
+
+} // namespace
+
+// Each chunk is a 4-byte length, a 4-byte type, the data and a 4-byte checksum.
+std::size_t png_chunks_end(const uint8_t* data, std::size_t size) {
+    std::size_t at = sizeof png_signature;
+    while (size >= at && size - at >= 12) {
+        const uint32_t length = big_endian(data + at);
+        if (length > size - at - 12) return 0;
+        const std::size_t end = at + 12 + std::size_t{length};
+        if (std::memcmp(data + at + 4, "IEND", 4) == 0) return end;
+        at = end;
+    }
+    return 0;
+}
+
+bool whole_png(std::span<const uint8_t> bytes) {
+    return bytes.size() > sizeof png_signature &&
+           std::equal(png_signature, png_signature + sizeof png_signature, bytes.begin()) &&
+           png_chunks_end(bytes.data(), bytes.size()) == bytes.size();
 }
 
 const char* png_result_text(png_result result) {

@@ -13,6 +13,7 @@
 #include "palclass.h"
 #include "palfiles.h"
 #include "pc/pc.h"
+#include "pictures/pictures.h"
 #include "pictures/png.h"
 #include "text/fontart.h"
 #include "text/text.h"
@@ -77,9 +78,11 @@ bool read_input(const std::string& name, std::vector<uint8_t>& bytes, std::strin
     return ok;
 }
 
-int write_output(const std::string& name, const std::vector<uint8_t>& bytes) {
+// `is_whole` is the output format's check, where it has one (see safe_save).
+int write_output(const std::string& name, const std::vector<uint8_t>& bytes,
+                 whole_file_check is_whole) {
     errno = 0;
-    if (bytes.empty() || !safe_save(name.c_str(), bytes))
+    if (bytes.empty() || !safe_save(name.c_str(), bytes, is_whole))
         return fail("cannot write " + name +
                     (errno != 0 ? ": " + std::string(std::strerror(errno)) : ""));
     return 0;
@@ -112,7 +115,8 @@ int pic2png(const options& o) {
     if (pic.size() < pixels + 2)
         return fail(o.in + ": the file ends before the " + std::to_string(pic[0]) + " x " +
                     std::to_string(pic[1]) + " pixels its header promises");
-    return write_output(o.out, picture_to_png(pic.data(), colours, o.scale, o.transparent));
+    return write_output(o.out, picture_to_png(pic.data(), colours, o.scale, o.transparent),
+                        whole_png);
 }
 
 int png2pic(const options& o) {
@@ -128,7 +132,7 @@ int png2pic(const options& o) {
                      "muralo-convert: warning: %s is %d x %d; the editor's grid shows at most "
                      "100 x 100 of it\n",
                      o.in.c_str(), got.picture[0], got.picture[1]);
-    return write_output(o.out, got.picture);
+    return write_output(o.out, got.picture, whole_picture_file);
 }
 
 int convert_palette(const options& o) {
@@ -156,7 +160,8 @@ int convert_palette(const options& o) {
     // A GIMP palette's title: the output's name without its folder and extension.
     std::string title = o.out.substr(o.out.rfind('/') + 1);
     title = title.substr(0, title.rfind('.'));
-    return write_output(o.out, write_palette(out_format, colours, title));
+    return write_output(o.out, write_palette(out_format, colours, title),
+                        out_format == PALETTE_PNG ? whole_png : nullptr);
 }
 
 int font2txt(const options& o) {
@@ -170,7 +175,7 @@ int font2txt(const options& o) {
     if (load_font(o.in.c_str()) == 0) return fail("cannot load " + o.in);
     const std::string text = font_art();
     unload_font();
-    return write_output(o.out, std::vector<uint8_t>(text.begin(), text.end()));
+    return write_output(o.out, std::vector<uint8_t>(text.begin(), text.end()), nullptr);
 }
 
 int txt2font(const options& o) {
@@ -180,7 +185,7 @@ int txt2font(const options& o) {
         return fail(error);
     const std::vector<uint8_t> bytes = font_file_bytes();
     unload_font();
-    return write_output(o.out, bytes);
+    return write_output(o.out, bytes, nullptr);
 }
 
 int usage_error(const std::string& message) {

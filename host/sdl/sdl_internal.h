@@ -114,7 +114,7 @@ void x11_closing(bool on);
 
 // The exit status of a program whose display was lost (its server ended, its window killed)
 // or failed, when its last words went well.
-inline constexpr int exit_display_lost = 4;
+inline constexpr int exit_display_lost = 5;
 // The display is gone and nothing more can be shown or asked: once the caller has said why on
 // stderr, the program's last words are said and the process ends, with their status when they
 // failed, else exit_display_lost, or 0 when the window was closing anyway.

@@ -462,14 +462,7 @@ TEST_F(FailedSaveAsRoot, OntoAFullTmpfs) {
     if (mount("muralo-test", folder.c_str(), "tmpfs", 0, "size=16k") != 0)
         GTEST_SKIP() << "cannot mount a small tmpfs: " << std::strerror(errno);
     write_file(folder + "/old.pic", old_bytes);
-    // Fill every remaining block.
-    std::FILE* filler = std::fopen((folder + "/filler").c_str(), "wb");
-    ASSERT_NE(filler, nullptr);
-    const std::vector<uint8_t> block(512, 1);
-    while (std::fwrite(block.data(), 1, block.size(), filler) == block.size() &&
-           std::fflush(filler) == 0) {
-    }
-    std::fclose(filler);
+    testsupport::fill_up(folder + "/filler");
     EXPECT_EQ(testsupport::run_session(script(folder + "/old.pic")), 0)
         << testsupport::last_failure();
     const std::vector<uint8_t> kept = testsupport::read_file(folder + "/old.pic");

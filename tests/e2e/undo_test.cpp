@@ -160,6 +160,29 @@ TEST(History, ANewChangeDropsTheRedoSteps) {
     EXPECT_EQ(read_file(dir + "/redo"), read_file(dir + "/after"));
 }
 
+// Ctrl+Z and Ctrl+Y typed in the middle of a stroke wait for the release: the stroke stays one
+// change, so the undo takes all of it and the redo gives all of it back.
+TEST(History, KeysInTheMiddleOfAStrokeWaitForTheRelease) {
+    const std::string dir = testsupport::temp_dir();
+    const std::string stroke = settle + "move " + at_cell(1, 1) + "\ndown\nmove " + at_cell(2, 1) +
+                               "\n" + undo + "move " + at_cell(3, 1) + "\nup\n";
+    const std::string again = settle + "move " + at_cell(1, 3) + "\ndown\nmove " + at_cell(2, 3) +
+                              "\n" + redo + "move " + at_cell(3, 3) + "\nup\n";
+    ASSERT_EQ(run(click_cell(5, 5) + stroke + dump(dir + "/undone") + undo + again +
+                  dump(dir + "/redone")),
+              0)
+        << testsupport::last_failure();
+    screen want = screen::startup();
+    want.pic(5, 5, 15);
+    EXPECT_EQ(want.differences(read_file(dir + "/undone")), "");
+    // The second stroke came after an undo: it drops the redo step, so its Ctrl+Y, run once the
+    // stroke is over, has nothing to give back.
+    screen redone = screen::startup();
+    for (int i = 1; i <= 3; ++i)
+        redone.pic(i, 3, 15);
+    EXPECT_EQ(redone.differences(read_file(dir + "/redone")), "");
+}
+
 // Saving is no change, and it keeps what can be undone.
 TEST(History, SavingKeepsTheHistory) {
     const std::string dir = testsupport::temp_dir();

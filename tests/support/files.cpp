@@ -61,4 +61,14 @@ void write_text(const std::string& path, const std::string& bytes) {
     EXPECT_TRUE(out.good()) << "cannot write " << path;
 }
 
+void fill_up(const std::string& path) {
+    std::FILE* filler = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(filler, nullptr) << "cannot write " << path;
+    const std::vector<char> block(512, 1);
+    while (std::fwrite(block.data(), 1, block.size(), filler) == block.size() &&
+           std::fflush(filler) == 0) {
+    }
+    std::fclose(filler);
+}
+
 } // namespace testsupport

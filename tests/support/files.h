@@ -17,5 +17,7 @@ std::vector<uint8_t> read_file(const std::string& path);
 // Creates or truncates the file; fails the running test when it cannot.
 void write_file(const std::string& path, const std::vector<uint8_t>& bytes);
 void write_text(const std::string& path, const std::string& text);
+// Writes a new file at PATH until its file system has no block left.
+void fill_up(const std::string& path);
 
 } // namespace testsupport

@@ -324,11 +324,11 @@ expect_kept() {
         fail "$how: standard error says: $(cat "$WORK/stderr.log")"
 }
 
-# Fails unless the last run ended with status 3 and said on standard error, after BEFORE if
+# Fails unless the last run ended with status 4 and said on standard error, after BEFORE if
 # given, that the picture could not be kept in $STATE_HOME/muralo, a file and not a folder.
 expect_not_kept() {
     local how=$1 before=${2:-} said
-    [ "$EXIT_STATUS" = 3 ] || fail "$how: exit status $EXIT_STATUS, not 3"
+    [ "$EXIT_STATUS" = 4 ] || fail "$how: exit status $EXIT_STATUS, not 4"
     said="muralo: the unsaved picture could not be kept in $STATE_HOME/muralo: Not a directory"
     [ -z "$before" ] || said="$before"$'\n'"$said"
     [ "$(cat "$WORK/stderr.log")" = "$said" ] ||

@@ -3,7 +3,8 @@
 # standard error and the picture in a recovery file (an indexed PNG of the grid); an unchanged picture leaves nothing, and a
 # state folder that cannot be made is reported without holding the end up. A
 # program that cannot take the Esc of a quit (a press held on the grid) is ended by the window
-# host a second later, or by a second signal at once, and still keeps the picture. Under --classic
+# host a second later, or by a second signal at once, and still keeps the picture. The next
+# start offers it. Under --classic
 # Ctrl+Z changes nothing and nothing is kept.
 . "$(dirname "$0")/lib.sh"
 
@@ -51,7 +52,7 @@ wait_pixel "$WORK/start.png" 5 15 "$(rgb6 21 21 21)" "grid line"
 expect_nothing_kept "unchanged picture"
 
 # A state folder that cannot be made (a file stands where it would go): standard error says
-# so and the program still ends at once, with status 3: the picture is lost.
+# so and the program still ends at once, with status 4: the picture is lost.
 STATE_HOME=$WORK/not-a-folder
 echo x >"$STATE_HOME"
 start_muralo
@@ -81,7 +82,7 @@ expect_kept "SIGTERM with a press held" "3,4 6,8"
 
 # Or a second signal ends it at once, as a session manager's SIGTERM and SIGHUP back to back at
 # logout do: the picture kept first, then the end by whichever signal came second; with status
-# 3 when it could not be kept (the file still stands where the folder would go).
+# 4 when it could not be kept (the file still stands where the folder would go).
 STATE_HOME=$WORK/state-two-signals
 hold_press
 kill -TERM "$MURALO_PID"
@@ -117,4 +118,18 @@ key alt+F4
 wait_exit
 expect_kept "window closed" "$one_pixel"
 expect_no_window
+
+# The next start offers that picture in a choice box; Enter answers "Yes" and the picture is
+# back. Unchanged since, it is not kept again, and its file stays until it is saved.
+start_muralo
+wait_pixel "$WORK/offer.png" 5 90 "$(rgb6 14 14 14)" "the offer's box"
+key Return
+wait_pixel "$WORK/recovered.png" 223 99 "$red" "recovered pixel"
+expect_pixel "$WORK/recovered.png" 5 90 "$(rgb6 21 21 21)" "grid line where the box was"
+kill -TERM "$MURALO_PID"
+wait_exit
+[ "$EXIT_STATUS" = 0 ] || fail "after the recovered load: exit status $EXIT_STATUS"
+[ ! -s "$WORK/stderr.log" ] || fail "after the recovered load: $(cat "$WORK/stderr.log")"
+files=("$STATE_HOME"/muralo/unsaved-*.png)
+[ "${#files[@]}" = 1 ] && [ -f "${files[0]}" ] || fail "the recovered file went before a save"
 echo "PASS"

@@ -287,4 +287,24 @@ TEST(PngReader, RefusesDeepLargeDamagedAndTruncatedFiles) {
     read(claims, current, muralo::PNG_DAMAGED);
 }
 
+// What a save takes for a whole PNG when it finds one at its temporary's name: every part of
+// the file from the signature to the end of IEND, and nothing after it.
+TEST(PngLayout, AWholePngRunsFromItsSignatureToTheEndOfIend) {
+    const std::vector<uint8_t> pic = picture_of(6, 5, 3);
+    const std::vector<uint8_t> good = muralo::picture_to_png(pic.data(), six_bit_palette(1));
+    EXPECT_TRUE(muralo::whole_png(good));
+    for (std::size_t cut : {std::size_t{0}, std::size_t{8}, std::size_t{33}, good.size() - 12,
+                            good.size() - 1}) {
+        const std::vector<uint8_t> part(good.begin(), good.begin() + static_cast<long>(cut));
+        EXPECT_FALSE(muralo::whole_png(part)) << "cut at " << cut;
+    }
+    std::vector<uint8_t> longer = good;
+    longer.push_back(0);
+    EXPECT_FALSE(muralo::whole_png(longer));
+    std::vector<uint8_t> unsigned_png = good;
+    unsigned_png[1] = 'p';
+    EXPECT_FALSE(muralo::whole_png(unsigned_png));
+    EXPECT_FALSE(muralo::whole_png(pic));
+}
+
 } // namespace

@@ -65,10 +65,10 @@ TEST(QuitSignals, ASecondSignalKeepsThePictureThenEndsByTheSignal) {
 TEST(QuitSignals, APictureThatCouldNotBeKeptEndsWithTheWordsStatus) {
     EXPECT_EXIT(
         {
-            start(3);
+            start(4);
             raise(SIGINT);
         },
-        testing::ExitedWithCode(3), "^asked kept $");
+        testing::ExitedWithCode(4), "^asked kept $");
 }
 
 TEST(QuitSignals, ASignalWhileTheWordsAreSaidWaitsForThem) {
@@ -84,11 +84,11 @@ TEST(QuitSignals, ASignalWhileTheWordsAreSaidWaitsForThem) {
     // Their failure is still the status.
     EXPECT_EXIT(
         {
-            start(3, SIGHUP);
+            start(4, SIGHUP);
             pc::say_last_words();
             host_sdl::end_if_signalled_during_last_words();
         },
-        testing::ExitedWithCode(3), "^asked kept $");
+        testing::ExitedWithCode(4), "^asked kept $");
 }
 
 TEST(QuitSignals, AThirdSignalEndsWordsThatAreStuck) {
