@@ -72,17 +72,23 @@ hold_press() {
     wait_pixel "$WORK/held.png" 226 103 "$red" "picture pixel of the held press"
 }
 
-# So the window host ends the program a second later.
+# So the window host ends the program a second later; with status 4 when the picture could not
+# be kept (the file still stands where the folder would go).
 STATE_HOME=$WORK/state-held
 hold_press
 kill -TERM "$MURALO_PID"
 wait_exit
 xdotool mouseup 1
 expect_kept "SIGTERM with a press held" "3,4 6,8"
+STATE_HOME=$WORK/not-a-folder
+hold_press
+kill -TERM "$MURALO_PID"
+wait_exit
+xdotool mouseup 1
+expect_not_kept "SIGTERM with a press held, unwritable state folder"
 
 # Or a second signal ends it at once, as a session manager's SIGTERM and SIGHUP back to back at
-# logout do: the picture kept first, then the end by whichever signal came second; with status
-# 4 when it could not be kept (the file still stands where the folder would go).
+# logout do: the picture kept first, then the end by whichever signal came second, or status 4.
 STATE_HOME=$WORK/state-two-signals
 hold_press
 kill -TERM "$MURALO_PID"
