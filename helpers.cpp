@@ -1,5 +1,5 @@
 // The shared 16-bit helpers.
-#include "helpers.h"
+#include <muralo/helpers.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <cctype>
 #include <cstring>
 
-#include "pc/pc.h"
+#include <muralo/pc.h>
 
 namespace muralo {
 

@@ -6,10 +6,11 @@
 #include <memory>
 #include <string>
 
+#include <muralo/host.h>
+#include <muralo/pc.h>
+
 #include "editor/editor.h"
 #include "editor/recovery.h"
-#include "host/pick_host.h"
-#include "pc/pc.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // colourtype and palettetype: scaling colours by a factor, palette files and the display's
 // colour registers.
-#include "palclass.h"
+#include <muralo/palettes.h>
 
 #include <cstdio>
 
-#include "helpers.h"
-#include "pc/pc.h"
+#include <muralo/helpers.h>
+#include <muralo/pc.h>
 
 namespace muralo {
 

@@ -1,13 +1,13 @@
 // Palette files of other programs: recognising, reading and writing GIMP, JASC-PAL, Adobe and
 // PNG palettes. The text readers take the dialects met in practice: CR LF or LF line ends, tabs
 // or spaces between the numbers, GIMP colours with or without a name.
-#include "palfiles.h"
+#include <muralo/palette_files.h>
 
 #include <cstdio>
 #include <string_view>
 
-#include "helpers.h"
-#include "pictures/png.h"
+#include <muralo/helpers.h>
+#include <muralo/png.h>
 
 namespace muralo {
 

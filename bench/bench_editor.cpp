@@ -2,10 +2,11 @@
 // the largest picture, 100 x 100 at scale 1.
 #include <benchmark/benchmark.h>
 
+#include <muralo/graphics.h>
+#include <muralo/pc.h>
+
 #include "editor/editor.h"
 #include "editor/editor_test_access.h"
-#include "graphics/graphics.h"
-#include "pc/pc.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // one-pixel serpentine), a 100-pixel line and a clipped radius-50 circle.
 #include <benchmark/benchmark.h>
 
-#include "graphics/graphics.h"
-#include "pc/pc.h"
+#include <muralo/graphics.h>
+#include <muralo/pc.h>
 
 namespace {
 

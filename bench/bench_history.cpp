@@ -3,11 +3,12 @@
 // takes to redraw the screen.
 #include <benchmark/benchmark.h>
 
+#include <muralo/graphics.h>
+#include <muralo/pc.h>
+
 #include "editor/editor.h"
 #include "editor/editor_test_access.h"
 #include "editor/history.h"
-#include "graphics/graphics.h"
-#include "pc/pc.h"
 
 namespace {
 

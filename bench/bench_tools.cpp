@@ -3,10 +3,11 @@
 // including its repaint. Every pass does the same work. tools/bench_plot.sh plots the figures.
 #include <benchmark/benchmark.h>
 
+#include <muralo/graphics.h>
+#include <muralo/pc.h>
+
 #include "editor/editor.h"
 #include "editor/editor_test_access.h"
-#include "graphics/graphics.h"
-#include "pc/pc.h"
 
 namespace {
 

@@ -4,7 +4,6 @@
 include(CMakePackageConfigHelpers)
 
 set(MURALO_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/muralo)
-set(MURALO_INCLUDE_DIR ${CMAKE_INSTALL_INCLUDEDIR}/muralo)
 
 if(TARGET muralo)
   install(TARGETS muralo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT editor)
@@ -29,23 +28,22 @@ if(TARGET muralo_sdl_host)
 endif()
 install(TARGETS ${muralo_exported} EXPORT muralo_targets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev
-  INCLUDES DESTINATION ${MURALO_INCLUDE_DIR})
+  INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(EXPORT muralo_targets NAMESPACE muralo:: FILE muralo-targets.cmake
   DESTINATION ${MURALO_CMAKE_DIR} COMPONENT dev)
 
-# The public headers keep the paths they have in the tree ("graphics/graphics.h").
-install(FILES geoclass.h helpers.h palclass.h palfiles.h DESTINATION ${MURALO_INCLUDE_DIR} COMPONENT dev)
-foreach(folder pc graphics input menus dialogs pictures text host)
-  install(DIRECTORY ${folder}/ DESTINATION ${MURALO_INCLUDE_DIR}/${folder}
-    COMPONENT dev FILES_MATCHING PATTERN "*.h" PATTERN "*_internal.h" EXCLUDE)
-endforeach()
+# The public headers, one a subsystem, included as <muralo/graphics.h>; nothing private or
+# test-only lies in include/muralo.
+install(DIRECTORY include/muralo DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT dev)
 
 set(MURALO_WITH_SDL_HOST 0)
 if(TARGET muralo_sdl_host)
   set(MURALO_WITH_SDL_HOST 1)
 endif()
+set(MURALO_DATA_DIR ${CMAKE_INSTALL_DATADIR}/muralo)
 configure_package_config_file(cmake/muralo-config.cmake.in
-  ${CMAKE_BINARY_DIR}/muralo-config.cmake INSTALL_DESTINATION ${MURALO_CMAKE_DIR})
+  ${CMAKE_BINARY_DIR}/muralo-config.cmake INSTALL_DESTINATION ${MURALO_CMAKE_DIR}
+  PATH_VARS MURALO_DATA_DIR)
 write_basic_package_version_file(${CMAKE_BINARY_DIR}/muralo-config-version.cmake
   COMPATIBILITY SameMajorVersion)
 install(FILES ${CMAKE_BINARY_DIR}/muralo-config.cmake
@@ -131,7 +129,8 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "")
 set(CPACK_DEBIAN_EDITOR_PACKAGE_NAME muralo)
 set(CPACK_DEBIAN_DEV_PACKAGE_NAME muralo-dev)
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
-set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "libsdl2-dev, libpng-dev")
+# The font the toolkit draws text with comes with the programs.
+set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "muralo (= ${PROJECT_VERSION}), libsdl2-dev, libpng-dev")
 set(CPACK_COMPONENT_EDITOR_DESCRIPTION "256-colour sprite editor in the style of DOS mode 19
 muralo edits small palette-indexed pictures (1 to 100 by 1 to 100 pixels)
 on a 320 by 200 screen of the VGA's 256-colour mode, shown in a window: a

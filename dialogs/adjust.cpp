@@ -4,11 +4,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "dialogs/dialogs.h"
-#include "graphics/graphics.h"
-#include "input/input.h"
-#include "pictures/pictures.h"
-#include "text/text.h"
+#include <muralo/dialogs.h>
+#include <muralo/graphics.h>
+#include <muralo/input.h>
+#include <muralo/pictures.h>
+#include <muralo/text.h>
 
 namespace muralo {
 

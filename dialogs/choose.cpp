@@ -2,9 +2,10 @@
 // mouse or with a button's key.
 #include <cstdarg>
 
+#include <muralo/input.h>
+#include <muralo/text.h>
+
 #include "dialogs/frame.h"
-#include "input/input.h"
-#include "text/text.h"
 
 namespace muralo {
 

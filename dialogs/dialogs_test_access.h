@@ -1,7 +1,7 @@
 // The dialogs opened up for tests. Production code never includes this.
 #pragma once
 
-#include "dialogs/dialogs.h"
+#include <muralo/dialogs.h>
 
 namespace muralo::test_access {
 

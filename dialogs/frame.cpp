@@ -4,12 +4,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <muralo/graphics.h>
+#include <muralo/input.h>
+#include <muralo/pictures.h>
+#include <muralo/text.h>
+
 #include "dialogs/dialogs_test_access.h"
 #include "dialogs/frame.h"
-#include "graphics/graphics.h"
-#include "input/input.h"
-#include "pictures/pictures.h"
-#include "text/text.h"
 
 namespace muralo {
 

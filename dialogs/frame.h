@@ -5,7 +5,7 @@
 #include <cstdarg>
 #include <cstdint>
 
-#include "dialogs/dialogs.h"
+#include <muralo/dialogs.h>
 
 namespace muralo {
 

@@ -4,10 +4,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <muralo/graphics.h>
+#include <muralo/input.h>
+#include <muralo/text.h>
+
 #include "dialogs/frame.h"
-#include "graphics/graphics.h"
-#include "input/input.h"
-#include "text/text.h"
 
 namespace muralo {
 

@@ -1,9 +1,10 @@
 // The airbrush: bursts of random dots around the pointer's cell, one burst per timer tick.
 #include <cstdlib>
 
+#include <muralo/graphics.h>
+#include <muralo/input.h>
+
 #include "editor/editor.h"
-#include "graphics/graphics.h"
-#include "input/input.h"
 
 namespace muralo {
 

@@ -2,15 +2,18 @@
 // the first equal label runs its command. The menu file decides which commands can be reached.
 #include <cstdio>
 #include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 
-#include "dialogs/dialogs.h"
+#include <muralo/dialogs.h>
+#include <muralo/helpers.h>
+#include <muralo/input.h>
+#include <muralo/menus.h>
+#include <muralo/palette_files.h>
+
 #include "editor/editor.h"
-#include "helpers.h"
-#include "input/input.h"
-#include "menus/menus.h"
-#include "palfiles.h"
+#include "editor/frames.h"
 
 namespace muralo {
 
@@ -42,6 +45,7 @@ void save_as() {
 void new_picture() {
     showmouse(0);
     clear_screen();
+    reset_frames();
     showmouse(1);
     picname[0] = '\0';
 }
@@ -119,11 +123,6 @@ void load_palette_file() {
     }
 }
 
-struct commandtype {
-    const char* label;
-    void (*run)();
-};
-
 const commandtype commands[] = {
     {"Save as...", save_as},
     {"Save", [] { save_picture(picname); }},
@@ -152,17 +151,21 @@ const commandtype commands[] = {
 } // namespace
 
 void handle_option(int16_t mop, int16_t copt) {
-    if (mop < 0 || mop >= 4 || copt < 0 || copt >= 16) return;
+    if (mop < 0 || mop >= max_menus || copt < 0 || copt >= 16) return;
     // An entry is at most 19 characters and its terminator, but a table entry read from a
     // broken file need not be terminated: compare within the entry only.
     const char* text = reinterpret_cast<const char*>(menu[mop][copt]);
-    for (const commandtype& command : commands) {
-        const std::size_t n = std::strlen(command.label);
-        if (n < sizeof menu[mop][copt] && std::strncmp(text, command.label, n + 1) == 0) {
-            command.run();
-            return;
+    const auto run_if_named = [text, &mop, &copt](std::span<const commandtype> table) {
+        for (const commandtype& command : table) {
+            const std::size_t n = std::strlen(command.label);
+            if (n < sizeof menu[mop][copt] && std::strncmp(text, command.label, n + 1) == 0) {
+                command.run();
+                return true;
+            }
         }
-    }
+        return false;
+    };
+    if (!run_if_named(commands) && !classic_mode) run_if_named(frame_commands());
 }
 
 } // namespace muralo

@@ -1,6 +1,7 @@
 // Tool dispatch: a press on a grid cell runs the tool of drawmode.
+#include <muralo/input.h>
+
 #include "editor/editor.h"
-#include "input/input.h"
 
 namespace muralo {
 

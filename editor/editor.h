@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "palclass.h"
+#include <muralo/palettes.h>
 
 namespace muralo {
 
@@ -106,6 +106,11 @@ void handle_envelopment();
 void handle_highlighting(int16_t mx, int16_t my);
 
 // Commands.
+// A menu item's label and the command it runs.
+struct commandtype {
+    const char* label;
+    void (*run)();
+};
 void handle_option(int16_t mop, int16_t copt);
 void load_picture();
 // The rest of "Load" once the name is taken: reads the picture file and shows it, with the

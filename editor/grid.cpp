@@ -2,8 +2,9 @@
 // cells from the picture area, which is the only copy of the picture.
 #include <cstring>
 
+#include <muralo/graphics.h>
+
 #include "editor/editor.h"
-#include "graphics/graphics.h"
 
 namespace muralo {
 

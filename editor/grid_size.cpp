@@ -2,12 +2,14 @@
 // the rectangle of the picture's non-zero pixels.
 #include <cstdlib>
 
-#include "dialogs/dialogs.h"
+#include <muralo/dialogs.h>
+#include <muralo/graphics.h>
+#include <muralo/helpers.h>
+#include <muralo/input.h>
+#include <muralo/pictures.h>
+
 #include "editor/editor.h"
-#include "graphics/graphics.h"
-#include "helpers.h"
-#include "input/input.h"
-#include "pictures/pictures.h"
+#include "editor/frames.h"
 
 namespace muralo {
 
@@ -54,18 +56,27 @@ boundstype picture_bounds() {
 namespace {
 
 // Moves the box's contents so its top-left pixel lands on the picture's corner. The box and
-// its destination may overlap, so the pixels travel through a buffer; what the box leaves
-// behind becomes 0, as every pixel of the old picture outside the box already was.
-bool move_to_corner(const boundstype& b) {
-    if (b.left == picture_x && b.top == picture_y) return true;
-    const int32_t size = static_cast<int32_t>(b.right - b.left + 1) * (b.bottom - b.top + 1) + 2;
-    auto* buffer = static_cast<uint8_t*>(std::malloc(static_cast<std::size_t>(size)));
-    if (buffer == nullptr) return false;
+// its destination may overlap, so the pixels travel through `buffer`, which holds the box;
+// what the box leaves behind becomes 0, as every pixel of the old picture outside the box
+// already was.
+void move_to_corner(const boundstype& b, uint8_t* buffer) {
+    if (b.left == picture_x && b.top == picture_y) return;
     get(b.left, b.top, b.right, b.bottom, buffer);
     box(b.left, b.top, b.right, b.bottom, 0, 0);
     put(picture_x, picture_y, buffer, 0);
-    std::free(buffer);
-    return true;
+}
+
+// The box of every frame's non-zero pixels, so that the frames stay aligned when cropped.
+boundstype bounds_of_every_frame() {
+    boundstype all = picture_bounds();
+    for_each_frame([&all] {
+        const boundstype b = picture_bounds();
+        if (b.left < all.left) all.left = b.left;
+        if (b.top < all.top) all.top = b.top;
+        if (b.right > all.right) all.right = b.right;
+        if (b.bottom > all.bottom) all.bottom = b.bottom;
+    });
+    return all;
 }
 
 } // namespace
@@ -94,11 +105,18 @@ void resize_grid() {
 
 void optimize_grid() {
     showmouse(0);
-    const boundstype b = picture_bounds();
+    const boundstype b = bounds_of_every_frame();
     // An all-zero picture has no box to crop to: the grid stays as it is.
-    if (b.left <= b.right && b.top <= b.bottom && move_to_corner(b)) {
-        set_grid_size(static_cast<int16_t>(b.right - b.left + 1),
-                      static_cast<int16_t>(b.bottom - b.top + 1));
+    if (b.left <= b.right && b.top <= b.bottom) {
+        const int32_t size =
+            static_cast<int32_t>(b.right - b.left + 1) * (b.bottom - b.top + 1) + 2;
+        auto* buffer = static_cast<uint8_t*>(std::malloc(static_cast<std::size_t>(size)));
+        if (buffer != nullptr) {
+            for_each_frame([&b, buffer] { move_to_corner(b, buffer); });
+            std::free(buffer);
+            set_grid_size(static_cast<int16_t>(b.right - b.left + 1),
+                          static_cast<int16_t>(b.bottom - b.top + 1));
+        }
     }
     showmouse(1);
 }

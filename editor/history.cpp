@@ -1,39 +1,39 @@
-// Undo and redo. The picture area of the frame buffer is the only copy of the picture, so a
-// state is that area (kept as the box of its non-zero pixels), the grid's size and scale and
-// the colour registers. The history is a list of states with the current one marked: an action
-// that changes any of them appends a state, undo and redo move the mark and put its state back.
+// Undo and redo. The picture area of the frame buffer holds the current frame, so a state is
+// every frame (the current one taken from the screen), the grid's size and scale and the colour
+// registers. Frames that a change left alone are shared with the state before it. The history
+// is a list of states with the current one marked: an action that changes any of them appends a
+// state, undo and redo move the mark and put its state back.
 #include "editor/history.h"
 
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <unordered_set>
 #include <vector>
 
+#include <muralo/graphics.h>
+#include <muralo/input.h>
+#include <muralo/pc.h>
+
 #include "editor/editor.h"
-#include "graphics/graphics.h"
-#include "input/input.h"
-#include "pc/pc.h"
+#include "editor/frames.h"
 
 namespace muralo {
 
 namespace {
 
-// The whole area a picture can reach: a load that does not resize puts up to 255 x 255 pixels
-// at the picture's corner, and what lies beyond the grid shows again when the grid grows.
-constexpr int16_t area_w = 320 - picture_x, area_h = 200 - picture_y;
-
 struct picturestate {
     int16_t xsize = 0, ysize = 0, scale = 0;
-    int16_t left = 0, top = 0, width = 0, height = 0; // width 0: the area is all 0
-    std::vector<uint8_t> pixels;                      // the box, row by row
+    std::vector<frametype> frames;
+    int16_t current = 0; // the frame shown when the state was taken
+    int16_t made_on = 0; // the frame the change that led here started on
     palettetype colours = {};
+    std::size_t bytes = 0; // this state's share: itself and the pictures it was first to hold
 
-    bool operator==(const picturestate& o) const {
-        return xsize == o.xsize && ysize == o.ysize && scale == o.scale && left == o.left &&
-               top == o.top && width == o.width && height == o.height && pixels == o.pixels &&
+    bool same_picture(const picturestate& o) const {
+        return xsize == o.xsize && ysize == o.ysize && scale == o.scale && frames == o.frames &&
                std::memcmp(&colours, &o.colours, sizeof colours) == 0;
     }
-    std::size_t bytes() const { return sizeof(picturestate) + pixels.size(); }
 };
 
 struct historytype {
@@ -41,13 +41,26 @@ struct historytype {
     std::size_t current = 0;
     std::size_t bytes = 0;
     bool pending = false;
-    bool drawn = true; // the screen shows the picture, pending action and all
+    bool drawn = true;   // the screen shows the picture, pending action and all
+    int16_t made_on = 0; // the frame the pending action started on
 };
 
 historytype history;
 
-uint8_t* area_row(int16_t y) {
-    return vmem + (picture_y + y) * 320 + picture_x;
+std::size_t picture_bytes(const arearef& image) {
+    return image ? sizeof(areapicture) + image->picture.size() : 0;
+}
+
+// The bytes of the pictures of `s` that `older` does not hold.
+std::size_t bytes_beyond(const picturestate& s, const picturestate* older) {
+    std::unordered_set<const areapicture*> held;
+    if (older != nullptr)
+        for (const frametype& f : older->frames)
+            held.insert(f.image.get());
+    std::size_t n = 0;
+    for (const frametype& f : s.frames)
+        if (held.insert(f.image.get()).second) n += picture_bytes(f.image);
+    return n;
 }
 
 picturestate capture() {
@@ -56,38 +69,15 @@ picturestate capture() {
     s.ysize = ygridsize;
     s.scale = scale;
     s.colours.read();
-    // Taken once per stroke: a row is first compared whole with an empty one, and only the
-    // ends of a row that holds something are looked for.
-    static const uint8_t empty_row[area_w] = {};
-    int16_t left = area_w, top = area_h, right = -1, bottom = -1;
-    for (int16_t y = 0; y < area_h; ++y) {
-        const uint8_t* row = area_row(y);
-        if (std::memcmp(row, empty_row, area_w) == 0) continue;
-        int16_t first = 0, last = area_w - 1;
-        while (row[first] == 0)
-            ++first;
-        while (row[last] == 0)
-            --last;
-        if (first < left) left = first;
-        if (last > right) right = last;
-        if (top > y) top = y;
-        bottom = y;
-    }
-    if (right < 0) return s;
-    s.left = left;
-    s.top = top;
-    s.width = static_cast<int16_t>(right - left + 1);
-    s.height = static_cast<int16_t>(bottom - top + 1);
-    s.pixels.resize(static_cast<std::size_t>(s.width) * static_cast<std::size_t>(s.height));
-    for (int16_t y = 0; y < s.height; ++y)
-        std::memcpy(&s.pixels[static_cast<std::size_t>(y) * s.width],
-                    area_row(static_cast<int16_t>(top + y)) + left, s.width);
+    s.frames = all_frames();
+    s.current = current_frame();
+    s.made_on = s.current;
     return s;
 }
 
 // Redraws as a resize does (old grid away, new one drawn, every cell repainted), but keeps the
-// grid colour, which taking the old grid away would set back to 8.
-void restore(const picturestate& s) {
+// grid colour, which taking the old grid away would set back to 8. Frame `shown` is shown.
+void restore(const picturestate& s, int16_t shown) {
     showmouse(0);
     const int16_t kept_colour = gridcolour;
     erase_grid();
@@ -95,22 +85,10 @@ void restore(const picturestate& s) {
     xgridsize = s.xsize;
     ygridsize = s.ysize;
     scale = s.scale;
-    for (int16_t y = 0; y < area_h; ++y)
-        std::memset(area_row(y), 0, area_w);
-    for (int16_t y = 0; y < s.height; ++y)
-        std::memcpy(area_row(static_cast<int16_t>(s.top + y)) + s.left,
-                    &s.pixels[static_cast<std::size_t>(y) * s.width], s.width);
     s.colours.apply();
     draw_grid();
-    update_grid();
+    set_frames(s.frames, shown);
     showmouse(1);
-}
-
-uint8_t pixel_of(const picturestate& s, int16_t x, int16_t y) {
-    x = static_cast<int16_t>(x - s.left);
-    y = static_cast<int16_t>(y - s.top);
-    if (x < 0 || y < 0 || x >= s.width || y >= s.height) return 0;
-    return s.pixels[static_cast<std::size_t>(y) * s.width + x];
 }
 
 // The bounds of the non-zero pixels among width x height, as a save crops to them; right < 0
@@ -143,6 +121,12 @@ template <typename Pixel> std::size_t cropped_file(cropbox b, Pixel pixel, uint8
     return n;
 }
 
+// Pixel (x, y) of the state's current frame.
+uint8_t pixel_of(const picturestate& s, int16_t x, int16_t y) {
+    const arearef& image = s.frames[static_cast<std::size_t>(s.current)].image;
+    return image ? image->pixel(x, y) : 0;
+}
+
 std::vector<uint8_t> file_of(const picturestate& s) {
     const auto pixel = [&s](int16_t x, int16_t y) { return pixel_of(s, x, y); };
     const cropbox b = crop_of(s.xsize, s.ysize, pixel);
@@ -155,17 +139,32 @@ std::vector<uint8_t> file_of(const picturestate& s) {
 
 void drop_after_current() {
     while (history.states.size() > history.current + 1) {
-        history.bytes -= history.states.back().bytes();
+        history.bytes -= history.states.back().bytes;
         history.states.pop_back();
     }
 }
 
+// A picture shared by the two oldest states was the oldest's to count: the next one counts it
+// once the oldest is gone.
 void drop_oldest_over_bound() {
     while (history.bytes > history_bytes && history.states.size() > 1) {
-        history.bytes -= history.states.front().bytes();
+        picturestate& next = history.states[1];
+        const std::size_t before = next.bytes;
+        next.bytes = sizeof(picturestate) + next.frames.size() * sizeof(frametype) +
+                     bytes_beyond(next, nullptr);
+        history.bytes += next.bytes - before;
+        history.bytes -= history.states.front().bytes;
         history.states.pop_front();
         --history.current;
     }
+}
+
+void push_state(picturestate s) {
+    const picturestate* older = history.states.empty() ? nullptr : &history.states.back();
+    s.bytes = sizeof(picturestate) + s.frames.size() * sizeof(frametype) + bytes_beyond(s, older);
+    history.bytes += s.bytes;
+    history.states.push_back(std::move(s));
+    history.current = history.states.size() - 1;
 }
 
 } // namespace
@@ -173,13 +172,13 @@ void drop_oldest_over_bound() {
 void reset_history() {
     history = historytype{};
     if (classic_mode) return;
-    history.states.push_back(capture());
-    history.bytes = history.states.back().bytes();
+    push_state(capture());
 }
 
 void begin_action(bool drawn) {
     history.pending = true;
     history.drawn = drawn;
+    history.made_on = current_frame();
 }
 
 void action_drawn() {
@@ -191,26 +190,27 @@ void end_action() {
     history.pending = false;
     if (history.states.empty()) return;
     picturestate now = capture();
-    if (now == history.states[history.current]) return;
+    if (now.same_picture(history.states[history.current])) return;
+    now.made_on = history.made_on;
     drop_after_current();
-    history.bytes += now.bytes();
-    history.states.push_back(std::move(now));
-    history.current = history.states.size() - 1;
+    push_state(std::move(now));
     drop_oldest_over_bound();
 }
 
 void undo_change() {
     end_action();
     if (history.states.empty() || history.current == 0) return;
+    // Back to the frame the undone change was made on.
+    const int16_t shown = history.states[history.current].made_on;
     --history.current;
-    restore(history.states[history.current]);
+    restore(history.states[history.current], shown);
 }
 
 void redo_change() {
     end_action();
     if (history.current + 1 >= history.states.size()) return;
     ++history.current;
-    restore(history.states[history.current]);
+    restore(history.states[history.current], history.states[history.current].current);
 }
 
 std::vector<uint8_t> picture_file_on_screen() {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "palclass.h"
+#include <muralo/palettes.h>
 
 namespace muralo {
 

@@ -6,14 +6,16 @@
 #include <cstring>
 #include <string>
 
+#include <muralo/graphics.h>
+#include <muralo/input.h>
+#include <muralo/menus.h>
+#include <muralo/pc.h>
+#include <muralo/text.h>
+
 #include "editor/editor.h"
+#include "editor/frames.h"
 #include "editor/history.h"
 #include "editor/recovery.h"
-#include "graphics/graphics.h"
-#include "input/input.h"
-#include "pc/pc.h"
-#include "menus/menus.h"
-#include "text/text.h"
 
 namespace muralo {
 
@@ -38,10 +40,10 @@ struct loopstate {
     int16_t menu_open = -1;
     int16_t pointed_menu = -1; // the menu title under the pointer
     int16_t menux = 0, menuy = 0;
-    int16_t menulength[4] = {};
+    int16_t menulength[max_menus] = {};
     uint8_t* undermenu = nullptr;
-    // Ctrl+Z and Ctrl+Y typed while a button was down, in order: they wait for its release, so
-    // that a stroke stays one change however the keys fall. The BIOS buffer holds no more.
+    // Keys that change the picture (Ctrl+Z, Ctrl+Y, the frame keys) typed while a button was
+    // down, in order, waiting for its release. The BIOS buffer holds no more.
     uint8_t held_keys[16] = {};
     int16_t held_count = 0;
 };
@@ -91,18 +93,54 @@ void press_elsewhere(int16_t mx, int16_t my) {
     }
 }
 
-// Ctrl+Z (26) or Ctrl+Y (25). An open menu goes first, so that nothing is redrawn under it.
-void undo_or_redo(uint8_t c) {
+// A frame key, as a command: what it changes is one change.
+void frame_key(void (*command)()) {
+    end_action();
+    begin_action(false);
+    command();
+    action_drawn();
+    end_action();
+}
+
+// Ctrl+Z (26), Ctrl+Y (25), or the scan code of PgUp, PgDn, Insert or Delete. An open menu goes
+// first, so that nothing is redrawn under it.
+void run_change_key(uint8_t c) {
     if (loop.menu_open != -1) close_menu(loop.undermenu, loop.menux, loop.menuy, &loop.menu_open);
-    if (c == 26)
+    switch (c) {
+    case 26:
         undo_change();
-    else
+        break;
+    case 25:
         redo_change();
+        break;
+    case 73:
+        frame_key(previous_frame);
+        break;
+    case 81:
+        frame_key(next_frame);
+        break;
+    case 82:
+        frame_key([] { add_frame(false); });
+        break;
+    default:
+        frame_key(delete_frame);
+        break;
+    }
+}
+
+// Keys that change the picture wait, while a button is down, for its release: a stroke stays
+// one change however the keys fall.
+void change_key(uint8_t c) {
+    if (buttonpressed() == 0) {
+        run_change_key(c);
+    } else if (loop.held_count < static_cast<int16_t>(sizeof loop.held_keys)) {
+        loop.held_keys[loop.held_count++] = c;
+    }
 }
 
 void run_held_keys() {
     for (int16_t n = 0; n < loop.held_count; ++n)
-        undo_or_redo(loop.held_keys[n]);
+        run_change_key(loop.held_keys[n]);
     loop.held_count = 0;
 }
 
@@ -173,6 +211,7 @@ void draw_palette() {
 
 void clear_screen() {
     cls();
+    frame_number_cleared();
     drawmenus(nummenus);
     draw_grid();
     draw_palette();
@@ -183,7 +222,8 @@ void handle_keypress() {
     if (c == 0) {
         showmouse(0);
         draw_marker(colour, 8);
-        switch (getch()) {
+        const uint8_t scan = getch();
+        switch (scan) {
         case 72:
             colour = static_cast<uint8_t>(colour - 16);
             break;
@@ -201,6 +241,9 @@ void handle_keypress() {
         }
         draw_marker(colour, 15);
         showmouse(1);
+        // PgUp, PgDn, Insert and Delete.
+        if (!classic_mode && (scan == 73 || scan == 81 || scan == 82 || scan == 83))
+            change_key(scan);
     } else if (c == 9) {
         const int16_t x = mousex();
         const int16_t y = mousey();
@@ -215,12 +258,7 @@ void handle_keypress() {
     } else if (c == 27) {
         done = 1;
     } else if ((c == 26 || c == 25) && !classic_mode) {
-        if (buttonpressed() != 0) {
-            if (loop.held_count < static_cast<int16_t>(sizeof loop.held_keys))
-                loop.held_keys[loop.held_count++] = c;
-        } else {
-            undo_or_redo(c);
-        }
+        change_key(c);
     }
 }
 
@@ -248,7 +286,8 @@ int editor_main() {
         return 1;
     }
     const std::string menu_path = data_path("MURALO.MNU");
-    if (load_menus(menu_path.c_str(), &nummenus, loop.menulength) == 0) {
+    if (load_menus(menu_path.c_str(), &nummenus, loop.menulength,
+                   classic_mode ? classic_menus : max_menus) == 0) {
         // The reader's message starts with the path it was given; the line number follows.
         const char* reason = menu_error + std::min(std::strlen(menu_error), menu_path.size() + 1);
         const std::string line = std::string("line ") + reason;
@@ -263,6 +302,7 @@ int editor_main() {
     drawmenus(nummenus);
     draw_grid();
     draw_palette();
+    reset_frames();
     reset_history();
     start_keeping();
     // A host that cannot let the program go on (a second request to close the window, a

@@ -1,8 +1,9 @@
 // The paintbrush: joins the cells the pointer passes through with lines, so a stroke stays
 // connected however fast the pointer moves.
+#include <muralo/graphics.h>
+#include <muralo/input.h>
+
 #include "editor/editor.h"
-#include "graphics/graphics.h"
-#include "input/input.h"
 
 namespace muralo {
 

@@ -1,7 +1,8 @@
 // The pencil: one cell per press; a drag paints each cell the main loop finds the pointer in.
+#include <muralo/graphics.h>
+#include <muralo/input.h>
+
 #include "editor/editor.h"
-#include "graphics/graphics.h"
-#include "input/input.h"
 
 namespace muralo {
 

@@ -7,16 +7,18 @@
 #include <span>
 #include <vector>
 
-#include "dialogs/dialogs.h"
+#include <muralo/dialogs.h>
+#include <muralo/graphics.h>
+#include <muralo/helpers.h>
+#include <muralo/input.h>
+#include <muralo/menus.h>
+#include <muralo/pictures.h>
+#include <muralo/png.h>
+
 #include "editor/editor.h"
+#include "editor/frames.h"
 #include "editor/recovery.h"
 #include "editor/safe_save.h"
-#include "graphics/graphics.h"
-#include "helpers.h"
-#include "input/input.h"
-#include "menus/menus.h"
-#include "pictures/pictures.h"
-#include "pictures/png.h"
 
 namespace muralo {
 
@@ -44,10 +46,12 @@ void offer_resize(uint8_t width, uint8_t height) {
 void show_loaded(const uint8_t* picture) {
     if (picture[0] > xgridsize || picture[1] > ygridsize) offer_resize(picture[0], picture[1]);
     cls();
+    frame_number_cleared();
     drawmenus(nummenus);
     draw_grid();
     draw_palette();
     put(picture_x, picture_y, picture, 0);
+    reset_frames();
     update_grid();
     mark_picture_kept();
 }

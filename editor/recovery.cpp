@@ -23,13 +23,14 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/dialogs.h"
+#include <muralo/dialogs.h>
+#include <muralo/helpers.h>
+#include <muralo/input.h>
+#include <muralo/pc.h>
+#include <muralo/png.h>
+
 #include "editor/editor.h"
 #include "editor/history.h"
-#include "helpers.h"
-#include "input/input.h"
-#include "pc/pc.h"
-#include "pictures/png.h"
 
 namespace muralo {
 

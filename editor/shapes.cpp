@@ -1,9 +1,10 @@
 // The rubber-band shape tools: line, full box, empty box and full circle. The preview is drawn
 // in XOR straight into the picture area and taken away by drawing it again, so the picture
 // under it comes back without being saved anywhere.
+#include <muralo/graphics.h>
+#include <muralo/input.h>
+
 #include "editor/editor.h"
-#include "graphics/graphics.h"
-#include "input/input.h"
 
 namespace muralo {
 

@@ -1,9 +1,10 @@
 // The spill tool: flood-fills the 4-connected patch under the pressed cell.
 #include <algorithm>
 
+#include <muralo/graphics.h>
+#include <muralo/input.h>
+
 #include "editor/editor.h"
-#include "graphics/graphics.h"
-#include "input/input.h"
 
 namespace muralo {
 

@@ -3,9 +3,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <muralo/menus.h>
+
 #include "editor/editor.h"
 #include "editor/editor_test_access.h"
-#include "menus/menus.h"
 
 namespace muralo {
 

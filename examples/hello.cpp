@@ -2,10 +2,10 @@
 #include <memory>
 #include <string>
 
-#include "graphics/graphics.h"
-#include "host/pick_host.h"
-#include "input/input.h"
-#include "pc/pc.h"
+#include <muralo/graphics.h>
+#include <muralo/host.h>
+#include <muralo/input.h>
+#include <muralo/pc.h>
 
 int main(int argc, char** argv) {
     // With --script FILE it runs on scripted input and virtual time instead of a window.

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "graphics/graphics.h"
-#include "host/pick_host.h"
-#include "input/input.h"
-#include "pc/pc.h"
-#include "pictures/pictures.h"
+#include <muralo/graphics.h>
+#include <muralo/host.h>
+#include <muralo/input.h>
+#include <muralo/pc.h>
+#include <muralo/pictures.h>
 
 namespace {
 

@@ -4,13 +4,14 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <muralo/graphics.h>
+#include <muralo/input.h>
+#include <muralo/menus.h>
+#include <muralo/text.h>
+
 #include "editor/editor.h"
 #include "editor/editor_test_access.h"
 #include "fuzz/fuzz_support.h"
-#include "graphics/graphics.h"
-#include "input/input.h"
-#include "menus/menus.h"
-#include "text/text.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ fuzz::key_host keys;
 void start() {
     fuzz::fresh_screen();
     if (muralo::load_font(fuzz::data_file("6X6.BLF").c_str()) == 0) std::abort();
-    int16_t lengths[4] = {};
+    int16_t lengths[muralo::max_menus] = {};
     if (muralo::load_menus(fuzz::data_file("MURALO.MNU").c_str(), &muralo::nummenus, lengths) == 0)
         std::abort();
     muralo::initmouse();

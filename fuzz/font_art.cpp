@@ -4,9 +4,10 @@
 #include <span>
 #include <string>
 
+#include <muralo/text.h>
+
 #include "fuzz/fuzz_support.h"
 #include "text/fontart.h"
-#include "text/text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     std::string error;

@@ -2,8 +2,9 @@
 // the loader ignores, give the text and where and how it is drawn.
 #include <string>
 
+#include <muralo/text.h>
+
 #include "fuzz/fuzz_support.h"
-#include "text/text.h"
 #include "text/text_test_access.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {

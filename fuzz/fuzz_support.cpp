@@ -8,7 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "graphics/graphics.h"
+#include <muralo/graphics.h>
+
 #include "host/script/script_host.h"
 
 namespace fuzz {

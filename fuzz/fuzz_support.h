@@ -7,7 +7,7 @@
 #include <deque>
 #include <string>
 
-#include "pc/pc.h"
+#include <muralo/pc.h>
 
 // Each harness defines this, as libFuzzer calls it; the replay runner calls it the same way.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size);

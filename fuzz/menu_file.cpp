@@ -2,9 +2,10 @@
 // closed as the editor does, in the font the editor ships with.
 #include <cstdlib>
 
+#include <muralo/menus.h>
+#include <muralo/text.h>
+
 #include "fuzz/fuzz_support.h"
-#include "menus/menus.h"
-#include "text/text.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     static const bool ready = (start(), true);
     static_cast<void>(ready);
     int16_t count = 0;
-    int16_t lengths[4] = {};
+    int16_t lengths[muralo::max_menus] = {};
     if (muralo::load_menus(fuzz::input_file(data, size), &count, lengths) == 0) return 0;
     muralo::drawmenus(count);
     for (int16_t m = 0; m < count; ++m) {

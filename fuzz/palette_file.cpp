@@ -1,7 +1,8 @@
 // The palette loader as "Load Palette" calls it, then the palette scaled and sent to the colour
 // registers and read back.
+#include <muralo/palettes.h>
+
 #include "fuzz/fuzz_support.h"
-#include "palclass.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     static const bool ready = (fuzz::fresh_screen(), true);

@@ -5,8 +5,9 @@
 #include <span>
 #include <string>
 
+#include <muralo/palette_files.h>
+
 #include "fuzz/fuzz_support.h"
-#include "palfiles.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::span<const uint8_t> bytes(data, size);

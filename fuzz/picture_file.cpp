@@ -5,8 +5,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include <muralo/pictures.h>
+
 #include "fuzz/fuzz_support.h"
-#include "pictures/pictures.h"
 
 namespace {
 

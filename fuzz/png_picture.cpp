@@ -3,9 +3,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <muralo/palettes.h>
+#include <muralo/png.h>
+
 #include "fuzz/fuzz_support.h"
-#include "palclass.h"
-#include "pictures/png.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     static const bool ready = (fuzz::fresh_screen(), true);

@@ -7,10 +7,11 @@
 #include <string>
 #include <string_view>
 
+#include <muralo/input.h>
+#include <muralo/pc.h>
+
 #include "fuzz/fuzz_support.h"
 #include "host/script/script_host.h"
-#include "input/input.h"
-#include "pc/pc.h"
 
 namespace {
 

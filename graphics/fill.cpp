@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "graphics/graphics.h"
+#include <muralo/graphics.h>
 
 namespace muralo {
 

@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "graphics/graphics.h"
-#include "helpers.h"
+#include <muralo/graphics.h>
+#include <muralo/helpers.h>
 
 namespace muralo {
 

@@ -2,9 +2,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "graphics/graphics.h"
-#include "helpers.h"
-#include "pc/pc.h"
+#include <muralo/graphics.h>
+#include <muralo/helpers.h>
+#include <muralo/pc.h>
+
+#include "graphics/write_mode.h"
 
 namespace muralo {
 

@@ -2,7 +2,7 @@
 // host's library where there is one (with MURALO_HAVE_SDL), into the page's in the browser build
 // (with MURALO_HAVE_WEB), else into the script host's, so a program that links the hosts it has
 // gets the right choice.
-#include "host/pick_host.h"
+#include <muralo/host.h>
 
 #include <cstdio>
 

@@ -1,9 +1,9 @@
 // Keyboard services: DOS console input (int 21h), the keyboard BIOS (int 16h), the keyboard
 // controller's data port and the keyboard interrupt.
-#include "input/input.h"
+#include <muralo/input.h>
 
-#include "helpers.h"
-#include "pc/pc.h"
+#include <muralo/helpers.h>
+#include <muralo/pc.h>
 
 namespace muralo {
 

@@ -1,8 +1,8 @@
 // Mouse services through the mouse driver (int 33h). In mode 19 the driver counts horizontal
 // positions 0..639, twice the screen width, so every x read is halved and every x given doubled.
-#include "input/input.h"
+#include <muralo/input.h>
 
-#include "pc/pc.h"
+#include <muralo/pc.h>
 
 namespace muralo {
 

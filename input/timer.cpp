@@ -1,9 +1,9 @@
 // The BIOS tick count, the interval timer's rate, the text cursor and console output, and the
 // PC speaker.
-#include "input/input.h"
+#include <muralo/input.h>
 
-#include "helpers.h"
-#include "pc/pc.h"
+#include <muralo/helpers.h>
+#include <muralo/pc.h>
 
 namespace muralo {
 

@@ -2,11 +2,11 @@
 // pixels beneath it are saved, and the hit tests the main loop uses while one is open.
 #include <cstring>
 
-#include "graphics/graphics.h"
-#include "input/input.h"
-#include "menus/menus.h"
-#include "pictures/pictures.h"
-#include "text/text.h"
+#include <muralo/graphics.h>
+#include <muralo/input.h>
+#include <muralo/menus.h>
+#include <muralo/pictures.h>
+#include <muralo/text.h>
 
 namespace muralo {
 

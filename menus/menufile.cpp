@@ -2,21 +2,20 @@
 #include <cstdio>
 #include <cstring>
 
-#include "graphics/graphics.h"
-#include "helpers.h"
-#include "menus/menus.h"
-#include "text/text.h"
+#include <muralo/graphics.h>
+#include <muralo/helpers.h>
+#include <muralo/menus.h>
+#include <muralo/text.h>
 
 namespace muralo {
 
-uint8_t menu[4][16][20];
+uint8_t menu[max_menus][16][20];
 int16_t nummenus = 0;
 uint8_t textcolour = 65;
 char menu_error[512];
 
 namespace {
 
-constexpr int16_t max_menus = 4;
 constexpr int16_t max_items = 15;
 // A line of 18 characters and its newline is what one read of a 20-byte buffer holds whole.
 constexpr int max_line = 18;
@@ -69,8 +68,9 @@ bool read_count(menureadertype& r, int16_t limit, const char* what, int16_t* cou
     return true;
 }
 
-bool read_menus(menureadertype& r, int16_t* count, int16_t* menulength) {
+bool read_menus(menureadertype& r, int16_t* count, int16_t* menulength, int16_t most) {
     if (!read_count(r, max_menus, "menus", count)) return false;
+    if (*count > most) *count = most;
     for (int16_t n = 0; n < *count; ++n) {
         if (!read_menu_line(r, reinterpret_cast<char*>(menu[n][0]))) return false;
         if (!read_count(r, max_items, "items", &menulength[n])) return false;
@@ -89,7 +89,7 @@ int16_t title_length(int16_t n) {
 
 } // namespace
 
-int8_t load_menus(const char* filename, int16_t* count, int16_t* menulength) {
+int8_t load_menus(const char* filename, int16_t* count, int16_t* menulength, int16_t most) {
     std::memset(menu, 0, sizeof menu);
     menu_error[0] = 0;
     *count = 0;
@@ -102,7 +102,7 @@ int8_t load_menus(const char* filename, int16_t* count, int16_t* menulength) {
         return 0;
     }
     menureadertype reader{menufile, filename, 0};
-    bool good = read_menus(reader, count, menulength);
+    bool good = read_menus(reader, count, menulength, most);
     std::fclose(menufile);
     if (good) return 1;
 

@@ -4,8 +4,9 @@
 
 #include <cstdint>
 
+#include <muralo/pc.h>
+
 #include "pc/machine.h"
-#include "pc/pc.h"
 
 namespace pc::device {
 

@@ -1,8 +1,9 @@
 // The keyboard of the virtual PC: keys going down and up, the shift state, the BIOS buffer,
 // port 60h, the keyboard interrupt (int 09h), the keyboard BIOS (int 16h) and DOS console input
 // and output (int 21h). What each key types is the table in keys.cpp.
+#include <muralo/pc.h>
+
 #include "pc/devices.h"
-#include "pc/pc.h"
 
 namespace pc {
 

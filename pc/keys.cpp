@@ -1,6 +1,6 @@
 // The keyboard table: every key's make code and what the BIOS types for it with Shift, Ctrl,
 // Alt, Caps Lock and Num Lock, as the US keyboard does.
-#include "pc/keys.h"
+#include <muralo/keys.h>
 
 namespace pc {
 

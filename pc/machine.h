@@ -6,7 +6,7 @@
 #include <deque>
 #include <string>
 
-#include "pc/keys.h"
+#include <muralo/keys.h>
 
 namespace pc {
 

@@ -2,8 +2,9 @@
 // wrap, holding the mode-19 frame buffer and the BIOS data area.
 #include <cstring>
 
+#include <muralo/pc.h>
+
 #include "pc/devices.h"
-#include "pc/pc.h"
 
 namespace pc {
 

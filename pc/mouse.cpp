@@ -2,8 +2,9 @@
 // the horizontal range is 0..639, twice the screen's width, and the vertical range 0..199.
 #include <algorithm>
 
+#include <muralo/pc.h>
+
 #include "pc/devices.h"
-#include "pc/pc.h"
 
 namespace pc {
 

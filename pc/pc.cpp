@@ -5,8 +5,9 @@
 #include <cstdlib>
 #include <string>
 
+#include <muralo/pc.h>
+
 #include "pc/devices.h"
-#include "pc/pc.h"
 #include "pc/pc_test_access.h"
 
 namespace pc {

@@ -6,8 +6,9 @@
 #include <cstdint>
 #include <vector>
 
+#include <muralo/pc.h>
+
 #include "pc/machine.h"
-#include "pc/pc.h"
 
 namespace pc::testing {
 

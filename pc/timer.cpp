@@ -3,8 +3,9 @@
 // gives the speaker its pitch.
 #include <algorithm>
 
+#include <muralo/pc.h>
+
 #include "pc/devices.h"
-#include "pc/pc.h"
 
 namespace pc {
 

@@ -1,8 +1,9 @@
 // The video BIOS (int 10h) and the VGA colour registers (DAC, ports 3C7h-3C9h) of the virtual PC.
 #include <cstring>
 
+#include <muralo/pc.h>
+
 #include "pc/devices.h"
-#include "pc/pc.h"
 
 namespace pc {
 

@@ -1,7 +1,7 @@
 // Collision test of two pictures at screen positions: by bounding rectangles or by solid pixels.
 #include <algorithm>
 
-#include "pictures/pictures.h"
+#include <muralo/pictures.h>
 
 namespace muralo {
 

@@ -2,8 +2,10 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "graphics/graphics.h"
-#include "pictures/pictures.h"
+#include <muralo/graphics.h>
+#include <muralo/pictures.h>
+
+#include "graphics/write_mode.h"
 
 namespace muralo {
 

@@ -2,7 +2,7 @@
 // of libpng calls runs in a function of its own (run_*) whose state lives in a plain struct
 // owned by its caller: no object with a destructor is ever jumped over, and nothing the jump
 // could leave stale is read after it. Sizes are checked before pixels are allocated.
-#include "pictures/png.h"
+#include <muralo/png.h>
 
 #include <png.h>
 #include <unistd.h>

@@ -5,7 +5,7 @@
 #include <climits>
 #include <cstring>
 
-#include "pictures/png.h"
+#include <muralo/png.h>
 
 namespace muralo {
 

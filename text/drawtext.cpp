@@ -1,11 +1,13 @@
 // Text drawing: one glyph straight into the frame buffer in a write mode, and strings of glyphs
 // with a pen that obeys backspace, tab, line feed, vertical tab and carriage return.
-#include "text/text.h"
+#include <muralo/text.h>
 
 #include <algorithm>
 #include <cstring>
 
-#include "graphics/graphics.h"
+#include <muralo/graphics.h>
+
+#include "graphics/write_mode.h"
 
 namespace muralo {
 

@@ -1,6 +1,7 @@
 // The font: 256 glyphs of one size in a table, and the bit-packed font file, with the bit reader
 // and writer that pack and unpack its pixels most significant bit first.
-#include "text/text.h"
+#include <muralo/text.h>
+
 #include "text/text_test_access.h"
 
 #include <cstdlib>

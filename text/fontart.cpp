@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "helpers.h"
-#include "text/text.h"
+#include <muralo/helpers.h>
+#include <muralo/text.h>
 
 namespace muralo {
 

@@ -8,15 +8,16 @@
 #include <string>
 #include <vector>
 
+#include <muralo/helpers.h>
+#include <muralo/palette_files.h>
+#include <muralo/palettes.h>
+#include <muralo/pc.h>
+#include <muralo/pictures.h>
+#include <muralo/png.h>
+#include <muralo/text.h>
+
 #include "editor/safe_save.h"
-#include "helpers.h"
-#include "palclass.h"
-#include "palfiles.h"
-#include "pc/pc.h"
-#include "pictures/pictures.h"
-#include "pictures/png.h"
 #include "text/fontart.h"
-#include "text/text.h"
 
 namespace {
 

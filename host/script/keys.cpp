@@ -4,8 +4,9 @@
 #include <cctype>
 #include <cstdlib>
 
+#include <muralo/keys.h>
+
 #include "host/script/script_host.h"
-#include "pc/keys.h"
 
 namespace host_script {
 

@@ -14,8 +14,9 @@
 #include <cstring>
 #include <fstream>
 
+#include <muralo/png.h>
+
 #include "host/script/script.h"
-#include "pictures/png.h"
 
 namespace host_script {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "pc/pc.h"
+#include <muralo/pc.h>
 
 namespace host_script {
 

@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "host/window_options.h"
-#include "pc/pc.h"
+#include <muralo/host.h>
+#include <muralo/pc.h>
 
 namespace host_sdl {
 

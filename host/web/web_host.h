@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "pc/pc.h"
+#include <muralo/pc.h>
 
 namespace host_web {
 

@@ -3,8 +3,9 @@
 // whose press and release came between two polls is still seen held, then released.
 #include <emscripten.h>
 
+#include <muralo/pc.h>
+
 #include "host/web/web_internal.h"
-#include "pc/pc.h"
 
 namespace host_web {
 

@@ -6,8 +6,9 @@
 #include <iterator>
 #include <string>
 
+#include <muralo/pc.h>
+
 #include "host/web/web_internal.h"
-#include "pc/pc.h"
 
 namespace host_web {
 

@@ -10,8 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <muralo/png.h>
+
 #include "host/web/web_zlib.h"
-#include "pictures/png.h"
 
 namespace muralo {
 

@@ -5,8 +5,9 @@
 
 #include <cstring>
 
+#include <muralo/pc.h>
+
 #include "host/web/web_internal.h"
-#include "pc/pc.h"
 
 namespace host_web {
 

@@ -49,14 +49,16 @@ class screen : public testsupport::screen {
     }
     // The bar of the menu file's titles: a raised strip 12 rows high, as wide as the titles with
     // their newlines, each title between a light line one pixel in and a dark one on its end.
-    void menu_bar() {
-        const int width = title_x(static_cast<int>(menu_file().size())) - 3;
+    // Under --classic the first four menus alone.
+    void menu_bar(bool classic = false) {
+        const size_t count = classic ? 4 : menu_file().size();
+        const int width = title_x(static_cast<int>(count)) - 3;
         fill(0, 0, width - 1, 11, menu_face);
         fill(0, 0, width - 1, 0, bar_light);
         fill(0, 0, 0, 11, bar_light);
         fill(width - 1, 1, width - 1, 11, dark);
         fill(1, 11, width - 1, 11, dark);
-        for (size_t n = 0; n < menu_file().size(); ++n) {
+        for (size_t n = 0; n < count; ++n) {
             const int start = title_x(static_cast<int>(n)) - 3;
             const int end = title_x(static_cast<int>(n) + 1) - 3;
             fill(start + 1, 0, start + 1, 11, bar_light);
@@ -108,9 +110,9 @@ class screen : public testsupport::screen {
     void message_box(const std::string& title) { choice_box(title, {"Okay"}); }
 
     // The whole screen right after start-up, with the marker on sel.
-    static screen startup(uint8_t sel = 15) {
+    static screen startup(uint8_t sel = 15, bool classic = false) {
         screen s;
-        s.menu_bar();
+        s.menu_bar(classic);
         s.grid();
         s.panel(sel);
         return s;

@@ -49,7 +49,7 @@ std::string differences(const std::vector<uint8_t>& want, const std::vector<uint
 
 TEST_F(MenusDialogs, EveryMenuOpensOverThePictureAndClosesWithoutTrace) {
     const int count = static_cast<int>(menu_file().size());
-    ASSERT_EQ(4, count);
+    ASSERT_EQ(5, count);
     std::string script = drawing;
     const std::string before = dump(&script);
     std::vector<std::string> opened, closed;

@@ -7,10 +7,11 @@
 #include <string>
 #include <vector>
 
+#include <muralo/palettes.h>
+#include <muralo/png.h>
+
 #include "editor/editor.h"
 #include "expected_screen.h"
-#include "palclass.h"
-#include "pictures/png.h"
 #include "session_script.h"
 #include "support/png_fixture.h"
 #include "support/session.h"

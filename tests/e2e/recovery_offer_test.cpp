@@ -15,9 +15,10 @@
 #include <string>
 #include <vector>
 
+#include <muralo/png.h>
+
 #include "editor/editor.h"
 #include "editor/recovery.h"
-#include "pictures/png.h"
 #include "session_script.h"
 #include "support/files.h"
 #include "support/session.h"

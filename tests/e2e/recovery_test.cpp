@@ -10,9 +10,10 @@
 #include <string>
 #include <vector>
 
+#include <muralo/png.h>
+
 #include "editor/editor.h"
 #include "editor/recovery.h"
-#include "pictures/png.h"
 #include "session_script.h"
 #include "support/case_names.h"
 #include "support/files.h"

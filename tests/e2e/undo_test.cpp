@@ -198,7 +198,7 @@ TEST(History, ClassicModeDropsTheKeys) {
     const std::string script =
         (click_cell(1, 1) + click_cell(2, 1) + undo + undo + click_cell(4, 1) + undo + redo);
     ASSERT_EQ(run(script, [] { muralo::classic_mode = true; }), 0) << testsupport::last_failure();
-    screen want = screen::startup();
+    screen want = screen::startup(15, true);
     want.pic(1, 1, 15);
     want.pic(2, 1, 15);
     want.pic(4, 1, 15);

@@ -12,12 +12,13 @@
 
 #include <gtest/gtest.h>
 
+#include <muralo/graphics.h>
+#include <muralo/pc.h>
+#include <muralo/text.h>
+
 #include "editor/editor.h"
 #include "editor/editor_test_access.h"
-#include "graphics/graphics.h"
-#include "pc/pc.h"
 #include "support/font_art.h"
-#include "text/text.h"
 
 namespace testsupport {
 

@@ -12,12 +12,13 @@
 
 #include <gtest/gtest.h>
 
+#include <muralo/text.h>
+
 #include "editor/editor.h"
 #include "editor/recovery.h"
 #include "editor/editor_test_access.h"
 #include "host/script/script_host.h"
 #include "pc/pc_test_access.h"
-#include "text/text.h"
 
 namespace testsupport {
 

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "pc/pc.h"
+#include <muralo/pc.h>
+
 #include "pc/pc_test_access.h"
 #include "support/files.h"
 

@@ -9,9 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "palclass.h"
-#include "pc/pc.h"
-#include "pictures/png.h"
+#include <muralo/palettes.h>
+#include <muralo/pc.h>
+#include <muralo/png.h>
+
 #include "support/files.h"
 #include "support/png_fixture.h"
 

@@ -3,9 +3,10 @@
 #include <string>
 #include <vector>
 
+#include <muralo/dialogs.h>
+#include <muralo/input.h>
+
 #include "dialog_support.h"
-#include "dialogs/dialogs.h"
-#include "input/input.h"
 #include "pc/pc_test_access.h"
 
 namespace {

@@ -15,7 +15,8 @@
 
 #include <gtest/gtest.h>
 
-#include "pc/pc.h"
+#include <muralo/pc.h>
+
 #include "pc/pc_test_access.h"
 #include "support/screen_support.h"
 

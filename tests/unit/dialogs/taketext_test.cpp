@@ -4,10 +4,11 @@
 #include <string>
 #include <vector>
 
+#include <muralo/dialogs.h>
+#include <muralo/input.h>
+
 #include "dialog_support.h"
-#include "dialogs/dialogs.h"
 #include "dialogs/dialogs_test_access.h"
-#include "input/input.h"
 #include "pc/pc_test_access.h"
 #include "support/files.h"
 

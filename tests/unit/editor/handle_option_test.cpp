@@ -5,10 +5,11 @@
 #include <string>
 #include <vector>
 
+#include <muralo/graphics.h>
+#include <muralo/menus.h>
+#include <muralo/pc.h>
+
 #include "editor/editor.h"
-#include "graphics/graphics.h"
-#include "menus/menus.h"
-#include "pc/pc.h"
 #include "pc/pc_test_access.h"
 #include "support/case_names.h"
 #include "support/screen_support.h"

@@ -2,7 +2,8 @@
 // a small host that plays the user's hand and the clock poll by poll.
 #include <functional>
 
-#include "input/input.h"
+#include <muralo/input.h>
+
 #include "pc/pc_test_access.h"
 #include "screen_fixture.h"
 #include "support/case_names.h"

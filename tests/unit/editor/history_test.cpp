@@ -2,9 +2,10 @@
 // and undo stops at the oldest state kept.
 #include <gtest/gtest.h>
 
+#include <muralo/pc.h>
+
 #include "editor/editor.h"
 #include "editor/history.h"
-#include "pc/pc.h"
 #include "support/case_names.h"
 #include "support/screen_support.h"
 

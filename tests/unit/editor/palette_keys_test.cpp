@@ -1,5 +1,6 @@
 // The palette panel, the selection marker and the keys that move it.
-#include "input/input.h"
+#include <muralo/input.h>
+
 #include "pc/pc_test_access.h"
 #include "screen_fixture.h"
 #include "support/case_names.h"

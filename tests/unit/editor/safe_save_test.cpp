@@ -24,9 +24,10 @@
 #include <string>
 #include <vector>
 
+#include <muralo/pictures.h>
+
 #include "editor/editor_test_access.h"
 #include "editor/safe_save.h"
-#include "pictures/pictures.h"
 #include "support/case_names.h"
 #include "support/session.h"
 

@@ -6,8 +6,9 @@
 #include <gtest/gtest.h>
 #include <string>
 
+#include <muralo/pc.h>
+
 #include "editor/editor.h"
-#include "pc/pc.h"
 #include "support/screen_support.h"
 
 namespace edtest {

@@ -2,8 +2,9 @@
 // leaves the memory around the frame buffer untouched.
 #include <gtest/gtest.h>
 
+#include <muralo/graphics.h>
+
 #include "frame_check.h"
-#include "graphics/graphics.h"
 
 using namespace muralo;
 

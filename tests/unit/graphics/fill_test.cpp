@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
+#include <muralo/graphics.h>
+
 #include "frame_check.h"
-#include "graphics/graphics.h"
 
 using namespace muralo;
 

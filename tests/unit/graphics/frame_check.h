@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "graphics/graphics.h"
-#include "pc/pc.h"
+#include <muralo/graphics.h>
+#include <muralo/pc.h>
+
 #include "support/screen_support.h"
 
 namespace frame {

@@ -5,8 +5,9 @@
 #include <utility>
 #include <vector>
 
+#include <muralo/graphics.h>
+
 #include "frame_check.h"
-#include "graphics/graphics.h"
 
 using namespace muralo;
 

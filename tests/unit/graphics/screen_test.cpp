@@ -3,9 +3,10 @@
 
 #include <algorithm>
 
+#include <muralo/graphics.h>
+#include <muralo/pc.h>
+
 #include "frame_check.h"
-#include "graphics/graphics.h"
-#include "pc/pc.h"
 #include "pc/pc_test_access.h"
 
 using namespace muralo;

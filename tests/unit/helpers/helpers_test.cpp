@@ -3,9 +3,9 @@
 
 #include <cmath>
 
-#include "geoclass.h"
-#include "helpers.h"
-#include "pc/pc.h"
+#include <muralo/geoclass.h>
+#include <muralo/helpers.h>
+#include <muralo/pc.h>
 
 namespace {
 

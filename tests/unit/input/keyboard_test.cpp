@@ -2,8 +2,9 @@
 // re-delivery of a held key.
 #include <gtest/gtest.h>
 
-#include "input/input.h"
-#include "pc/pc.h"
+#include <muralo/input.h>
+#include <muralo/pc.h>
+
 #include "pc/pc_test_access.h"
 
 namespace {

@@ -1,8 +1,9 @@
 // The tick count, the timer's rate, the text console and the speaker.
 #include <gtest/gtest.h>
 
-#include "input/input.h"
-#include "pc/pc.h"
+#include <muralo/input.h>
+#include <muralo/pc.h>
+
 #include "pc/pc_test_access.h"
 
 namespace {

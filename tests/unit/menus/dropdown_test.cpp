@@ -2,10 +2,11 @@
 #include <string>
 #include <vector>
 
+#include <muralo/input.h>
+#include <muralo/menus.h>
+
 #include "editor/editor.h"
-#include "input/input.h"
 #include "menu_support.h"
-#include "menus/menus.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ class Dropdown : public menu_test {
         muralo::textcolour = 65;
     }
     int16_t count = 0;
-    int16_t lengths[4] = {};
+    int16_t lengths[muralo::max_menus] = {};
     uint8_t undermenu[126 * 102 + 2] = {};
 };
 

@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
+#include <muralo/menus.h>
+
 #include "editor/editor.h"
+#include "editor/frames.h"
 #include "menu_support.h"
-#include "menus/menus.h"
 
 namespace {
 
@@ -53,11 +55,11 @@ TEST_F(MenuFile, GoodFilesFillTheTable) {
         SCOPED_TRACE(c.name);
         const std::string path = write_file("good.mnu", c.bytes);
         int16_t count = 99;
-        int16_t lengths[4] = {9, 9, 9, 9};
+        int16_t lengths[muralo::max_menus] = {9, 9, 9, 9, 9};
         ASSERT_EQ(1, muralo::load_menus(path.c_str(), &count, lengths));
         EXPECT_STREQ("", muralo::menu_error);
         ASSERT_EQ(static_cast<int16_t>(c.menus.size()), count);
-        for (int n = 0; n < 4; ++n) {
+        for (int n = 0; n < muralo::max_menus; ++n) {
             const int items = n < count ? static_cast<int>(c.menus[n].size()) - 1 : 0;
             EXPECT_EQ(items, lengths[n]) << "menu " << n;
             for (int m = 0; m < 16; ++m) {
@@ -81,8 +83,8 @@ TEST_F(MenuFile, BadFilesAreRefusedNamingFileAndLine) {
         return items;
     }();
     const std::vector<badcase> cases = {
-        {"too many menus", "5\n", "1: 5 menus, expected 0 to 4"},
-        {"a negative count", "-1\n", "1: -1 menus, expected 0 to 4"},
+        {"too many menus", "6\n", "1: 6 menus, expected 0 to 5"},
+        {"a negative count", "-1\n", "1: -1 menus, expected 0 to 5"},
         {"too many items", "1\nT\n16\n", "3: 16 items, expected 0 to 15"},
         {"negative items", "2\nA\n0\nB\n-3\n", "5: -3 items, expected 0 to 15"},
         {"a long item", "1\nT\n1\nabcdefghijklmnopqrs\n", "4: line longer than 18 characters"},
@@ -97,16 +99,17 @@ TEST_F(MenuFile, BadFilesAreRefusedNamingFileAndLine) {
         {"a zero byte starts an item", std::string("1\nT\n1\n\0X\n", 9),
          "4: line holds a zero byte"},
         {"a zero byte inside a title", std::string("1\nT\0X\n0\n", 8), "2: line holds a zero byte"},
-        // The fifth menu is refused even when the four before it fill the table.
-        {"a full table and one more", "5\n" + full_menu + full_menu + full_menu + full_menu,
-         "1: 5 menus, expected 0 to 4"},
+        // The sixth menu is refused even when the five before it fill the table.
+        {"a full table and one more",
+         "6\n" + full_menu + full_menu + full_menu + full_menu + full_menu,
+         "1: 6 menus, expected 0 to 5"},
     };
     for (const badcase& c : cases) {
         SCOPED_TRACE(c.name);
         // A good load first, so that the refusal has something to clear.
         const std::string good = write_file("good.mnu", "1\nOld\n1\nItem\n");
         int16_t count = 0;
-        int16_t lengths[4] = {};
+        int16_t lengths[muralo::max_menus] = {};
         ASSERT_EQ(1, muralo::load_menus(good.c_str(), &count, lengths));
 
         const std::string path = write_file("bad.mnu", c.bytes);
@@ -120,7 +123,7 @@ TEST_F(MenuFile, BadFilesAreRefusedNamingFileAndLine) {
 
     const std::string missing = testsupport::temp_path("no such file.mnu");
     int16_t count = 7;
-    int16_t lengths[4] = {1, 2, 3, 4};
+    int16_t lengths[muralo::max_menus] = {1, 2, 3, 4, 5};
     EXPECT_EQ(0, muralo::load_menus(missing.c_str(), &count, lengths));
     EXPECT_EQ(missing + ": cannot open", muralo::menu_error);
     EXPECT_EQ(0, count);
@@ -129,27 +132,44 @@ TEST_F(MenuFile, BadFilesAreRefusedNamingFileAndLine) {
 }
 
 TEST_F(MenuFile, FullTableLoads) {
-    std::string bytes = "4\n";
-    for (int n = 0; n < 4; ++n) {
+    std::string bytes = std::to_string(muralo::max_menus) + "\n";
+    for (int n = 0; n < muralo::max_menus; ++n) {
         bytes += "Title" + std::to_string(n) + "\n15\n";
         for (int m = 1; m <= 15; ++m)
             bytes += std::string(18, static_cast<char>('a' + m)) + "\n";
     }
     const std::string path = write_file("full.mnu", bytes);
     int16_t count = 0;
-    int16_t lengths[4] = {};
+    int16_t lengths[muralo::max_menus] = {};
     ASSERT_EQ(1, muralo::load_menus(path.c_str(), &count, lengths));
-    EXPECT_EQ(4, count);
-    for (int n = 0; n < 4; ++n) {
+    EXPECT_EQ(muralo::max_menus, count);
+    for (int n = 0; n < muralo::max_menus; ++n) {
         EXPECT_EQ(15, lengths[n]);
         EXPECT_EQ("Title" + std::to_string(n) + "\n", entry(n, 0));
         EXPECT_EQ(std::string(18, 'p'), entry(n, 15));
     }
 }
 
+// The original program's table held four menus: asked for no more, a reader gives the first
+// four of a longer file and never reads the rest, however it goes on.
+TEST_F(MenuFile, FewerMenusAskedForGivesTheFirstOnes) {
+    const std::string path =
+        write_file("five.mnu", "5\nA\n1\na\nB\n0\nC\n0\nD\n2\nd\ne\nnot a title of 18 chars\n");
+    int16_t count = 0;
+    int16_t lengths[muralo::max_menus] = {9, 9, 9, 9, 9};
+    ASSERT_EQ(1, muralo::load_menus(path.c_str(), &count, lengths, muralo::classic_menus))
+        << muralo::menu_error;
+    EXPECT_EQ(4, count);
+    EXPECT_EQ((std::vector<int16_t>{1, 0, 0, 2, 0}),
+              std::vector<int16_t>(lengths, lengths + muralo::max_menus));
+    EXPECT_EQ("D\n", entry(3, 0));
+    EXPECT_EQ("e", entry(3, 2));
+    EXPECT_EQ("", entry(4, 0));
+}
+
 TEST_F(MenuFile, RealMenuFileListsEveryCommandOnce) {
     int16_t count = 0;
-    int16_t lengths[4] = {};
+    int16_t lengths[muralo::max_menus] = {};
     ASSERT_EQ(1, muralo::load_menus(MURALO_SOURCE_DIR "/data/MURALO.MNU", &count, lengths))
         << muralo::menu_error;
     const std::vector<std::string> labels = {
@@ -157,13 +177,18 @@ TEST_F(MenuFile, RealMenuFileListsEveryCommandOnce) {
         "Show Grid",     "Pencil",      "Spill",       "Line",        "Full Circle", "Full Box",
         "Empty Box",     "Airbrush",    "Paintbrush",  "Replace",     "Highlight",   "Envelop",
         "Optimize Grid", "Grid Colour", "Air Speed",   "Load Palette"};
-    std::map<std::string, int> seen;
+    // The original commands stand in the first four menus, which are all --classic reads; the
+    // frame commands in the fifth.
+    std::map<std::string, int> seen, frames_seen;
     for (int n = 0; n < count; ++n)
         for (int m = 1; m <= lengths[n]; ++m)
-            ++seen[entry(n, m)];
+            ++(n < muralo::classic_menus ? seen : frames_seen)[entry(n, m)];
     for (const std::string& label : labels)
         EXPECT_EQ(1, seen[label]) << label;
     EXPECT_EQ(labels.size(), seen.size()) << "an item that is no command";
+    for (const muralo::commandtype& command : muralo::frame_commands())
+        EXPECT_EQ(1, frames_seen[command.label]) << command.label;
+    EXPECT_EQ(muralo::frame_commands().size(), frames_seen.size()) << "an item that is no command";
 
     // Every menu's box fits the screen.
     muralo::drawmenus(count);
@@ -186,7 +211,7 @@ class MenuBar : public menu_test {
         ASSERT_EQ(1, muralo::load_menus(path.c_str(), &count, lengths));
     }
     int16_t count = 0;
-    int16_t lengths[4] = {};
+    int16_t lengths[muralo::max_menus] = {};
 };
 
 TEST_F(MenuBar, BarOfTwoTitles) {

@@ -5,10 +5,11 @@
 #include <fstream>
 #include <sys/stat.h>
 
-#include "palclass.h"
-#include "pc/pc.h"
-#include "support/files.h"
+#include <muralo/palettes.h>
+#include <muralo/pc.h>
+
 #include "pc/pc_test_access.h"
+#include "support/files.h"
 
 namespace {
 

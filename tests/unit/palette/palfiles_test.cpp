@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "palclass.h"
-#include "palfiles.h"
+#include <muralo/palette_files.h>
+#include <muralo/palettes.h>
 
 namespace {
 

@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "pc/pc.h"
+#include <muralo/pc.h>
+
 #include "pc/pc_test_access.h"
 
 namespace {

@@ -7,8 +7,9 @@
 #include <deque>
 #include <string>
 
-#include "pc/keys.h"
-#include "pc/pc.h"
+#include <muralo/keys.h>
+#include <muralo/pc.h>
+
 #include "pc/pc_test_access.h"
 
 namespace {

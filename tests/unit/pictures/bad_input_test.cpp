@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
+#include <muralo/pictures.h>
+
 #include "../graphics/frame_check.h"
-#include "pictures/pictures.h"
 
 using namespace muralo;
 

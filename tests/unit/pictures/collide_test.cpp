@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "pictures/pictures.h"
+#include <muralo/pictures.h>
 
 using namespace muralo;
 

@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
+#include <muralo/pictures.h>
+
 #include "../graphics/frame_check.h"
-#include "pictures/pictures.h"
 #include "support/files.h"
 
 using namespace muralo;

@@ -6,8 +6,9 @@
 #include <limits>
 #include <vector>
 
+#include <muralo/pictures.h>
+
 #include "../graphics/frame_check.h"
-#include "pictures/pictures.h"
 
 using namespace muralo;
 

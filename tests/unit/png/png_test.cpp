@@ -3,8 +3,9 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include "palclass.h"
-#include "pictures/png.h"
+#include <muralo/palettes.h>
+#include <muralo/png.h>
+
 #include "support/png_fixture.h"
 
 namespace {

@@ -9,9 +9,10 @@
 #include <utility>
 #include <vector>
 
+#include <muralo/input.h>
+#include <muralo/pc.h>
+
 #include "host/sdl/sdl_internal.h"
-#include "input/input.h"
-#include "pc/pc.h"
 
 namespace {
 

@@ -3,9 +3,10 @@
 
 #include <cstring>
 
+#include <muralo/graphics.h>
+#include <muralo/pc.h>
+
 #include "font_fixture.h"
-#include "graphics/graphics.h"
-#include "pc/pc.h"
 
 using namespace fonttest;
 

@@ -6,8 +6,9 @@
 #include <algorithm>
 #include <set>
 
+#include <muralo/pc.h>
+
 #include "font_fixture.h"
-#include "pc/pc.h"
 #include "text/text_test_access.h"
 
 using namespace fonttest;

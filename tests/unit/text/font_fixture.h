@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
+#include <muralo/text.h>
+
 #include "support/files.h"
-#include "text/text.h"
 
 namespace fonttest {
 

@@ -5,10 +5,10 @@
 #include <chrono>
 #include <memory>
 
-#include "graphics/graphics.h"
-#include "host/pick_host.h"
-#include "input/input.h"
-#include "pc/pc.h"
+#include <muralo/graphics.h>
+#include <muralo/host.h>
+#include <muralo/input.h>
+#include <muralo/pc.h>
 
 namespace {
 

@@ -1,5 +1,8 @@
-// colourtype and palettetype: one colour and the 256 colours of the display, with scaling,
-// palette files (768 bytes of red, green, blue) and the colour registers.
+// Colours and palettes: colourtype (one colour) and palettetype (the 256 colours of the
+// display), with scaling, raw palette files (768 bytes of red, green, blue) and the colour
+// registers. Intensities are the registers' 6 bits, 0..63; mode 19 starts with the standard
+// VGA palette (0 black, 1 blue, 4 red, 14 yellow, 15 white, 16..31 greys, 32.. colour ramps).
+// Other palette formats are in <muralo/palette_files.h>.
 #pragma once
 
 #include <cstdint>

@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "palclass.h"
+#include <muralo/palettes.h>
 
 namespace muralo {
 

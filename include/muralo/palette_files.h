@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "palclass.h"
+#include <muralo/palettes.h>
 
 namespace muralo {
 

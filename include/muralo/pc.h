@@ -1,13 +1,16 @@
-// The virtual PC: a small, host-free model of the DOS machine the editor was written for.
-// Real-mode memory (frame buffer at A000:0000, BIOS data area at 0040:0000), I/O ports, and the
-// BIOS/DOS/mouse services as plain functions. Hosts feed it input and show its frame buffer
-// through the host-side functions below; it never calls anything but the host interface. Its
-// state is its own (pc/machine.h); tests look at it through pc/pc_test_access.h.
+// The virtual PC the toolkit runs on: a small, host-free model of a DOS machine with a VGA in
+// mode 19. Real-mode memory (the frame buffer at A000:0000, the BIOS data area at 0040:0000),
+// I/O ports, and the BIOS, DOS and mouse-driver services as plain functions. A program calls the
+// CPU-visible part (int86, ports, peek); a host feeds the machine input and shows its frame
+// buffer through the host-side part, and never sees more of the machine than this header.
+//
+// A program of one's own: pc::reset(), pick a host (<muralo/host.h>), pc::set_host(host), then
+// pc::run_program(main_function), and pc::set_host(nullptr) before the host goes.
 #pragma once
 
 #include <cstdint>
 
-#include "pc/keys.h"
+#include <muralo/keys.h>
 
 namespace pc {
 
@@ -43,6 +46,13 @@ uint8_t* linear(uint16_t segment, uint16_t offset);
 // A 16-bit memory read. Reading the BIOS data area counts as the program polling the machine
 // (the timer interrupt updates the tick count behind the program's back).
 uint16_t peek(uint16_t segment, uint16_t offset);
+
+// The screen of mode 19 in pixels, and the mouse driver's coordinates over it: x counts two
+// units a pixel (0..639), y one (0..199).
+inline constexpr int screen_width = 320;
+inline constexpr int screen_height = 200;
+inline constexpr int driver_width = 640;
+inline constexpr int driver_height = 200;
 
 // Frame buffer of mode 19 and the BIOS tick count (0040:006C, 32 bits).
 inline constexpr uint32_t framebuffer_address = 0xA0000;

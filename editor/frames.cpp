@@ -1,0 +1,217 @@
+// The frame store: the frames of the picture, the current one in the picture area and the rest
+// as picture buffers of their non-zero boxes, with the commands that add, remove, reorder and
+// go from frame to frame, and the frame number shown beside the picture.
+#include "editor/frames.h"
+
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+#include <muralo/dialogs.h>
+#include <muralo/graphics.h>
+#include <muralo/input.h>
+#include <muralo/pictures.h>
+#include <muralo/text.h>
+
+#include "editor/editor.h"
+
+namespace muralo {
+
+namespace {
+
+struct framestoretype {
+    std::vector<frametype> frames{frametype{}};
+    int16_t current = 0;
+    bool number_shown = false;
+};
+
+framestoretype store;
+
+// Between the palette panel (its last row is 85) and the picture (its first is 95).
+constexpr int16_t number_x = picture_x, number_y = 88;
+constexpr int16_t number_top = 86, number_bottom = picture_y - 1;
+
+// The current frame's slot made to hold the screen's picture area, keeping the kept picture
+// (which undo states may share) when the two are alike.
+void keep_current() {
+    frametype& f = store.frames[static_cast<std::size_t>(store.current)];
+    areapicture now = take_area();
+    if (f.image && *f.image == now) return;
+    f.image = std::make_shared<const areapicture>(std::move(now));
+}
+
+void show_current() {
+    const arearef& image = store.frames[static_cast<std::size_t>(store.current)].image;
+    show_area(image ? *image : areapicture{});
+    update_grid();
+    show_frame_number();
+}
+
+void go_to(int16_t n) {
+    keep_current();
+    showmouse(0);
+    store.current = n;
+    show_current();
+    showmouse(1);
+}
+
+} // namespace
+
+uint8_t* area_row(int16_t y) {
+    return vmem + (picture_y + y) * screen_width + picture_x;
+}
+
+uint8_t areapicture::pixel(int16_t x, int16_t y) const {
+    x = static_cast<int16_t>(x - left);
+    y = static_cast<int16_t>(y - top);
+    if (x < 0 || y < 0 || x >= width() || y >= height()) return 0;
+    return picture[2 + static_cast<std::size_t>(y) * width() + x];
+}
+
+bool frametype::operator==(const frametype& o) const {
+    if (duration != o.duration) return false;
+    if (image == o.image) return true;
+    const areapicture none;
+    return (image ? *image : none) == (o.image ? *o.image : none);
+}
+
+areapicture take_area() {
+    // A row is first compared whole with an empty one, and only the ends of a row that holds
+    // something are looked for.
+    static const uint8_t empty_row[area_w] = {};
+    int16_t left = area_w, top = area_h, right = -1, bottom = -1;
+    for (int16_t y = 0; y < area_h; ++y) {
+        const uint8_t* row = area_row(y);
+        if (std::memcmp(row, empty_row, area_w) == 0) continue;
+        int16_t first = 0, last = area_w - 1;
+        while (row[first] == 0)
+            ++first;
+        while (row[last] == 0)
+            --last;
+        if (first < left) left = first;
+        if (last > right) right = last;
+        if (top > y) top = y;
+        bottom = y;
+    }
+    areapicture a;
+    if (right < 0) return a;
+    a.left = left;
+    a.top = top;
+    a.picture.resize(static_cast<std::size_t>(right - left + 1) * (bottom - top + 1) + 2);
+    get(static_cast<int16_t>(picture_x + left), static_cast<int16_t>(picture_y + top),
+        static_cast<int16_t>(picture_x + right), static_cast<int16_t>(picture_y + bottom),
+        a.picture.data());
+    return a;
+}
+
+void show_area(const areapicture& a) {
+    for (int16_t y = 0; y < area_h; ++y)
+        std::memset(area_row(y), 0, area_w);
+    if (!a.picture.empty())
+        put(static_cast<int16_t>(picture_x + a.left), static_cast<int16_t>(picture_y + a.top),
+            a.picture.data(), 0);
+}
+
+void reset_frames() {
+    store.frames.assign(1, frametype{});
+    store.current = 0;
+    show_frame_number();
+}
+
+int16_t frame_count() {
+    return static_cast<int16_t>(store.frames.size());
+}
+
+int16_t current_frame() {
+    return store.current;
+}
+
+const std::vector<frametype>& all_frames() {
+    keep_current();
+    return store.frames;
+}
+
+void set_frames(std::vector<frametype> frames, int16_t current) {
+    if (frames.empty()) frames.emplace_back();
+    store.frames = std::move(frames);
+    store.current = current < 0 ? 0 : current < frame_count() ? current : frame_count() - 1;
+    show_current();
+}
+
+void for_each_frame(const std::function<void()>& work) {
+    if (frame_count() == 1) {
+        work();
+        return;
+    }
+    keep_current();
+    for (int16_t n = 0; n < frame_count(); ++n) {
+        if (n == store.current) continue;
+        frametype& f = store.frames[static_cast<std::size_t>(n)];
+        show_area(f.image ? *f.image : areapicture{});
+        work();
+        areapicture done_here = take_area();
+        if (!f.image || !(*f.image == done_here))
+            f.image = std::make_shared<const areapicture>(std::move(done_here));
+    }
+    const arearef& image = store.frames[static_cast<std::size_t>(store.current)].image;
+    show_area(image ? *image : areapicture{});
+    work();
+}
+
+void next_frame() {
+    go_to(static_cast<int16_t>((store.current + 1) % frame_count()));
+}
+
+void previous_frame() {
+    go_to(static_cast<int16_t>((store.current + frame_count() - 1) % frame_count()));
+}
+
+void add_frame(bool blank) {
+    if (frame_count() >= max_frames) {
+        showmouse(0);
+        choose("A picture holds at most 256 frames.", 1, "Okay", 13);
+        showmouse(1);
+        return;
+    }
+    keep_current();
+    frametype f = store.frames[static_cast<std::size_t>(store.current)];
+    if (blank) f = frametype{};
+    store.frames.insert(store.frames.begin() + store.current + 1, f);
+    go_to(static_cast<int16_t>(store.current + 1));
+}
+
+void delete_frame() {
+    if (frame_count() == 1) return;
+    store.frames.erase(store.frames.begin() + store.current);
+    if (store.current == frame_count()) --store.current;
+    showmouse(0);
+    show_current();
+    showmouse(1);
+}
+
+void move_frame(int16_t by) {
+    const int n = store.current + by;
+    if (n < 0 || n >= frame_count()) return;
+    keep_current();
+    std::swap(store.frames[static_cast<std::size_t>(store.current)],
+              store.frames[static_cast<std::size_t>(n)]);
+    store.current = static_cast<int16_t>(n);
+    showmouse(0);
+    show_frame_number();
+    showmouse(1);
+}
+
+void show_frame_number() {
+    if (store.number_shown) box(number_x, number_top, 319, number_bottom, 0, 0);
+    store.number_shown = frame_count() > 1;
+    if (!store.number_shown) return;
+    char text[32];
+    std::snprintf(text, sizeof text, "Frame %d/%d", store.current + 1, frame_count());
+    drawtext(number_x, number_y, text, 15, 0);
+}
+
+void frame_number_cleared() {
+    store.number_shown = false;
+}
+
+} // namespace muralo
