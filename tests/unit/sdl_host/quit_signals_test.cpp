@@ -12,8 +12,9 @@
 #include <cstring>
 #include <thread>
 
+#include <muralo/pc.h>
+
 #include "host/sdl/sdl_internal.h"
-#include "pc/pc.h"
 
 namespace {
 
