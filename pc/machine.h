@@ -7,6 +7,7 @@
 #include <string>
 
 #include <muralo/keys.h>
+#include <muralo/pc.h>
 
 namespace pc {
 
@@ -41,6 +42,39 @@ struct typematic_key {
     uint8_t layout_character = 0;
     uint8_t shift_at_press = 0; // that character holds only while the shift state stays so
     uint64_t due_us = 0;        // the next repeat, by the host's clock
+};
+
+// Input a host pushed, waiting in the machine until the program polls (pc/input_queue.cpp).
+struct input_event {
+    enum class kind : uint8_t {
+        position,  // x, y: the host's pointer in driver units, not kept to any limits
+        motion,    // x, y: mickeys the device counted; the pointer moves as far
+        counts,    // x, y: mickeys for the motion counters alone
+        buttons,   // bits
+        key_down,  // k, with the layout's character if has_character
+        key_up,    // k
+        word_down, // scan, character: a keystroke given as its BIOS word
+        word_up,   // scan
+        locks,     // bits: the host keyboard's lock states
+    };
+    kind what = kind::position;
+    uint64_t time_us = 0; // the host's clock when it pushed the event
+    int32_t x = 0, y = 0;
+    uint8_t bits = 0;
+    key k = key::none;
+    bool has_character = false;
+    uint8_t character = 0;
+    uint8_t scan = 0;
+};
+
+struct input_queue {
+    std::deque<input_event> events;
+    int polls_since_buttons = hold_polls;
+    int polls_since_move = hold_polls;
+    // The host position delivered last, as the host gave it: the next one's motion counts from
+    // there, so a pointer held past the edge of the screen counts no motion again and again.
+    bool have_position = false;
+    int32_t last_x = 0, last_y = 0;
 };
 
 struct machine_state {
@@ -81,6 +115,8 @@ struct machine_state {
 
     mouse_driver mouse;
     uint8_t mouse_buttons = 0;
+
+    input_queue input;
 
     // Text console: cursor of page 0 and characters written through int 21h/02h.
     uint8_t cursor_col = 0, cursor_row = 0;

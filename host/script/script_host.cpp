@@ -86,17 +86,20 @@ class script_host final : public pc::host {
         } else if (polls_ > polls_after_the_end) {
             stuck();
         }
+        pc::deliver_input(clock_us_);
     }
 
     void wait_for_key() override {
-        // The program can see nothing while it waits for a key, so lines go in back to back.
+        // The program can see nothing while it waits for a key, so lines go in back to back,
+        // each once the machine has taken the one before.
         while (!pc::keys_waiting()) {
-            if (holding_) {
+            if (holding_)
                 hold_on();
-                continue;
-            }
-            if (ended_) stuck();
-            next();
+            else if (ended_ && !pc::input_queued())
+                stuck();
+            else if (!pc::input_queued())
+                next();
+            pc::deliver_input(clock_us_);
         }
     }
 
@@ -104,7 +107,7 @@ class script_host final : public pc::host {
 
   private:
     bool ready() const {
-        if (polls_ < needed_polls_) return false;
+        if (polls_ < needed_polls_ || pc::input_queued()) return false;
         return !pc::keys_waiting() || polls_ >= polls_before_giving_up_on_keys;
     }
 
@@ -118,8 +121,8 @@ class script_host final : public pc::host {
             return;
         }
         take_snapshot();
-        pc::key_down(0x01, 27);
-        pc::key_up(0x01);
+        pc::push_key_down(clock_us_, 0x01, 27);
+        pc::push_key_up(clock_us_, 0x01);
         ended_ = true;
     }
 
@@ -128,10 +131,8 @@ class script_host final : public pc::host {
     // so the machine repeats the key at its own rate, until the time held is over.
     void hold_on() {
         clock_us_ += 1000;
-        pc::set_time(clock_us_);
-        pc::repeat_held_key();
         if (clock_us_ < hold_end_us_) return;
-        pc::key_up(hold_scan_);
+        pc::push_key_up(clock_us_, hold_scan_);
         holding_ = false;
         polls_ = 0;
     }
@@ -155,7 +156,7 @@ class script_host final : public pc::host {
     bool failed_ = false; // the failure said what went wrong
     uint8_t buttons_ = 0;
     uint8_t mode_ = 3;
-    uint64_t clock_us_ = 0; // the keyboard's clock, which runs only while a key is held
+    uint64_t clock_us_ = 0; // the input's clock, which runs only while a key is held
     bool holding_ = false;
     uint8_t hold_scan_ = 0;
     uint64_t hold_end_us_ = 0;
@@ -163,30 +164,26 @@ class script_host final : public pc::host {
 
 void script_host::apply(const step& s) {
     switch (s.kind) {
-    case step_kind::move: {
-        int x = static_cast<int>(s.a) * 2, y = static_cast<int>(s.b);
-        pc::mouse_motion(x - pc::mouse_driver_x(), y - pc::mouse_driver_y());
-        pc::mouse_position(x, y);
+    case step_kind::move:
+        pc::push_mouse_position(clock_us_, static_cast<int>(s.a) * 2, static_cast<int>(s.b));
         break;
-    }
     case step_kind::motion:
-        pc::mouse_motion(static_cast<int>(s.a), static_cast<int>(s.b));
+        pc::push_mouse_counts(clock_us_, static_cast<int>(s.a), static_cast<int>(s.b));
         break;
     case step_kind::down:
         buttons_ |= static_cast<uint8_t>(s.a);
-        pc::mouse_buttons(buttons_);
+        pc::push_mouse_buttons(clock_us_, buttons_);
         break;
     case step_kind::up:
         buttons_ &= static_cast<uint8_t>(~s.a);
-        pc::mouse_buttons(buttons_);
+        pc::push_mouse_buttons(clock_us_, buttons_);
         break;
     case step_kind::key:
-        pc::key_down(static_cast<uint8_t>(s.a), static_cast<uint8_t>(s.b));
-        pc::key_up(static_cast<uint8_t>(s.a));
+        pc::push_key_down(clock_us_, static_cast<uint8_t>(s.a), static_cast<uint8_t>(s.b));
+        pc::push_key_up(clock_us_, static_cast<uint8_t>(s.a));
         break;
     case step_kind::hold:
-        pc::set_time(clock_us_);
-        pc::key_down(static_cast<uint8_t>(s.a), static_cast<uint8_t>(s.b));
+        pc::push_key_down(clock_us_, static_cast<uint8_t>(s.a), static_cast<uint8_t>(s.b));
         holding_ = true;
         hold_scan_ = static_cast<uint8_t>(s.a);
         hold_end_us_ = clock_us_ + static_cast<uint64_t>(s.c) * 1000;

@@ -184,8 +184,9 @@ bool handle_quit(clock_type::time_point now) {
     if (window_host.quitting) end_now();
     window_host.quitting = true;
     window_host.quit_deadline = now + quit_grace;
-    pc::key_down(pc::key::esc);
-    pc::key_up(pc::key::esc);
+    const uint64_t us = machine_time(now);
+    pc::push_key_down(us, pc::key::esc);
+    pc::push_key_up(us, pc::key::esc);
     return true;
 }
 
@@ -231,21 +232,20 @@ bool service(clock_type::time_point now) {
         update_speaker();
         return false;
     }
-    // The keyboard's clock first: a key delivered now goes down now. When a repeat is due the
-    // display is read in any case, so a key-up it already sent stops the key first.
+    // The keyboard's clock first, to see whether a repeat is due: then the display is read in
+    // any case, so a key-up it already sent stops the key first.
     const uint64_t us = machine_time(now);
     pc::set_time(us);
     if (window_host.woke || now - window_host.last_pump >= pump_interval ||
         pc::ms_to_next_repeat() == 0) {
         // An exposed or resized window is redrawn by the next look, even with nothing new.
-        if (pump_events()) window_host.watch = true;
+        if (pump_events(us)) window_host.watch = true;
         window_host.last_pump = now;
         window_host.woke = false;
     }
     bool shown = show_frame_if_due(now);
     pc::run_timer(us);
-    bool delivered = deliver_input();
-    delivered = pc::repeat_held_key() || delivered;
+    const bool delivered = pc::deliver_input(us);
     // A tick alone does not start the watch: an idle editor ignores ticks, and a loop that
     // draws on ticks is caught by the look at the next tick and watched from then on.
     if (shown || delivered || window_host.settling) window_host.watch = true;
@@ -257,7 +257,7 @@ bool service(clock_type::time_point now) {
     follow_dial(static_cast<uint32_t>(
         std::chrono::duration_cast<milliseconds>(now.time_since_epoch()).count()));
     check_quit_deadline(now);
-    return shown || delivered || quit_typed || input_queued();
+    return shown || delivered || quit_typed || pc::input_queued();
 }
 
 // The program waits (it polled again and again with nothing new), so what it drew in answer to

@@ -1,40 +1,20 @@
-// Input from SDL to the virtual PC. Events wait in a queue of our own so that nothing is lost
-// between two polls: a button change is held back until the program has polled a few times
-// since the previous one, so a quick click shows as held (where it was pressed), then released.
-#include <deque>
-
+// Input from SDL to the virtual PC: each SDL event becomes the pushes of the machine's input
+// queue (pc.h), which keeps the order and the pacing that a polling program needs. Here: the
+// window's coordinates in the driver's units, the relative mode of a dial, the key's text, the
+// lock states, and the keys the desktop keeps.
 #include "host/sdl/sdl_internal.h"
 
 namespace host_sdl {
 
 namespace {
 
-// Polls that must pass after a button change before the next queued input is delivered, and
-// after the pointer moved before a button change is. The editor's loops make a few service
-// calls a pass and read the buttons in every pass.
-constexpr int hold_polls = 16;
-
-struct item {
-    enum kind_type { motion, button, key_down, key_up, locks } kind;
-    bool relative = false; // motion by the device's own count: dx, dy only
-    int x = 0, y = 0;      // driver coordinates, clamped to the screen
-    int dx = 0, dy = 0;
-    uint8_t buttons = 0;
-    pc::key key = pc::key::none;
-    bool awaiting_text = false;
-    bool placed = false;   // a button change's pointer position is given already
-    bool has_text = false; // the layout's character for the press came with it
-    uint8_t text = 0;      // its first byte (not ASCII: the press types nothing)
-    uint8_t lock_bits = 0;
-};
-
 struct input_state {
-    std::deque<item> queue;
-    int polls_since_change = hold_polls;
-    int polls_since_move = hold_polls;
+    uint64_t now_us = 0; // the time of the events being read
+    // A key's text comes in an event of its own after the key's: the press waits for it until
+    // any other event comes, or the read ends.
+    bool key_waiting = false;
+    pc::key waiting_key = pc::key::none;
     uint8_t buttons = 0;
-    bool have_last = false;
-    int last_x = 0, last_y = 0; // unclamped driver position of the last pointer event
     bool delivered_down[SDL_NUM_SCANCODES] = {};
     bool swallowed[SDL_NUM_SCANCODES] = {}; // presses the program never sees (Alt+Enter)
     int locks_given = -1;                   // the lock bits last handed to the machine
@@ -53,26 +33,20 @@ input_state input;
 int floor_div(int a, int b) {
     return a >= 0 ? a / b : -((-a + b - 1) / b);
 }
-int clamp(int v, int lo, int hi) {
-    return v < lo ? lo : v > hi ? hi : v;
+
+void push_key_waiting(bool has_text, uint8_t text) {
+    if (!input.key_waiting) return;
+    input.key_waiting = false;
+    if (has_text)
+        pc::push_key_down(input.now_us, input.waiting_key, text);
+    else
+        pc::push_key_down(input.now_us, input.waiting_key);
 }
 
-// A pointer event at a window position: the absolute position for the driver and the motion
-// since the previous event, in driver units.
-item pointer_item(item::kind_type kind, int wx, int wy) {
+// The pointer at a window position, in the driver's units.
+void push_position(int wx, int wy) {
     const layout& l = current_layout();
-    int x = driver_x(wx, l), y = driver_y(wy, l);
-    item it{kind};
-    if (input.have_last) {
-        it.dx = x - input.last_x;
-        it.dy = y - input.last_y;
-    }
-    input.have_last = true;
-    input.last_x = x;
-    input.last_y = y;
-    it.x = clamp(x, 0, 639);
-    it.y = clamp(y, 0, 199);
-    return it;
+    pc::push_mouse_position(input.now_us, driver_x(wx, l), driver_y(wy, l));
 }
 
 uint8_t button_bit(uint8_t sdl_button) {
@@ -89,28 +63,24 @@ uint8_t button_bit(uint8_t sdl_button) {
 }
 
 // Motion in relative mode, in driver units: 640 across and 200 down the picture.
-item relative_item(int xrel, int yrel) {
+void push_relative(int xrel, int yrel) {
     const layout& l = current_layout();
-    item it{item::motion};
-    it.relative = true;
     input.rest_x += xrel * 640;
     input.rest_y += yrel * 200;
-    it.dx = floor_div(input.rest_x, l.image_w);
-    it.dy = floor_div(input.rest_y, l.image_h);
-    input.rest_x -= it.dx * l.image_w;
-    input.rest_y -= it.dy * l.image_h;
-    return it;
+    const int dx = floor_div(input.rest_x, l.image_w);
+    const int dy = floor_div(input.rest_y, l.image_h);
+    input.rest_x -= dx * l.image_w;
+    input.rest_y -= dy * l.image_h;
+    pc::push_mouse_motion(input.now_us, dx, dy);
 }
 
 void on_button(const SDL_MouseButtonEvent& b) {
     uint8_t bit = button_bit(b.button);
     if (bit == 0) return;
-    item it = input.relative ? item{item::button} : pointer_item(item::button, b.x, b.y);
-    it.relative = input.relative;
+    if (!input.relative) push_position(b.x, b.y);
     input.buttons =
         static_cast<uint8_t>(b.state == SDL_PRESSED ? input.buttons | bit : input.buttons & ~bit);
-    it.buttons = input.buttons;
-    input.queue.push_back(it);
+    pc::push_mouse_buttons(input.now_us, input.buttons);
 }
 
 uint8_t lock_bit_of(pc::key key) {
@@ -133,11 +103,7 @@ uint8_t lock_bit_of(pc::key key) {
 void follow_locks(const SDL_KeyboardEvent& k, pc::key key) {
     const uint8_t now = lock_bits(k.keysym.mod);
     const uint8_t before = static_cast<uint8_t>(now ^ lock_bit_of(key));
-    if (before != input.locks_given) {
-        item it{item::locks};
-        it.lock_bits = before;
-        input.queue.push_back(it);
-    }
+    if (before != input.locks_given) pc::push_locks(input.now_us, before);
     input.locks_given = now;
 }
 
@@ -156,10 +122,8 @@ void on_key_down(const SDL_KeyboardEvent& k) {
     pc::key key = pc_key_of(sc);
     if (key == pc::key::none) return;
     follow_locks(k, key);
-    item it{item::key_down};
-    it.key = key;
-    it.awaiting_text = true;
-    input.queue.push_back(it);
+    input.key_waiting = true;
+    input.waiting_key = key;
     input.delivered_down[sc] = true;
 }
 
@@ -172,25 +136,17 @@ void on_key_up(const SDL_KeyboardEvent& k) {
     }
     if (!input.delivered_down[sc]) return;
     input.delivered_down[sc] = false;
-    item it{item::key_up};
-    it.key = pc_key_of(sc);
-    input.queue.push_back(it);
+    pc::push_key_up(input.now_us, pc_key_of(sc));
 }
 
-// The layout's own character for the key just pressed; the machine decides whether the press
-// types a character at all.
+// The layout's own character for the key just pressed (its first byte: one outside ASCII types
+// nothing); the machine decides whether the press types a character at all.
 void on_text(const SDL_TextInputEvent& t) {
     if (input.text_of_repeat) {
         input.text_of_repeat = false;
         return;
     }
-    for (auto it = input.queue.rbegin(); it != input.queue.rend(); ++it) {
-        if (it->kind != item::key_down || !it->awaiting_text) continue;
-        it->has_text = true;
-        it->text = static_cast<uint8_t>(t.text[0]);
-        it->awaiting_text = false;
-        return;
-    }
+    push_key_waiting(true, static_cast<uint8_t>(t.text[0]));
 }
 
 void on_window(const SDL_WindowEvent& w) {
@@ -210,49 +166,15 @@ void on_window(const SDL_WindowEvent& w) {
         for (int sc = 0; sc < SDL_NUM_SCANCODES; ++sc) {
             if (!input.delivered_down[sc]) continue;
             input.delivered_down[sc] = false;
-            item it{item::key_up};
-            it.key = pc_key_of(static_cast<SDL_Scancode>(sc));
-            input.queue.push_back(it);
+            pc::push_key_up(input.now_us, pc_key_of(static_cast<SDL_Scancode>(sc)));
         }
         break;
-    case SDL_WINDOWEVENT_FOCUS_GAINED: {
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
         // The lock keys may have changed while another window had the keyboard.
-        item it{item::locks};
-        it.lock_bits = lock_bits(static_cast<uint16_t>(SDL_GetModState()));
-        input.queue.push_back(it);
-        input.locks_given = it.lock_bits;
+        input.locks_given = lock_bits(static_cast<uint16_t>(SDL_GetModState()));
+        pc::push_locks(input.now_us, static_cast<uint8_t>(input.locks_given));
         break;
-    }
     default:
-        break;
-    }
-}
-
-void deliver(const item& it) {
-    switch (it.kind) {
-    case item::motion:
-        if (it.relative)
-            pc::mouse_position(pc::mouse_driver_x() + it.dx, pc::mouse_driver_y() + it.dy);
-        else
-            pc::mouse_position(it.x, it.y);
-        if (it.dx != 0 || it.dy != 0) pc::mouse_motion(it.dx, it.dy);
-        break;
-    case item::button:
-        if (!it.relative) pc::mouse_position(it.x, it.y);
-        if (it.dx != 0 || it.dy != 0) pc::mouse_motion(it.dx, it.dy);
-        pc::mouse_buttons(it.buttons);
-        break;
-    case item::key_down:
-        if (it.has_text)
-            pc::key_down(it.key, it.text);
-        else
-            pc::key_down(it.key);
-        break;
-    case item::key_up:
-        pc::key_up(it.key);
-        break;
-    case item::locks:
-        pc::set_locks(it.lock_bits);
         break;
     }
 }
@@ -267,7 +189,9 @@ int driver_y(int window_y, const layout& l) {
     return floor_div((window_y - l.top) * 200, l.image_h);
 }
 
-void handle_event(const SDL_Event& ev) {
+void handle_event(const SDL_Event& ev, uint64_t now_us) {
+    input.now_us = now_us;
+    if (ev.type != SDL_TEXTINPUT) push_key_waiting(false, 0);
     switch (ev.type) {
     case SDL_QUIT:
         input.quit = true;
@@ -275,9 +199,9 @@ void handle_event(const SDL_Event& ev) {
     case SDL_MOUSEMOTION:
         if (ev.motion.which == SDL_TOUCH_MOUSEID) break;
         if (input.relative)
-            input.queue.push_back(relative_item(ev.motion.xrel, ev.motion.yrel));
+            push_relative(ev.motion.xrel, ev.motion.yrel);
         else
-            input.queue.push_back(pointer_item(item::motion, ev.motion.x, ev.motion.y));
+            push_position(ev.motion.x, ev.motion.y);
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
@@ -300,53 +224,23 @@ void handle_event(const SDL_Event& ev) {
     }
 }
 
-bool pump_events() {
+void end_of_events() {
+    // A key's text arrives with the key itself; a press with none keeps the table's character.
+    push_key_waiting(false, 0);
+}
+
+bool pump_events(uint64_t now_us) {
     // One pump reads what the display has sent; the events are then taken without pumping
     // again for each (which SDL_PollEvent would do).
     SDL_PumpEvents();
     SDL_Event ev;
     bool any = false;
     while (SDL_PeepEvents(&ev, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
-        handle_event(ev);
+        handle_event(ev, now_us);
         any = true;
     }
+    end_of_events();
     note_display_read();
-    // A key's text arrives with the key itself; a press with none keeps the table's character.
-    for (item& it : input.queue)
-        it.awaiting_text = false;
-    return any;
-}
-
-bool deliver_input() {
-    bool any = false;
-    if (input.polls_since_change < hold_polls) ++input.polls_since_change;
-    if (input.polls_since_move < hold_polls) ++input.polls_since_move;
-    while (!input.queue.empty() && input.polls_since_change >= hold_polls) {
-        item& next = input.queue.front();
-        if (next.kind == item::button) {
-            // The pointer goes where the button changed first, and the change waits: a program
-            // reads the position and the buttons in separate calls, and would otherwise take a
-            // press that came with a move where the pointer was before it.
-            if (!next.placed && (next.relative ? next.dx != 0 || next.dy != 0
-                                               : next.x != pc::mouse_driver_x() ||
-                                                     next.y != pc::mouse_driver_y())) {
-                item move = next;
-                move.kind = item::motion;
-                deliver(move);
-                input.polls_since_move = 0;
-                any = true;
-            }
-            next.placed = true;
-            next.dx = next.dy = 0;
-            if (input.polls_since_move < hold_polls) break;
-        }
-        const item it = next;
-        input.queue.pop_front();
-        deliver(it);
-        any = true;
-        if (it.kind == item::button) input.polls_since_change = 0;
-        if (it.kind == item::motion) input.polls_since_move = 0;
-    }
     return any;
 }
 
@@ -369,36 +263,21 @@ void follow_dial(uint32_t now) {
     }
     SDL_SetRelativeMouseMode(SDL_FALSE);
     input.relative = false;
-    // The host pointer goes back to where the program's pointer is; the motion this makes is
-    // measured from there, so it moves nothing.
+    // The host pointer goes back to where the program's pointer is. The machine measures the
+    // motion this makes from there once the dial moved the pointer (and from where the host
+    // pointer was before the dial, the same place, if it did not): it moves nothing.
     const layout& l = current_layout();
     const int wx = l.left + (2 * pc::mouse_driver_x() + 1) * l.image_w / (2 * 640);
     const int wy = l.top + (2 * pc::mouse_driver_y() + 1) * l.image_h / (2 * 200);
     SDL_WarpMouseInWindow(w, wx, wy);
-    input.have_last = false;
-}
-
-bool input_queued() {
-    return !input.queue.empty();
 }
 
 void clear_input() {
     if (input.relative) SDL_SetRelativeMouseMode(SDL_FALSE);
-    input.relative = false;
-    input.counters_read = false;
-    input.queue.clear();
-    input.polls_since_change = hold_polls;
-    input.polls_since_move = hold_polls;
-    input.buttons = 0;
-    input.have_last = false;
-    // A key the machine has down would go on repeating, its release never coming.
-    for (int sc = 0; sc < SDL_NUM_SCANCODES; ++sc) {
-        if (input.delivered_down[sc]) pc::key_up(pc_key_of(static_cast<SDL_Scancode>(sc)));
-        input.delivered_down[sc] = false;
-    }
-    for (bool& s : input.swallowed)
-        s = false;
-    input.locks_given = -1;
+    const bool quit = input.quit;
+    input = input_state{};
+    input.quit = quit;
+    pc::clear_input();
 }
 
 bool quit_requested() {

@@ -1,5 +1,5 @@
 // Internals of the SDL host shared between its files: the window and the picture shown in it,
-// the input queue, the key names and the speaker.
+// the input, the key names and the speaker.
 #pragma once
 
 #include <SDL.h>
@@ -48,25 +48,25 @@ void confine_host_pointer();
 
 // ---- Input (sdl_input.cpp) ----------------------------------------------------------------
 
-// Turns one SDL event into queued input (or acts on it: window events, quit, Alt+Enter).
-void handle_event(const SDL_Event& ev);
-// Drains SDL's queue into ours. True when any event came (input or a window change).
-bool pump_events();
+// Turns one SDL event, read at the host's clock now_us (microseconds), into pushes onto the
+// machine's input queue (or acts on it: window events, quit, Alt+Enter). A key press waits for
+// its text until the next event that is not text, or end_of_events.
+void handle_event(const SDL_Event& ev, uint64_t now_us);
+void end_of_events();
+// Drains SDL's queue into the machine's. True when any event came (input or a window change).
+bool pump_events(uint64_t now_us);
 // Sleeps until the display sends something, a request to quit arrives or ms milliseconds
 // pass (ms < 0: no limit). Returns at once when events are waiting; what woke it is taken by
 // the next pump_events.
 void wait_for_input(int ms);
 // pump_events read the display: until something is sent, a wait may sleep on it as it is.
 void note_display_read();
-// Hands queued input to the virtual PC, keeping every button transition visible for a few
-// polls. Returns true when anything was delivered.
-bool deliver_input();
-bool input_queued();
 // While the program reads the motion counters with its pointer hidden (a value box dialled by
 // the mouse), the device's motion is taken relative and goes on counting past the window's
 // edge; when the pointer shows again, or the reading stops, the host pointer is put back where
 // the program's pointer is. now: the host's clock in milliseconds.
 void follow_dial(uint32_t now);
+// Forgets the host's input and the machine's (pc::clear_input): the window opens or closes.
 void clear_input();
 // The user closed the window or pressed Ctrl+C: true once, until cleared.
 bool quit_requested();

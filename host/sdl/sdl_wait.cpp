@@ -39,8 +39,8 @@ void wait_for_input(int ms) {
     const int fd = x11_connection();
     if (fd < 0) {
         if (ms < 0 || ms > longest_blind_wait_ms) ms = longest_blind_wait_ms;
-        SDL_Event ev;
-        if (SDL_WaitEventTimeout(&ev, ms)) handle_event(ev);
+        // The event that ends the wait stays in SDL's queue for the next pump.
+        SDL_WaitEventTimeout(nullptr, ms);
         return;
     }
     pollfd fds[2] = {{fd, POLLIN, 0}, {quit_signal_fd(), POLLIN, 0}};

@@ -74,11 +74,7 @@ void nap(clock_type::time_point now) {
 bool service(clock_type::time_point now) {
     const uint64_t us = machine_time(now);
     const bool ticked = pc::run_timer(us);
-    // The clock, then the input waiting, then the keyboard's own repeat: a key delivered now
-    // goes down now, and one whose key-up was waiting is not repeated first.
-    pc::set_time(us);
-    bool delivered = deliver_input();
-    delivered = pc::repeat_held_key() || delivered;
+    const bool delivered = deliver_input(us);
     if (delivered) timing.watch = true;
     update_speaker();
     return ticked || delivered || input_queued();
@@ -94,7 +90,7 @@ class web_host final : public pc::host {
         umask(022);
         timing.last_yield = clock_type::now();
         pc::run_timer(machine_time(timing.last_yield));
-        clear_input();
+        pc::clear_input();
         announce_keys();
         web_started(pc::framebuffer());
     }

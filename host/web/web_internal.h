@@ -16,20 +16,21 @@ void screen_needs_redraw();
 
 // ---- Input (web_input.cpp) ----------------------------------------------------------------
 
-// Takes what the listeners queued and hands it to the machine, keeping every button change
-// visible for a few polls. True when anything was delivered.
-bool deliver_input();
+// Takes what the listeners queued onto the machine's input queue and delivers what is due at
+// the host's clock us (pc::deliver_input). True when anything reached the program.
+bool deliver_input(uint64_t us);
+// Events wait on the page or in the machine.
 bool input_queued();
-void clear_input();
 
 // ---- Keyboard (web_keys.cpp) -------------------------------------------------------------
 
 // Tells the page which key names (KeyboardEvent.code) the host knows, in the order of the
 // numbers its key events carry.
 void announce_keys();
-// A key went down or up. typed: the character the user's layout gives the press (0 when it
-// names none, 255 for one outside the PC's byte); locks: the page's lock keys as shift bits.
-void deliver_key(bool down, int id, int typed, int locks);
+// A key went down or up, pushed at us. typed: the character the user's layout gives the press
+// (0 when it names none, 255 for one outside the PC's byte); locks: the page's lock keys as
+// shift bits.
+void push_key(uint64_t us, bool down, int id, int typed, int locks);
 
 // ---- Speaker (web_host.cpp) ---------------------------------------------------------------
 

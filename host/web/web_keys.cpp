@@ -142,11 +142,11 @@ void announce_keys() {
     web_key_names(names.c_str());
 }
 
-void deliver_key(bool down, int id, int typed, int locks) {
+void push_key(uint64_t us, bool down, int id, int typed, int locks) {
     if (id <= 0 || id >= static_cast<int>(pc::key::count)) return;
     const auto k = static_cast<pc::key>(id);
     if (!down) {
-        pc::key_up(k);
+        pc::push_key_up(us, k);
         return;
     }
     // The page's lock keys may have been set before it had the keyboard. A lock key's own
@@ -155,12 +155,12 @@ void deliver_key(bool down, int id, int typed, int locks) {
         k == pc::key::caps_lock || k == pc::key::num_lock || k == pc::key::scroll_lock;
     if (!lock_key && (locks & lock_bits) != keyboard.locks) {
         keyboard.locks = locks & lock_bits;
-        pc::set_locks(static_cast<uint8_t>(keyboard.locks));
+        pc::push_locks(us, static_cast<uint8_t>(keyboard.locks));
     }
     if (typed != 0)
-        pc::key_down(k, static_cast<uint8_t>(typed));
+        pc::push_key_down(us, k, static_cast<uint8_t>(typed));
     else
-        pc::key_down(k);
+        pc::push_key_down(us, k);
 }
 
 } // namespace host_web

@@ -114,13 +114,67 @@ int say_last_words();
 // must let them finish before it ends the program.
 bool last_words_being_said();
 
-// ---- Host-side input (what a keyboard, a mouse and a clock would do) ----------------------
+// ---- Host-side input: the machine's input queue --------------------------------------------
+
+// A host pushes what its keyboard and mouse did, in the order they did it, each with the host's
+// clock in microseconds when it learned of it (the clock it gives deliver_input); the machine
+// hands it to the keyboard and the mouse driver as the program polls. Every host's input so
+// reaches the program alike, however its events are bunched between two polls:
+// - a button change waits hold_polls polls after the pointer moved (a host pushes the position
+//   that came with the change before it): a program that reads the position and then the
+//   buttons in separate calls sees a press where it happened, never where the pointer was before;
+// - a button change stays alone for hold_polls polls before anything queued after it goes in,
+//   so a click whose press and release came between two polls is seen held, then released;
+// - everything else goes in at once, in order; the key held repeats after the poll's input.
+// The editor's loops make a few service calls a pass and read the buttons in every pass.
+inline constexpr int hold_polls = 16;
+
+// The host's pointer at (x, y) in driver units (x 0..639, y 0..199 in mode 19), past the
+// screen's edge if it is there: the driver's pointer goes there, kept to the screen and to the
+// driver's limits, and the motion counters get the distance from the position pushed before
+// (from the driver's pointer for the first after clear_input or a relative motion).
+void push_mouse_position(uint64_t us, int x, int y);
+// Motion the device counted itself, dx and dy mickeys (a mouse in relative mode): the motion
+// counters get it and the pointer moves as far, kept to the driver's limits.
+void push_mouse_motion(uint64_t us, int dx, int dy);
+// Mickeys for the motion counters alone; the pointer stays where it is.
+void push_mouse_counts(uint64_t us, int dx, int dy);
+// The buttons now held (bits 1 left, 2 right, 4 middle), where the pointer is once the positions
+// pushed before are in.
+void push_mouse_buttons(uint64_t us, uint8_t buttons);
+// A key goes down or up, as key_down and key_up below do it when it is delivered; the keyboard's
+// typematic delay counts from the press's time.
+void push_key_down(uint64_t us, key k);
+void push_key_down(uint64_t us, key k, uint8_t layout_character);
+void push_key_up(uint64_t us, key k);
+// A keystroke as its BIOS word (scan, ascii), and its release, as key_down(scan, ascii) and
+// key_up(scan) below.
+void push_key_down(uint64_t us, uint8_t scan, uint8_t ascii);
+void push_key_up(uint64_t us, uint8_t scan);
+// The host keyboard's lock states, as set_locks below.
+void push_locks(uint64_t us, uint8_t lock_bits);
+// One poll's input, at the host's clock `us` (microseconds, any start, never going back): what
+// is due from the queue, then the key held repeats if its time has come (repeat_held_key).
+// Call it once in every poll. Returns true when anything reached the keyboard or the mouse:
+// new input for the program.
+bool deliver_input(uint64_t us);
+// Input is waiting in the queue (held back by the rules above until later polls).
+bool input_queued();
+// Drops what is queued and lets go of every key and button the machine has down (their releases
+// will never come; a key would go on repeating): for a host that loses its devices (its window
+// closed).
+void clear_input();
+
+// ---- The devices' own inputs (what the queue delivers) ------------------------------------
+
+// A host feeds these through the queue above; they act at once, for tests and for a program
+// that drives the machine itself.
 
 // A key of the keyboard goes down: port 60h gets its make code, the shift and lock keys change
 // the shift state, and the BIOS buffers what the key types with the shift state as it is (see
 // keys.h). The buffer holds 15 words, as the BIOS's does. The key pressed last repeats while
-// it stays down (see repeat_held_key): a host passes on none of its own repeats. A key that goes down
-// again without going up is pressed afresh, but a lock key does not toggle again.
+// it stays down (see repeat_held_key): a host passes on none of its own repeats. A key that
+// goes down again without going up is pressed afresh, but a lock key does not toggle again.
 void key_down(key k);
 // The same, where the host's keyboard layout says the press types `layout_character`: used in
 // place of the US character when the key types a character with the shift state as it is. A
@@ -138,13 +192,14 @@ void key_down(uint8_t scan, uint8_t ascii);
 // A key goes up: port 60h gets the break code (scan | 80h).
 void key_up(uint8_t scan);
 // The host's clock in microseconds, from any start, never going back. The keyboard times its
-// typematic repeat by it, as int 16h/03h set it (at power-on 500 ms, then 10.9 a second). Give
-// the time in every poll before the input that is due: a key goes down at the time last given.
-// Without a clock nothing repeats.
+// typematic repeat by it, as int 16h/03h set it (at power-on 500 ms, then 10.9 a second): a
+// key goes down at the time last given (deliver_input gives each key its own). Without a clock
+// nothing repeats.
 void set_time(uint64_t microseconds);
 // The key pressed last, while it stays down, sends its make code again and types again when
-// its repeat is due by the time last given. Call it after the poll's input is in: a key that
-// went up before this poll repeats no more, however late the host got round to it. Returns
+// its repeat is due by the time last given. deliver_input calls it after the poll's input is
+// in: a key that went up before this poll repeats no more, however late the host got round to
+// it. Returns
 // true when the key repeated (new input for the program). The repeats never come faster than
 // the rate: a clock that jumped by more than a period (a host that slept long, a program busy
 // for a while) gets one repeat, and the next comes a period later.

@@ -171,6 +171,9 @@ TEST(RecoveryOffer, EditorsEndingTogetherEachKeepTheirOwn) {
                 close(go[1]);
                 char byte;
                 [[maybe_unused]] const ssize_t r = read(go[0], &byte, 1);
+                // The editors' screens are no part of the frame dumps: they would all write
+                // the one dump of this test at once.
+                unsetenv("MURALO_DUMP_FRAMES");
                 // Each draws its own cell, so each file tells whose it is.
                 const int status = testsupport::run_session(
                     click_cell(n, 0) + settle, [&] { setenv("XDG_STATE_HOME", dir.c_str(), 1); });

@@ -4,7 +4,7 @@
 // MURALO (the desktop program, for its start-up frame).
 'use strict';
 
-const { describe, test, before, after } = require('node:test');
+const { describe, test } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('fs');
 const os = require('os');
@@ -15,15 +15,7 @@ const web = require('./web_support');
 
 let site;     // { server, url }
 let browser;
-
-before(async () => {
-  site = await web.serveBuild();
-  browser = await web.launchBrowser();
-});
-after(async () => {
-  if (browser) await browser.close();
-  if (site) site.server.close();
-});
+web.aroundTests((s, b) => { site = s; browser = b; });
 
 // The desktop program's screen and colour registers once it has started, through its script
 // host ("dump FILE").
@@ -112,18 +104,10 @@ describe('editing', () => {
       await web.dragScreen(page, web.gridCell(3, 4), web.gridCell(10, 4));
       await web.dragScreen(page, web.gridCell(3, 6), web.gridCell(7, 10));
       screen = await web.framebuffer(page);
-      const want = new Set(['1,1']);
-      for (let i = 3; i <= 10; ++i) want.add(`${i},4`);
-      for (let k = 0; k <= 4; ++k) want.add(`${3 + k},${6 + k}`);
-      const wrong = [];
-      for (let j = 0; j < 20; ++j) {
-        for (let i = 0; i < 24; ++i) {
-          const got = web.picturePixel(screen, i, j);
-          const expect = want.has(`${i},${j}`) ? 9 : web.picturePixel(before, i, j);
-          if (got !== expect) wrong.push(`(${i}, ${j}) is ${got}, expected ${expect}`);
-        }
-      }
-      assert.deepEqual(wrong, []);
+      const painted = ['1,1'];
+      for (let i = 3; i <= 10; ++i) painted.push(`${i},4`);
+      for (let k = 0; k <= 4; ++k) painted.push(`${3 + k},${6 + k}`);
+      assert.deepEqual(web.pictureDifferences(before, screen, painted, 9), []);
     } finally {
       await page.close();
     }

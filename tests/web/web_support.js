@@ -5,6 +5,7 @@
 
 const fs = require('fs');
 const path = require('path');
+const { before, after } = require('node:test');
 const { chromium } = require('playwright-core');
 const { serve } = require('../../tools/serve_web.js');
 
@@ -38,6 +39,21 @@ function launchBrowser() {
   // The sandbox needs user namespaces that root does not get; as any other user it stays on.
   if (process.getuid && process.getuid() === 0) args.unshift('--no-sandbox');
   return chromium.launch({ executablePath: chromiumPath(), args });
+}
+
+// For a file of tests: serves the build and starts chromium before its tests, hands both to
+// started(site, browser), and closes them after the tests.
+function aroundTests(started) {
+  let site = null, browser = null;
+  before(async () => {
+    site = await serveBuild();
+    browser = await launchBrowser();
+    started(site, browser);
+  });
+  after(async () => {
+    if (browser) await browser.close();
+    if (site) site.server.close();
+  });
 }
 
 // Waits until the program has drawn its first frame and gone idle.
@@ -161,6 +177,20 @@ function pictureArea(screen) {
   for (let y = 95; y < 195; ++y) rows.push(screen.subarray(y * 320 + 220, y * 320 + 320));
   return Buffer.concat(rows);
 }
+// What differs in the picture of a 24 x 20 grid from `before`, except that the cells named
+// in `painted` ("i,j") must now be `colour`: one line for each pixel that is wrong.
+function pictureDifferences(before, screen, painted, colour) {
+  const want = new Set(painted);
+  const wrong = [];
+  for (let j = 0; j < 20; ++j) {
+    for (let i = 0; i < 24; ++i) {
+      const got = picturePixel(screen, i, j);
+      const expect = want.has(`${i},${j}`) ? colour : picturePixel(before, i, j);
+      if (got !== expect) wrong.push(`(${i}, ${j}) is ${got}, expected ${expect}`);
+    }
+  }
+  return wrong;
+}
 function changedRows(a, b) {
   const rows = [];
   for (let y = 0; y < 200; ++y)
@@ -187,21 +217,22 @@ function menuTitles() {
 }
 
 // Presses the item's title on the bar, then the item in the menu that opened (item k's text
-// starts at row 6 + 3 + 6 (k - 1)).
-async function chooseItem(page, label) {
+// starts at row 6 + 3 + 6 (k - 1)); press(page, x, y) is a click unless told otherwise.
+async function chooseItem(page, label, press = clickScreen) {
   for (const t of menuTitles()) {
     const k = t.items.indexOf(label);
     if (k < 0) continue;
-    await clickScreen(page, t.x + 3, 3);
-    await clickScreen(page, t.x + 5, 6 + 3 + k * 6 + 2);
+    await press(page, t.x + 3, 3);
+    await press(page, t.x + 5, 6 + 3 + k * 6 + 2);
     return;
   }
   throw new Error(`"${label}" is not in the menu file`);
 }
 
 module.exports = {
-  webDir, desktopProgram, serveBuild, launchBrowser, openPage, waitForStart, settle,
-  framebuffer, canvasPixels, canvasColourAt, pointer,
+  webDir, desktopProgram, serveBuild, launchBrowser, aroundTests, openPage, waitForStart, settle,
+  framebuffer, canvasPixels, canvasColourAt, pointer, screenToPage,
   clickScreen, moveScreen, dragScreen, typeText, pressKey,
-  gridCell, paletteCell, picturePixel, pictureArea, changedRows, menuTitles, chooseItem,
+  gridCell, paletteCell, picturePixel, pictureArea, pictureDifferences, changedRows, menuTitles,
+  chooseItem,
 };
