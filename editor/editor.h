@@ -117,5 +117,8 @@ void load_picture();
 // resize question and the damaged-file message. Called with the pointer hidden.
 void load_picture_file(const char* name);
 void save_picture(char* filename);
+// The screen cleared and redrawn for a loaded picture of width x height, after the offer to
+// resize the grid to it. Called with the pointer hidden.
+void clear_for_loaded(uint8_t width, uint8_t height);
 
 } // namespace muralo

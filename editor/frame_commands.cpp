@@ -1,5 +1,6 @@
 // The menu items of the frame commands, found by their labels after the original commands' own.
 #include "editor/editor.h"
+#include "editor/frame_files.h"
 #include "editor/frames.h"
 
 namespace muralo {
@@ -14,6 +15,7 @@ const commandtype commands[] = {
     {"Delete Frame", delete_frame},
     {"Frame Earlier", [] { move_frame(-1); }},
     {"Frame Later", [] { move_frame(1); }},
+    {"Cut Sheet", cut_sheet_command},
 };
 
 } // namespace

@@ -112,8 +112,56 @@ void show_area(const areapicture& a) {
             a.picture.data(), 0);
 }
 
+animationtype animation;
+
+arearef area_of(const uint8_t* pixels, int16_t width, int16_t height) {
+    const int16_t w = width < area_w ? width : area_w, h = height < area_h ? height : area_h;
+    int16_t left = w, top = h, right = -1, bottom = -1;
+    for (int16_t y = 0; y < h; ++y) {
+        for (int16_t x = 0; x < w; ++x) {
+            if (pixels[static_cast<std::size_t>(y) * width + x] == 0) continue;
+            if (x < left) left = x;
+            if (x > right) right = x;
+            if (y < top) top = y;
+            bottom = y;
+        }
+    }
+    areapicture a;
+    if (right >= 0) {
+        a.left = left;
+        a.top = top;
+        a.picture = {static_cast<uint8_t>(right - left + 1),
+                     static_cast<uint8_t>(bottom - top + 1)};
+        for (int16_t y = top; y <= bottom; ++y)
+            for (int16_t x = left; x <= right; ++x)
+                a.picture.push_back(pixels[static_cast<std::size_t>(y) * width + x]);
+    }
+    return std::make_shared<const areapicture>(std::move(a));
+}
+
+boundstype frames_bounds() {
+    boundstype b{static_cast<int16_t>(picture_x + xgridsize),
+                 static_cast<int16_t>(picture_y + ygridsize), picture_x, picture_y};
+    for (const frametype& f : all_frames()) {
+        if (!f.image) continue;
+        for (int16_t y = 0; y < ygridsize; ++y) {
+            for (int16_t x = 0; x < xgridsize; ++x) {
+                if (f.image->pixel(x, y) == 0) continue;
+                const auto sx = static_cast<int16_t>(picture_x + x);
+                const auto sy = static_cast<int16_t>(picture_y + y);
+                if (sx < b.left) b.left = sx;
+                if (sy < b.top) b.top = sy;
+                if (sx > b.right) b.right = sx;
+                if (sy > b.bottom) b.bottom = sy;
+            }
+        }
+    }
+    return b;
+}
+
 void reset_frames() {
     store.frames.assign(1, frametype{});
+    animation = animationtype{};
     store.current = 0;
     show_frame_number();
 }

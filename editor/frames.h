@@ -10,10 +10,11 @@
 #include <span>
 #include <vector>
 
-namespace muralo {
+#include <muralo/graphics.h>
 
-// The most frames a picture holds.
-inline constexpr int16_t max_frames = 256;
+#include "editor/animation.h"
+
+namespace muralo {
 
 // The whole area a picture can reach, from the picture's corner to the screen's edges: a load
 // that does not resize puts up to 255 x 255 pixels there, and what lies beyond the grid shows
@@ -48,6 +49,13 @@ uint8_t* area_row(int16_t y);
 areapicture take_area();
 void show_area(const areapicture& a);
 
+// A picture of width x height pixels (row by row) put at the picture's corner, as the area
+// keeps it: only what falls inside the area.
+arearef area_of(const uint8_t* pixels, int16_t width, int16_t height);
+
+// How fast the frames play and which colours cycle: kept with the frames in a sheet.
+extern animationtype animation;
+
 // One frame: the picture area as it stands. Called with the pointer hidden.
 void reset_frames();
 int16_t frame_count();
@@ -61,6 +69,10 @@ void set_frames(std::vector<frametype> frames, int16_t current);
 // and keeps what it left; the screen then shows the current frame as `work` left it. The grid
 // is not repainted. With one frame it is `work` on the screen. Called with the pointer hidden.
 void for_each_frame(const std::function<void()>& work);
+
+// The box of every frame's non-zero pixels within the grid, in screen positions, as
+// picture_bounds gives one frame's: right < left when every frame is all 0.
+boundstype frames_bounds();
 
 // The frame commands. Each hides the pointer while it draws and shows the frame it leaves.
 void next_frame();

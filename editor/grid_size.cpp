@@ -66,19 +66,6 @@ void move_to_corner(const boundstype& b, uint8_t* buffer) {
     put(picture_x, picture_y, buffer, 0);
 }
 
-// The box of every frame's non-zero pixels, so that the frames stay aligned when cropped.
-boundstype bounds_of_every_frame() {
-    boundstype all = picture_bounds();
-    for_each_frame([&all] {
-        const boundstype b = picture_bounds();
-        if (b.left < all.left) all.left = b.left;
-        if (b.top < all.top) all.top = b.top;
-        if (b.right > all.right) all.right = b.right;
-        if (b.bottom > all.bottom) all.bottom = b.bottom;
-    });
-    return all;
-}
-
 } // namespace
 
 void set_grid_size(int16_t xsize, int16_t ysize) {
@@ -105,7 +92,8 @@ void resize_grid() {
 
 void optimize_grid() {
     showmouse(0);
-    const boundstype b = bounds_of_every_frame();
+    // The box of every frame, so that the frames stay aligned when cropped.
+    const boundstype b = frames_bounds();
     // An all-zero picture has no box to crop to: the grid stays as it is.
     if (b.left <= b.right && b.top <= b.bottom) {
         const int32_t size =

@@ -16,6 +16,7 @@
 #include <muralo/png.h>
 
 #include "editor/editor.h"
+#include "editor/frame_files.h"
 #include "editor/frames.h"
 #include "editor/recovery.h"
 #include "editor/safe_save.h"
@@ -43,13 +44,21 @@ void offer_resize(uint8_t width, uint8_t height) {
     }
 }
 
-void show_loaded(const uint8_t* picture) {
-    if (picture[0] > xgridsize || picture[1] > ygridsize) offer_resize(picture[0], picture[1]);
+} // namespace
+
+void clear_for_loaded(uint8_t width, uint8_t height) {
+    if (width > xgridsize || height > ygridsize) offer_resize(width, height);
     cls();
     frame_number_cleared();
     drawmenus(nummenus);
     draw_grid();
     draw_palette();
+}
+
+namespace {
+
+void show_loaded(const uint8_t* picture) {
+    clear_for_loaded(picture[0], picture[1]);
     put(picture_x, picture_y, picture, 0);
     reset_frames();
     update_grid();
@@ -94,8 +103,9 @@ void read_png_picture(std::FILE* fin) {
     current.read();
     std::vector<uint8_t> bytes;
     png_picture png;
-    if (!read_rest(fin, max_png_file, bytes) ||
-        png_to_picture(bytes.data(), bytes.size(), current, png) != PNG_READ) {
+    const bool whole = read_rest(fin, max_png_file, bytes);
+    if (whole && load_sheet_png(bytes)) return;
+    if (!whole || png_to_picture(bytes.data(), bytes.size(), current, png) != PNG_READ) {
         show_damaged();
         return;
     }
@@ -117,6 +127,7 @@ bool write_cropped(const char* filename, const uint8_t* picture, std::size_t siz
 }
 
 void save_cropped(const char* filename) {
+    if (!classic_mode && save_frames(filename)) return;
     const boundstype b = picture_bounds();
     if (b.left > b.right || b.top > b.bottom) {
         choose("Picture is empty: nothing saved.", 1, "Okay", 13);
@@ -158,6 +169,8 @@ void load_picture_file(const char* name) {
     if (fin == nullptr) return;
     if (png_name(name)) {
         read_png_picture(fin);
+    } else if (!classic_mode && has_extension(name, "gif")) {
+        load_gif(fin);
     } else {
         read_picture(fin);
     }

@@ -89,9 +89,22 @@ struct write_job {
     int scale;
     png_color plte[256];
     bool transparent;
-    uint8_t* row; // one output row
-    fd_sink file; // used when writing to a file descriptor
+    const std::vector<uint8_t>* frames; // the frames chunk's data, or null
+    uint8_t* row;                       // one output row
+    fd_sink file;                       // used when writing to a file descriptor
 };
+
+// libpng writes a chunk that is not safe to copy only when told to keep it.
+void add_frames_chunk(png_structp png, png_infop info, const std::vector<uint8_t>& frames) {
+    const auto* type = reinterpret_cast<png_const_bytep>(frames_chunk_type);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_ALWAYS, type, 1);
+    png_unknown_chunk chunk{};
+    std::memcpy(chunk.name, frames_chunk_type, 5);
+    chunk.data = const_cast<png_bytep>(frames.data());
+    chunk.size = frames.size();
+    chunk.location = PNG_HAVE_PLTE;
+    png_set_unknown_chunks(png, info, &chunk, 1);
+}
 
 void fill_row(const write_job* job, uint32_t y) {
     const std::size_t ch = static_cast<std::size_t>(job->channels);
@@ -122,6 +135,8 @@ bool run_write(write_job* job) {
             png_set_tRNS(job->png, job->info, &alpha, 1, nullptr);
         }
     }
+    if (job->frames != nullptr && !job->frames->empty())
+        add_frames_chunk(job->png, job->info, *job->frames);
     png_write_info(job->png, job->info);
     for (uint32_t y = 0; y < job->source_height * scale; ++y) {
         fill_row(job, y);
@@ -168,6 +183,7 @@ struct read_job {
     png_structp png;
     png_infop info;
     byte_source source;
+    std::vector<uint8_t>* frames; // receives the frames chunk's data
     uint32_t width, height;
     int depth, colour_type;
     png_bytep* rows; // height rows, each of width pixels of 1 (indexed) or 4 (RGBA) bytes
@@ -179,6 +195,8 @@ bool run_read_header(read_job* job) {
     if (setjmp(png_jmpbuf(job->png))) return false;
     png_set_read_fn(job->png, &job->source, read_bytes);
     png_set_chunk_malloc_max(job->png, max_chunk_bytes);
+    png_set_keep_unknown_chunks(job->png, PNG_HANDLE_CHUNK_ALWAYS,
+                                reinterpret_cast<png_const_bytep>(frames_chunk_type), 1);
     png_read_info(job->png, job->info);
     job->width = png_get_image_width(job->png, job->info);
     job->height = png_get_image_height(job->png, job->info);
@@ -211,14 +229,22 @@ bool run_read_pixels(read_job* job) {
     if (png_get_rowbytes(job->png, job->info) != job->width * channels)
         png_error(job->png, "unexpected row layout");
     png_read_image(job->png, job->rows);
-    png_read_end(job->png, nullptr);
+    png_read_end(job->png, job->info);
+    png_unknown_chunkp unknown = nullptr;
+    const int n = png_get_unknown_chunks(job->png, job->info, &unknown);
+    for (int k = 0; k < n; ++k)
+        if (std::memcmp(unknown[k].name, frames_chunk_type, 4) == 0)
+            job->frames->assign(unknown[k].data, unknown[k].data + unknown[k].size);
     return true;
 }
 
-png_result decode(read_job& job, const palettetype& current, png_picture& result) {
+png_result decode(read_job& job, const palettetype& current, uint32_t max_side, uint64_t max_pixels,
+                  png_image& result) {
     if (job.info == nullptr || !run_read_header(&job)) return PNG_DAMAGED;
     if (job.depth > 8) return PNG_16_BITS;
-    if (job.width > max_picture_side || job.height > max_picture_side) return PNG_TOO_LARGE;
+    if (job.width > max_side || job.height > max_side ||
+        uint64_t{job.width} * job.height > max_pixels)
+        return PNG_TOO_LARGE;
     const bool indexed = job.colour_type == PNG_COLOR_TYPE_PALETTE;
     const std::size_t row_bytes = std::size_t{job.width} * (indexed ? 1 : 4);
     std::vector<uint8_t> pixels(row_bytes * job.height);
@@ -226,23 +252,24 @@ png_result decode(read_job& job, const palettetype& current, png_picture& result
     for (uint32_t y = 0; y < job.height; ++y)
         rows[y] = pixels.data() + y * row_bytes;
     job.rows = rows.data();
+    job.frames = &result.frames;
     if (!run_read_pixels(&job)) return PNG_DAMAGED;
 
-    result.picture.assign(std::size_t{job.width} * job.height + 2, 0);
-    result.picture[0] = static_cast<uint8_t>(job.width);
-    result.picture[1] = static_cast<uint8_t>(job.height);
+    result.width = job.width;
+    result.height = job.height;
     result.colours = current;
     result.numcolours = static_cast<int16_t>(job.numcolours);
     if (indexed) {
-        std::memcpy(result.picture.data() + 2, pixels.data(), pixels.size());
+        result.pixels = std::move(pixels);
         for (int n = 0; n < job.numcolours; ++n)
             result.colours.colour[n] = {to_6bit(job.plte[n].red), to_6bit(job.plte[n].green),
                                         to_6bit(job.plte[n].blue)};
         return PNG_READ;
     }
-    for (std::size_t i = 0; i + 2 < result.picture.size(); ++i) {
+    result.pixels.assign(std::size_t{job.width} * job.height, 0);
+    for (std::size_t i = 0; i < result.pixels.size(); ++i) {
         const uint8_t* p = &pixels[i * 4];
-        result.picture[i + 2] = p[3] < 128 ? 0 : nearest_colour(p[0], p[1], p[2], current);
+        result.pixels[i] = p[3] < 128 ? 0 : nearest_colour(p[0], p[1], p[2], current);
     }
     return PNG_READ;
 }
@@ -261,13 +288,15 @@ void set_indexed(write_job& job, const uint8_t* pixels, uint32_t width, uint32_t
 
 } // namespace
 
-std::vector<uint8_t> picture_to_png(const uint8_t* picture, const palettetype& colours, int scale,
-                                    bool transparent) {
-    if (picture[0] == 0 || picture[1] == 0 || scale < 1 || scale > max_png_scale) return {};
+std::vector<uint8_t> image_to_png(const png_image& image, int scale, bool transparent) {
+    if (image.width == 0 || image.height == 0 || scale < 1 || scale > max_png_scale ||
+        image.pixels.size() != std::size_t{image.width} * image.height)
+        return {};
     write_job job{};
-    set_indexed(job, picture + 2, picture[0], picture[1], colours);
+    set_indexed(job, image.pixels.data(), image.width, image.height, image.colours);
     job.scale = scale;
     job.transparent = transparent;
+    job.frames = &image.frames;
     return encode(job);
 }
 
@@ -297,8 +326,9 @@ std::vector<uint8_t> rgb_to_png(const uint8_t* rgb, int width, int height) {
     return encode(job);
 }
 
-png_result png_to_picture(const uint8_t* data, std::size_t size, const palettetype& current,
-                          png_picture& result) {
+png_result png_to_image(const uint8_t* data, std::size_t size, const palettetype& current,
+                        uint32_t max_side, uint64_t max_pixels, png_image& result) {
+    result = png_image{};
     // libpng takes a chunk's length from its header and may allocate that much (a text chunk)
     // before it finds the file ends sooner: every chunk up to IEND must lie inside the file.
     if (size < 8 || png_sig_cmp(data, 0, 8) != 0 || png_chunks_end(data, size) == 0)
@@ -308,7 +338,7 @@ png_result png_to_picture(const uint8_t* data, std::size_t size, const palettety
     job.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, on_error, on_warning);
     if (job.png == nullptr) return PNG_DAMAGED;
     job.info = png_create_info_struct(job.png);
-    const png_result r = decode(job, current, result);
+    const png_result r = decode(job, current, max_side, max_pixels, result);
     png_destroy_read_struct(&job.png, &job.info, nullptr);
     return r;
 }

@@ -9,6 +9,31 @@
 
 namespace muralo {
 
+std::vector<uint8_t> picture_to_png(const uint8_t* picture, const palettetype& colours, int scale,
+                                    bool transparent) {
+    png_image image;
+    image.width = picture[0];
+    image.height = picture[1];
+    image.pixels.assign(picture + 2, picture + 2 + std::size_t{image.width} * image.height);
+    image.colours = colours;
+    return image_to_png(image, scale, transparent);
+}
+
+png_result png_to_picture(const uint8_t* data, std::size_t size, const palettetype& current,
+                          png_picture& result) {
+    png_image image;
+    const png_result r = png_to_image(data, size, current, max_picture_side,
+                                      uint64_t{max_picture_side} * max_picture_side, image);
+    if (r != PNG_READ) return r;
+    result.picture.assign(2, 0);
+    result.picture[0] = static_cast<uint8_t>(image.width);
+    result.picture[1] = static_cast<uint8_t>(image.height);
+    result.picture.insert(result.picture.end(), image.pixels.begin(), image.pixels.end());
+    result.colours = image.colours;
+    result.numcolours = image.numcolours;
+    return PNG_READ;
+}
+
 uint8_t nearest_colour(uint8_t red, uint8_t green, uint8_t blue, const palettetype& colours) {
     int best = 0;
     int32_t best_distance = INT32_MAX;

@@ -16,7 +16,9 @@
 #include <muralo/png.h>
 #include <muralo/text.h>
 
+#include "editor/gif.h"
 #include "editor/safe_save.h"
+#include "editor/sheet.h"
 #include "text/fontart.h"
 
 namespace {
@@ -46,7 +48,18 @@ const char* const help_text =
     "      .act Adobe, .png a 16 x 16 swatch; IN's format is found from its first line\n"
     "      or its name (an indexed PNG gives its colours); a palette of fewer than 256\n"
     "      colours is padded with black\n"
-    "  font2txt IN.BLF OUT.txt\n"
+    "  gif2png IN.gif OUT.png [--palette PAL]\n"
+    "      an animated GIF as a sheet: its frames left to right in one indexed PNG, with\n"
+    "      the chunk that tells the editor its frames and their durations (a GIF of one\n"
+    "      frame gives a plain PNG); a GIF of one colour table keeps its colour numbers,\n"
+    "      any other takes the nearest colours of PAL (or of the standard colours)\n"
+    "  png2gif IN.png OUT.gif [--palette PAL] [--transparent]\n"
+    "      a sheet (or a plain PNG, as one frame) as an animated GIF that loops for ever,\n"
+    "      each frame for its duration; --transparent makes colour 0 transparent\n"
+    "  sheet IN.png OUT --frame WxH [--palette PAL] [--transparent]\n"
+    "      a PNG of frames side by side cut into frames of W x H, left to right and then\n"
+    "      row by row, written as a sheet (OUT.png) or an animated GIF (OUT.gif)\n"
+    "font2txt IN.BLF OUT.txt\n"
     "      a bit-packed font as text art, one block of '#' and '.' a character\n"
     "  txt2font IN.txt OUT.BLF\n"
     "      text art packed into a font file\n"
@@ -57,6 +70,7 @@ const char* const help_text =
 struct options {
     std::string command, in, out, palette;
     int scale = 1;
+    int16_t frame_width = 0, frame_height = 0;
     bool transparent = false, jasc = false;
 };
 
@@ -136,6 +150,58 @@ int png2pic(const options& o) {
     return write_output(o.out, got.picture, whole_picture_file);
 }
 
+// The frames as OUT's name asks: a GIF, a plain PNG for one frame, else a sheet.
+int write_frames(const options& o, const sheettype& sheet) {
+    if (has_extension(o.out.c_str(), "gif"))
+        return write_output(o.out, sheet_to_gif(sheet, sheet.colours, o.transparent), whole_gif);
+    if (sheet.frames.size() > 1)
+        return write_output(o.out, sheet_to_png(sheet, sheet.colours), whole_png);
+    std::vector<uint8_t> picture{static_cast<uint8_t>(sheet.width),
+                                 static_cast<uint8_t>(sheet.height)};
+    picture.insert(picture.end(), sheet.frames[0].begin(), sheet.frames[0].end());
+    return write_output(o.out, picture_to_png(picture.data(), sheet.colours), whole_png);
+}
+
+int gif2png(const options& o) {
+    std::vector<uint8_t> gif;
+    std::string error;
+    palettetype colours;
+    if (!read_input(o.in, gif, error) || !colours_for(o, colours, error)) return fail(error);
+    sheettype sheet;
+    const png_result r = gif_to_sheet(gif.data(), gif.size(), colours, sheet);
+    if (r != PNG_READ) return fail(o.in + ": " + png_result_text(r));
+    return write_frames(o, sheet);
+}
+
+int png2gif(const options& o) {
+    std::vector<uint8_t> png;
+    std::string error;
+    palettetype colours;
+    if (!read_input(o.in, png, error) || !colours_for(o, colours, error)) return fail(error);
+    sheettype sheet;
+    const png_result r = png_to_sheet(png.data(), png.size(), colours, sheet);
+    if (r != PNG_READ) return fail(o.in + ": " + png_result_text(r));
+    return write_frames(o, sheet);
+}
+
+int cut_into_frames(const options& o) {
+    std::vector<uint8_t> png;
+    std::string error;
+    palettetype colours;
+    if (!read_input(o.in, png, error) || !colours_for(o, colours, error)) return fail(error);
+    png_image image;
+    const png_result r =
+        png_to_image(png.data(), png.size(), colours, max_sheet_pixels, max_sheet_pixels, image);
+    if (r != PNG_READ) return fail(o.in + ": " + png_result_text(r));
+    sheettype sheet;
+    if (!cut_sheet(image, o.frame_width, o.frame_height, sheet))
+        return fail(o.in + ": " + std::to_string(image.width) + " x " +
+                    std::to_string(image.height) + " does not cut into at most " +
+                    std::to_string(max_frames) + " frames of " + std::to_string(o.frame_width) +
+                    " x " + std::to_string(o.frame_height));
+    return write_frames(o, sheet);
+}
+
 int convert_palette(const options& o) {
     palette_format out_format = PALETTE_RAW;
     const char* out = o.out.c_str();
@@ -211,6 +277,15 @@ int parse(int argc, char** argv, options& o) {
                 return usage_error("--scale needs a whole number from 1 to " +
                                    std::to_string(max_png_scale));
             o.scale = static_cast<int>(n);
+        } else if (a == "--frame") {
+            int w = 0, h = 0;
+            char end = 0;
+            if (i + 1 >= argc || std::sscanf(argv[++i], "%dx%d%c", &w, &h, &end) != 2 || w < 1 ||
+                h < 1 || w > static_cast<int>(max_picture_side) ||
+                h > static_cast<int>(max_picture_side))
+                return usage_error("--frame needs a size WxH, each from 1 to 255");
+            o.frame_width = static_cast<int16_t>(w);
+            o.frame_height = static_cast<int16_t>(h);
         } else if (a == "--transparent") {
             o.transparent = true;
         } else if (a == "--jasc") {
@@ -225,9 +300,14 @@ int parse(int argc, char** argv, options& o) {
     o.in = names[0];
     o.out = names[1];
     const bool pictures = o.command == "pic2png" || o.command == "png2pic";
-    if (!o.palette.empty() && !pictures) return usage_error("--palette is for pic2png and png2pic");
-    if ((o.scale != 1 || o.transparent) && o.command != "pic2png")
-        return usage_error("--scale and --transparent are for pic2png");
+    const bool frames = o.command == "gif2png" || o.command == "png2gif" || o.command == "sheet";
+    if (!o.palette.empty() && !pictures && !frames)
+        return usage_error("--palette is for the picture and frame commands");
+    if (o.scale != 1 && o.command != "pic2png") return usage_error("--scale is for pic2png");
+    if (o.transparent && o.command != "pic2png" && o.command != "png2gif" && o.command != "sheet")
+        return usage_error("--transparent is for pic2png, png2gif and sheet");
+    if ((o.frame_width != 0) != (o.command == "sheet"))
+        return usage_error("sheet needs --frame WxH, and only sheet takes it");
     if (o.jasc && o.command != "palette") return usage_error("--jasc is for palette");
     return 0;
 }
@@ -251,11 +331,10 @@ int main(int argc, char** argv) {
         const char* name;
         int (*run)(const options&);
     };
-    static const commandtype commands[] = {{"pic2png", pic2png},
-                                           {"png2pic", png2pic},
-                                           {"palette", convert_palette},
-                                           {"font2txt", font2txt},
-                                           {"txt2font", txt2font}};
+    static const commandtype commands[] = {{"pic2png", pic2png},       {"png2pic", png2pic},
+                                           {"gif2png", gif2png},       {"png2gif", png2gif},
+                                           {"sheet", cut_into_frames}, {"palette", convert_palette},
+                                           {"font2txt", font2txt},     {"txt2font", txt2font}};
     for (const commandtype& c : commands) {
         if (command != c.name) continue;
         options o;

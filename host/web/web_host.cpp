@@ -67,6 +67,10 @@ void nap(clock_type::time_point now) {
     timing.watch = shown;
     web_sleep(ms);
     timing.last_yield = clock_type::now();
+    // The next nap comes after as many idle polls again: a program that watches the clock
+    // reads the count among them, so the nap wakes for its next tick instead of sleeping
+    // until input.
+    timing.idle_polls = 0;
 }
 
 // One pass of the host's work: true when input or a tick reached the program (a program that

@@ -38,7 +38,8 @@ void put_chunk(std::vector<uint8_t>& out, const char* type, const std::vector<ui
 
 // width x height pixels of `channels` bytes (1: indices, 3: RGB), each scale x scale.
 std::vector<uint8_t> encode(const uint8_t* pixels, uint32_t width, uint32_t height, int channels,
-                            int scale, const std::vector<uint8_t>& plte, bool transparent) {
+                            int scale, const std::vector<uint8_t>& plte, bool transparent,
+                            const std::vector<uint8_t>& frames = {}) {
     const auto s = static_cast<uint32_t>(scale);
     const std::size_t ch = static_cast<std::size_t>(channels);
     std::vector<uint8_t> raw;
@@ -57,6 +58,7 @@ std::vector<uint8_t> encode(const uint8_t* pixels, uint32_t width, uint32_t heig
     put_chunk(out, "IHDR", ihdr);
     if (!plte.empty()) put_chunk(out, "PLTE", plte);
     if (transparent) put_chunk(out, "tRNS", {0}); // colour 0 transparent, the rest opaque
+    if (!frames.empty()) put_chunk(out, frames_chunk_type, frames);
     put_chunk(out, "IDAT", zlib_stream(raw));
     put_chunk(out, "IEND", {});
     return out;
@@ -90,10 +92,11 @@ bool valid(const header& h) {
 // What the file holds once its chunks are checked.
 struct chunks {
     header ihdr;
-    std::vector<uint8_t> plte, trns, idat;
+    std::vector<uint8_t> plte, trns, idat, frames;
 };
 
-png_result read_chunks(const uint8_t* data, std::size_t size, chunks& c) {
+png_result read_chunks(const uint8_t* data, std::size_t size, uint32_t max_side,
+                       uint64_t max_pixels, chunks& c) {
     if (size < 8 || std::memcmp(data, signature, 8) != 0) return PNG_DAMAGED;
     std::size_t at = 8;
     bool have_ihdr = false;
@@ -116,7 +119,8 @@ png_result read_chunks(const uint8_t* data, std::size_t size, chunks& c) {
             if (!valid(c.ihdr) || body[10] != 0 || body[11] != 0 || body[12] > 1)
                 return PNG_DAMAGED;
             if (c.ihdr.depth > 8) return PNG_16_BITS;
-            if (c.ihdr.width > max_picture_side || c.ihdr.height > max_picture_side)
+            if (c.ihdr.width > max_side || c.ihdr.height > max_side ||
+                uint64_t{c.ihdr.width} * c.ihdr.height > max_pixels)
                 return PNG_TOO_LARGE;
             have_ihdr = true;
         } else if (std::memcmp(type, "PLTE", 4) == 0) {
@@ -126,6 +130,8 @@ png_result read_chunks(const uint8_t* data, std::size_t size, chunks& c) {
             c.trns.assign(body, body + len);
         } else if (std::memcmp(type, "IDAT", 4) == 0) {
             c.idat.insert(c.idat.end(), body, body + len);
+        } else if (std::memcmp(type, frames_chunk_type, 4) == 0) {
+            c.frames.assign(body, body + len);
         } else if (std::memcmp(type, "IEND", 4) == 0) {
             break;
         } else if (critical) {
@@ -255,10 +261,12 @@ std::vector<uint8_t> plte_of(const palettetype& colours) {
 
 } // namespace
 
-std::vector<uint8_t> picture_to_png(const uint8_t* picture, const palettetype& colours, int scale,
-                                    bool transparent) {
-    if (picture[0] == 0 || picture[1] == 0 || scale < 1 || scale > max_png_scale) return {};
-    return encode(picture + 2, picture[0], picture[1], 1, scale, plte_of(colours), transparent);
+std::vector<uint8_t> image_to_png(const png_image& image, int scale, bool transparent) {
+    if (image.width == 0 || image.height == 0 || scale < 1 || scale > max_png_scale ||
+        image.pixels.size() != std::size_t{image.width} * image.height)
+        return {};
+    return encode(image.pixels.data(), image.width, image.height, 1, scale, plte_of(image.colours),
+                  transparent, image.frames);
 }
 
 // The page has no signals to write from, so the heap serves here and the arena goes unused.
@@ -281,21 +289,22 @@ std::vector<uint8_t> rgb_to_png(const uint8_t* rgb, int width, int height) {
                   false);
 }
 
-png_result png_to_picture(const uint8_t* data, std::size_t size, const palettetype& current,
-                          png_picture& result) {
+png_result png_to_image(const uint8_t* data, std::size_t size, const palettetype& current,
+                        uint32_t max_side, uint64_t max_pixels, png_image& result) {
     chunks c;
-    const png_result r = read_chunks(data, size, c);
+    result = png_image{};
+    const png_result r = read_chunks(data, size, max_side, max_pixels, c);
     if (r != PNG_READ) return r;
     std::vector<uint8_t> s;
     if (!samples(c, s)) return PNG_DAMAGED;
     const header& h = c.ihdr;
-    result.picture.assign(std::size_t{h.width} * h.height + 2, 0);
-    result.picture[0] = static_cast<uint8_t>(h.width);
-    result.picture[1] = static_cast<uint8_t>(h.height);
+    result.width = h.width;
+    result.height = h.height;
     result.colours = current;
     result.numcolours = 0;
+    result.frames = std::move(c.frames);
     if (h.colour_type == 3) {
-        std::memcpy(result.picture.data() + 2, s.data(), s.size());
+        result.pixels = std::move(s);
         result.numcolours = static_cast<int16_t>(c.plte.size() / 3);
         for (int n = 0; n < result.numcolours; ++n)
             result.colours.colour[n] = {to_6bit(c.plte[3 * n]), to_6bit(c.plte[3 * n + 1]),
@@ -303,9 +312,10 @@ png_result png_to_picture(const uint8_t* data, std::size_t size, const palettety
         return PNG_READ;
     }
     const std::size_t ch = static_cast<std::size_t>(h.channels());
-    for (std::size_t i = 0; i + 2 < result.picture.size(); ++i) {
+    result.pixels.assign(std::size_t{h.width} * h.height, 0);
+    for (std::size_t i = 0; i < result.pixels.size(); ++i) {
         const std::array<uint8_t, 4> p = rgba(c, &s[i * ch]);
-        result.picture[i + 2] = p[3] < 128 ? 0 : nearest_colour(p[0], p[1], p[2], current);
+        result.pixels[i] = p[3] < 128 ? 0 : nearest_colour(p[0], p[1], p[2], current);
     }
     return PNG_READ;
 }

@@ -56,6 +56,29 @@ struct png_picture {
     int16_t numcolours = 0;
 };
 
+// An indexed image of any size, with the private chunk that tells a sheet of frames.
+struct png_image {
+    uint32_t width = 0, height = 0;
+    std::vector<uint8_t> pixels; // width x height indices, row by row
+    // As for png_picture: the palette to show with the image, and the PNG's own entries.
+    palettetype colours{};
+    int16_t numcolours = 0;
+    std::vector<uint8_t> frames; // the frames chunk's data; empty when the file has none
+};
+
+// The private chunk of a sheet of frames: ancillary, private, and not safe to copy, since it
+// describes the pixels.
+inline constexpr char frames_chunk_type[5] = "muFR";
+
+// The image as an 8-bit indexed PNG with all 256 colours of image.colours, each pixel scale x
+// scale, colour 0 transparent when asked, and the frames chunk when image.frames holds one.
+// Empty for an empty image, a scale out of 1 to max_png_scale, or when the writer fails.
+std::vector<uint8_t> image_to_png(const png_image& image, int scale = 1, bool transparent = false);
+// As png_to_picture, for an image of at most max_side pixels a side and max_pixels in all
+// (PNG_TOO_LARGE beyond), keeping the frames chunk.
+png_result png_to_image(const uint8_t* data, std::size_t size, const palettetype& current,
+                        uint32_t max_side, uint64_t max_pixels, png_image& result);
+
 // An indexed PNG keeps its indices and gives its palette. An RGB, RGBA or grey PNG is mapped to
 // the nearest colour of `current` pixel by pixel, and a pixel less than half opaque becomes
 // colour 0. Sizes are checked before anything is allocated for the pixels.

@@ -214,7 +214,8 @@ TEST(Convert, FailuresSayWhatWentWrongAndWriteNothing) {
         {"pic2png a b --scale", 2, "--scale needs a number"},
         {"pic2png a b --scale 65", 2, "--scale needs a whole number from 1 to 64"},
         {"pic2png a b --palette", 2, "--palette needs a file name"},
-        {"png2pic a b --transparent", 2, "--scale and --transparent are for pic2png"},
+        {"png2pic a b --transparent", 2, "--transparent is for pic2png, png2gif and sheet"},
+        {"png2pic a b --scale 2", 2, "--scale is for pic2png"},
         {"pic2png a b --fast", 2, "unknown option '--fast'"},
         {"pic2png " + dir + "/none.pic" + out, 1,
          "cannot read " + dir + "/none.pic: No such file or directory"},
@@ -253,6 +254,64 @@ TEST(Convert, HelpAndVersion) {
     const run_result version = convert("--version");
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out.rfind("muralo-convert ", 0), 0u);
+}
+
+} // namespace
+
+namespace {
+
+// A sheet of four 2 x 2 frames in a row cut, turned into a GIF, back into a sheet: the frames
+// survive every step, and the sheet PNG is the editor's own.
+TEST(Convert, FramesGoBetweenSheetsAndGifs) {
+    const std::string dir = testsupport::temp_dir();
+    muralo::png_image strip;
+    strip.width = 8;
+    strip.height = 2;
+    for (uint8_t v : {1, 1, 2, 2, 3, 3, 4, 4})
+        strip.pixels.push_back(v);
+    strip.pixels.insert(strip.pixels.end(), strip.pixels.begin(), strip.pixels.end());
+    strip.colours = standard_colours();
+    write_file(dir + "/strip.png", muralo::image_to_png(strip));
+
+    ASSERT_EQ(convert("sheet " + dir + "/strip.png " + dir + "/walk.gif --frame 2x2").status, 0);
+    ASSERT_EQ(convert("gif2png " + dir + "/walk.gif " + dir + "/walk.png").status, 0);
+    ASSERT_EQ(convert("png2gif " + dir + "/walk.png " + dir + "/again.gif").status, 0);
+    ASSERT_EQ(convert("gif2png " + dir + "/again.gif " + dir + "/again.png").status, 0);
+    const std::vector<uint8_t> png = read_file(dir + "/again.png");
+    muralo::png_image got;
+    ASSERT_EQ(muralo::png_to_image(png.data(), png.size(), standard_colours(), 1000, 1000, got),
+              muralo::PNG_READ);
+    EXPECT_EQ(got.width, 8u);
+    EXPECT_EQ(got.pixels, strip.pixels);
+    EXPECT_FALSE(got.frames.empty()) << "a sheet carries its frames chunk";
+    EXPECT_EQ(read_file(dir + "/walk.png"), png);
+}
+
+TEST(Convert, FrameCommandsRefuseWhatTheyCannotCut) {
+    const std::string dir = testsupport::temp_dir();
+    muralo::png_image strip;
+    strip.width = 6;
+    strip.height = 2;
+    strip.pixels.assign(12, 5);
+    write_file(dir + "/strip.png", muralo::image_to_png(strip));
+    struct refusal {
+        std::string args, says;
+        int status;
+    };
+    const std::vector<refusal> cases = {
+        {"sheet " + dir + "/strip.png " + dir + "/o.png --frame 4x2", "does not cut into", 1},
+        {"sheet " + dir + "/strip.png " + dir + "/o.png", "sheet needs --frame WxH", 2},
+        {"sheet " + dir + "/strip.png " + dir + "/o.png --frame 2", "--frame needs a size", 2},
+        {"png2pic " + dir + "/strip.png " + dir + "/o.pic --frame 2x2", "only sheet takes it", 2},
+        {"gif2png " + dir + "/strip.png " + dir + "/o.png", "damaged", 1},
+    };
+    for (const refusal& r : cases) {
+        SCOPED_TRACE(r.args);
+        const run_result got = convert(r.args);
+        EXPECT_EQ(got.status, r.status);
+        EXPECT_NE(got.err.find(r.says), std::string::npos) << got.err;
+        EXPECT_FALSE(std::filesystem::exists(dir + "/o.png"));
+    }
 }
 
 } // namespace

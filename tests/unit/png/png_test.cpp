@@ -294,8 +294,8 @@ TEST(PngLayout, AWholePngRunsFromItsSignatureToTheEndOfIend) {
     const std::vector<uint8_t> pic = picture_of(6, 5, 3);
     const std::vector<uint8_t> good = muralo::picture_to_png(pic.data(), six_bit_palette(1));
     EXPECT_TRUE(muralo::whole_png(good));
-    for (std::size_t cut : {std::size_t{0}, std::size_t{8}, std::size_t{33}, good.size() - 12,
-                            good.size() - 1}) {
+    for (std::size_t cut :
+         {std::size_t{0}, std::size_t{8}, std::size_t{33}, good.size() - 12, good.size() - 1}) {
         const std::vector<uint8_t> part(good.begin(), good.begin() + static_cast<long>(cut));
         EXPECT_FALSE(muralo::whole_png(part)) << "cut at " << cut;
     }
@@ -306,6 +306,48 @@ TEST(PngLayout, AWholePngRunsFromItsSignatureToTheEndOfIend) {
     unsigned_png[1] = 'p';
     EXPECT_FALSE(muralo::whole_png(unsigned_png));
     EXPECT_FALSE(muralo::whole_png(pic));
+}
+
+} // namespace
+
+namespace {
+
+// An image wider than any picture, with a frames chunk: the chunk comes back byte for byte and
+// the limits the caller gives are held to.
+TEST(PngImages, WideImagesKeepTheFramesChunkAndTheCallersLimits) {
+    muralo::png_image image;
+    image.width = 600;
+    image.height = 3;
+    for (uint32_t i = 0; i < image.width * image.height; ++i)
+        image.pixels.push_back(static_cast<uint8_t>(i * 7));
+    image.colours = six_bit_palette(3);
+    image.frames = {1, 0, 2, 1, 44, 0, 3, 8, 0, 0, 0, 0, 0};
+    const std::vector<uint8_t> png = muralo::image_to_png(image);
+    ASSERT_FALSE(png.empty());
+
+    muralo::png_image got;
+    ASSERT_EQ(muralo::png_to_image(png.data(), png.size(), palettetype{}, 600, 1800, got),
+              muralo::PNG_READ);
+    EXPECT_EQ(got.width, 600u);
+    EXPECT_EQ(got.height, 3u);
+    EXPECT_EQ(got.pixels, image.pixels);
+    EXPECT_EQ(got.frames, image.frames);
+    EXPECT_TRUE(same(got.colours, image.colours));
+    EXPECT_EQ(muralo::png_to_image(png.data(), png.size(), palettetype{}, 599, 1800, got),
+              muralo::PNG_TOO_LARGE);
+    EXPECT_EQ(muralo::png_to_image(png.data(), png.size(), palettetype{}, 600, 1799, got),
+              muralo::PNG_TOO_LARGE);
+    // A picture is still at most 255 a side.
+    png_picture picture;
+    EXPECT_EQ(muralo::png_to_picture(png.data(), png.size(), palettetype{}, picture),
+              muralo::PNG_TOO_LARGE);
+
+    // Without a chunk the PNG has none to give.
+    image.frames.clear();
+    const std::vector<uint8_t> plain = muralo::image_to_png(image);
+    ASSERT_EQ(muralo::png_to_image(plain.data(), plain.size(), palettetype{}, 600, 1800, got),
+              muralo::PNG_READ);
+    EXPECT_TRUE(got.frames.empty());
 }
 
 } // namespace
