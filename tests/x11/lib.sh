@@ -77,7 +77,9 @@ x_is_up() { xdpyinfo -display "$1" >/dev/null 2>&1; }
 start_x() {
     need_tools
     # -noreset: a test that starts the program again must not meet a server resetting itself
-    # after the last client left.
+    # after the last client left. The number of a server started before is cleared here, not by
+    # the redirection, which the background job may make only after the wait below has read it.
+    : >"$WORK/display"
     Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset \
         3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
     XVFB_PID=$!
