@@ -1,30 +1,39 @@
 // muralo: a 256-colour sprite editor. Picks the host (a real window, or a script with virtual
 // time) and runs the editor on the virtual PC.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <muralo/host.h>
 #include <muralo/pc.h>
 
 #include "editor/editor.h"
 #include "editor/recovery.h"
+#include "host/script/record.h"
+#include "host/script/script.h"
 
 namespace {
 
 void usage(std::FILE* out) {
     std::fputs("usage: muralo [--scale N] [--aspect] [--fullscreen] [--classic] [--script FILE]\n"
-               "              [--recover] [--no-recovery-offer]\n"
+               "              [--record FILE] [--recover] [--no-recovery-offer]\n"
                "       muralo --help | --version\n"
                "  --scale N      show each screen pixel as N x N window pixels\n"
                "  --aspect       show the 320 x 200 screen at the 4:3 shape of a monitor\n"
                "  --fullscreen   start full screen (Alt+Enter toggles)\n"
                "  --classic      only what the original program did: no undo, no recovery files,\n"
-               "                 no PNG pictures, no palettes but the raw one\n"
+               "                 no PNG pictures, no palettes but the raw one, no frames\n"
                "  --script FILE  play input from FILE with virtual time, no window; such a run\n"
                "                 keeps no unsaved picture and offers none unless --recover\n"
+               "  --record FILE  write everything the program receives to FILE as it goes: a\n"
+               "                 recording, which --script FILE replays exactly; a recorded\n"
+               "                 session offers no unsaved picture at start\n"
                "  --recover      keep and offer unsaved pictures in a --script run too\n"
                "  --no-recovery-offer\n"
                "                 keep an unsaved picture on the way out, but offer none at start\n"
@@ -32,6 +41,26 @@ void usage(std::FILE* out) {
                "  --version      print the version and exit\n",
                out);
 }
+
+// A replay's saves go to a folder of its own (see keep_files_in), removed when it ends.
+class replay_folder {
+  public:
+    replay_folder() {
+        std::error_code error;
+        std::string dir = (std::filesystem::temp_directory_path(error) / "muralo-replay-XXXXXX").string();
+        if (!error && mkdtemp(dir.data()) != nullptr) path_ = dir;
+    }
+    ~replay_folder() {
+        std::error_code error;
+        if (!path_.empty()) std::filesystem::remove_all(path_, error);
+    }
+    replay_folder(const replay_folder&) = delete;
+    replay_folder& operator=(const replay_folder&) = delete;
+    const std::string& path() const { return path_; }
+
+  private:
+    std::string path_;
+};
 
 // The value after option argv[i], or null (with the reason on stderr) when there is none.
 const char* option_value(int argc, char** argv, int& i, const char* what) {
@@ -43,7 +72,7 @@ const char* option_value(int argc, char** argv, int& i, const char* what) {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string script;
+    std::string script, record;
     bool recover = false, no_offer = false;
     host_pick::window_options opts;
     for (int i = 1; i < argc; ++i) {
@@ -52,6 +81,10 @@ int main(int argc, char** argv) {
             const char* file = option_value(argc, argv, i, "a file name");
             if (file == nullptr) return 2;
             script = file;
+        } else if (std::strcmp(a, "--record") == 0) {
+            const char* file = option_value(argc, argv, i, "a file name");
+            if (file == nullptr) return 2;
+            record = file;
         } else if (std::strcmp(a, "--scale") == 0) {
             const char* number = option_value(argc, argv, i, "a number");
             if (number == nullptr) return 2;
@@ -87,15 +120,40 @@ int main(int argc, char** argv) {
     // A script is a replay or a test: it leaves nothing in the user's state, and finds nothing
     // there that would change what it does, unless asked.
     if (!script.empty() && !recover) muralo::recovery = muralo::RECOVER_OFF;
-    if (no_offer && muralo::recovery == muralo::RECOVER_KEEP_AND_OFFER)
+    // A recorded session starts as its replay will: with no picture of another session.
+    if ((no_offer || !record.empty()) && muralo::recovery == muralo::RECOVER_KEEP_AND_OFFER)
         muralo::recovery = muralo::RECOVER_KEEP;
+    // A recording replays the program as it ran, whatever the command line says.
+    std::vector<std::string> recorded;
+    std::optional<replay_folder> replay_files;
+    if (!script.empty() && host_script::recording_options(script, &recorded)) {
+        muralo::classic_mode =
+            std::find(recorded.begin(), recorded.end(), "classic") != recorded.end();
+        replay_files.emplace();
+        if (replay_files->path().empty()) {
+            std::fprintf(stderr, "muralo: no temporary folder for the replay's files\n");
+            return 1;
+        }
+        muralo::keep_files_in(replay_files->path());
+    }
     muralo::set_program_path(argv[0]);
     pc::reset();
+    // The recording starts before the host, which may give input as it starts.
+    if (!record.empty()) {
+        std::string error;
+        const std::vector<std::string> how =
+            muralo::classic_mode ? std::vector<std::string>{"classic"} : std::vector<std::string>{};
+        if (!host_script::start_recording(record, how, &error)) {
+            std::fprintf(stderr, "muralo: %s\n", error.c_str());
+            return 2;
+        }
+    }
     std::unique_ptr<pc::host> host = host_pick::make_host("muralo", script, opts);
     if (!host) return 2;
     pc::set_host(host.get());
     int status = pc::run_program(muralo::editor_main);
     pc::set_host(nullptr);
+    host_script::stop_recording();
     host.reset();
     return status;
 }

@@ -51,10 +51,10 @@ install(FILES ${CMAKE_BINARY_DIR}/muralo-config.cmake
   COMPONENT dev)
 
 set(MURALO_PC_HOST_LIBS "-lmuralo_script_host")
-set(MURALO_PC_REQUIRES "libpng")
+set(MURALO_PC_REQUIRES "libpng zlib")
 if(TARGET muralo_sdl_host)
   set(MURALO_PC_HOST_LIBS "-lmuralo_sdl_host ${MURALO_PC_HOST_LIBS}")
-  set(MURALO_PC_REQUIRES "sdl2 libpng")
+  set(MURALO_PC_REQUIRES "sdl2 libpng zlib")
 endif()
 # The prefix is found from where the file lies, so an install tree can be moved.
 file(RELATIVE_PATH MURALO_PC_TO_PREFIX /${CMAKE_INSTALL_LIBDIR}/pkgconfig /)

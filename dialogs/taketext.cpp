@@ -205,8 +205,10 @@ char* taketext(const char* title, int8_t* buttonused, int count, ...) {
                 static_cast<int16_t>(f.textx2 + 1), static_cast<int16_t>(f.texty + yfontsize + 1));
     showmouse(1);
     if (f.drawstring) {
+        want_text(true);
         while (!take_pass(f, d, buttonused)) {
         }
+        want_text(false);
     } else {
         *buttonused = fallback;
     }

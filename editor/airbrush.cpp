@@ -10,11 +10,29 @@ namespace muralo {
 
 namespace {
 
+// The C library's rand, never seeded, but with a state of the editor's own: a library in the
+// same process that draws from rand (the sound server's, which even seeds it) must not change
+// the dots, or a session's replay would spray others. glibc gives its rand's very sequence.
+#ifdef __GLIBC__
+char random_state[128];
+random_data random_numbers;
+
+int random_number() {
+    int32_t r = 0;
+    random_r(&random_numbers, &r);
+    return static_cast<int>(r);
+}
+#else
+int random_number() {
+    return std::rand();
+}
+#endif
+
 void spray_burst(uint8_t c) {
     for (int16_t n = 0; n < airbrush_rate; ++n) {
         // x takes the first number drawn; the offsets span -R/2 .. R-1-R/2.
-        int16_t x = static_cast<int16_t>(std::rand() % airbrush_range);
-        int16_t y = static_cast<int16_t>(std::rand() % airbrush_range);
+        int16_t x = static_cast<int16_t>(random_number() % airbrush_range);
+        int16_t y = static_cast<int16_t>(random_number() % airbrush_range);
         x = static_cast<int16_t>(x - airbrush_range / 2);
         y = static_cast<int16_t>(y - airbrush_range / 2);
         // The pointer is not confined: left of the grid, (x - gridx - 1) / scale truncates
@@ -30,6 +48,15 @@ void spray_burst(uint8_t c) {
 }
 
 } // namespace
+
+void restart_random_numbers() {
+#ifdef __GLIBC__
+    random_numbers = random_data{};
+    initstate_r(1, random_state, sizeof random_state, &random_numbers);
+#else
+    std::srand(1);
+#endif
+}
 
 void handle_airbrush() {
     const uint8_t c = drawing_colour();

@@ -113,8 +113,9 @@ void load_palette_file() {
     ask_name(palname, &c);
     showmouse(1);
     if (c != 0) return;
-    if (!classic_mode && load_other_palette(palname)) return;
-    if (palette.load(palname)) {
+    const std::string file = file_to_read(palname);
+    if (!classic_mode && load_other_palette(file.c_str())) return;
+    if (palette.load(file.c_str())) {
         palette.apply();
     } else {
         showmouse(0);

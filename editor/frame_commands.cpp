@@ -1,7 +1,10 @@
 // The menu items of the frame commands, found by their labels after the original commands' own.
+#include "editor/cycling.h"
 #include "editor/editor.h"
 #include "editor/frame_files.h"
 #include "editor/frames.h"
+#include "editor/onion.h"
+#include "editor/play.h"
 
 namespace muralo {
 
@@ -15,6 +18,13 @@ const commandtype commands[] = {
     {"Delete Frame", delete_frame},
     {"Frame Earlier", [] { move_frame(-1); }},
     {"Frame Later", [] { move_frame(1); }},
+    {"Onion Skin", toggle_onion_skin},
+    {"Onion Next", toggle_onion_next},
+    {"Play", play_frames},
+    {"Play Rate", set_play_rate},
+    {"Frame Time", set_frame_time},
+    {"Colour Cycling", colour_cycling_dialog},
+    {"Cycle Colours", toggle_cycling},
     {"Cut Sheet", cut_sheet_command},
 };
 

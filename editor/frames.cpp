@@ -186,6 +186,15 @@ void set_frames(std::vector<frametype> frames, int16_t current) {
     show_current();
 }
 
+const areapicture* neighbour_frame(int16_t by) {
+    const int16_t n = frame_count();
+    if (n == 1) return nullptr;
+    static const areapicture none;
+    const int16_t k = static_cast<int16_t>(((store.current + by) % n + n) % n);
+    const arearef& image = store.frames[static_cast<std::size_t>(k)].image;
+    return image ? image.get() : &none;
+}
+
 void for_each_frame(const std::function<void()>& work) {
     if (frame_count() == 1) {
         work();
@@ -204,6 +213,10 @@ void for_each_frame(const std::function<void()>& work) {
     const arearef& image = store.frames[static_cast<std::size_t>(store.current)].image;
     show_area(image ? *image : areapicture{});
     work();
+}
+
+void set_frame_duration(int16_t ms) {
+    store.frames[static_cast<std::size_t>(store.current)].duration = ms;
 }
 
 void next_frame() {
@@ -245,6 +258,8 @@ void move_frame(int16_t by) {
               store.frames[static_cast<std::size_t>(n)]);
     store.current = static_cast<int16_t>(n);
     showmouse(0);
+    // The frame stays, its neighbours change: the onion skin's dots with them.
+    update_grid();
     show_frame_number();
     showmouse(1);
 }

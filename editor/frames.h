@@ -65,6 +65,8 @@ const std::vector<frametype>& all_frames();
 // Takes these frames (at least one) and shows frame `current` in the picture area, repainting
 // the grid and the frame number. Called with the pointer hidden.
 void set_frames(std::vector<frametype> frames, int16_t current);
+// The frame `by` places from the current one, going round; null with a single frame.
+const areapicture* neighbour_frame(int16_t by);
 // Runs `work` once for each frame with that frame in the picture area, the current frame last,
 // and keeps what it left; the screen then shows the current frame as `work` left it. The grid
 // is not repainted. With one frame it is `work` on the screen. Called with the pointer hidden.
@@ -73,6 +75,9 @@ void for_each_frame(const std::function<void()>& work);
 // The box of every frame's non-zero pixels within the grid, in screen positions, as
 // picture_bounds gives one frame's: right < left when every frame is all 0.
 boundstype frames_bounds();
+
+// The current frame shows for `ms` milliseconds when the frames play; 0: at the play rate.
+void set_frame_duration(int16_t ms);
 
 // The frame commands. Each hides the pointer while it draws and shows the frame it leaves.
 void next_frame();

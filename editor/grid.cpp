@@ -5,6 +5,7 @@
 #include <muralo/graphics.h>
 
 #include "editor/editor.h"
+#include "editor/onion.h"
 
 namespace muralo {
 
@@ -103,6 +104,7 @@ void paint_cell(int16_t i, int16_t j, uint8_t c) {
     box(static_cast<int16_t>(gridx + i * scale + 1), static_cast<int16_t>(gridy + j * scale + 1),
         static_cast<int16_t>(gridx + (i + 1) * scale - grid_showing),
         static_cast<int16_t>(gridy + (j + 1) * scale - grid_showing), c, 0);
+    if (c == 0) onion_cell(i, j);
 }
 
 int16_t picx(int16_t x) {
@@ -118,6 +120,7 @@ void update_grid_area(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     order(y1, y2);
     if (paints_directly(x1, y1, x2, y2)) {
         paint_rows(x1, y1, x2, y2);
+        onion_cells(x1, y1, x2, y2);
         return;
     }
     for (int16_t i = x1; i <= x2; ++i) {

@@ -12,6 +12,7 @@
 #include <muralo/pc.h>
 #include <muralo/text.h>
 
+#include "editor/cycling.h"
 #include "editor/editor.h"
 #include "editor/frames.h"
 #include "editor/history.h"
@@ -145,6 +146,8 @@ void run_held_keys() {
 }
 
 void main_loop_pass() {
+    // Only while the colours cycle does the loop look at the keys and buttons an extra time.
+    if (cycle_while_editing) cycling_between_actions(kbhit() != 0 || buttonpressed() != 0);
     const int16_t mx = mousex();
     const int16_t my = mousey();
     if (kbhit() != 0) handle_keypress();
@@ -315,7 +318,9 @@ int editor_main() {
     showmouse(1);
     while (done == 0)
         main_loop_pass();
-    // An action the last pass left open is over now: the picture it drew is kept.
+    // An action the last pass left open is over now: the picture it drew is kept, in the
+    // colours it has, not the cycling ones.
+    stop_cycling();
     end_action();
     const int status = pc::say_last_words();
     showmouse(0);

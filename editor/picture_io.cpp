@@ -118,12 +118,14 @@ void read_png_picture(std::FILE* fin) {
 
 // The crop as an indexed PNG with every colour register, or the crop's own bytes.
 bool write_cropped(const char* filename, const uint8_t* picture, std::size_t size) {
+    const std::string file = file_to_write(filename);
     if (!png_name(filename))
-        return safe_save(filename, std::span<const uint8_t>(picture, size), whole_picture_file);
+        return safe_save(file.c_str(), std::span<const uint8_t>(picture, size),
+                         whole_picture_file);
     palettetype current;
     current.read();
     const std::vector<uint8_t> png = picture_to_png(picture, current);
-    return !png.empty() && safe_save(filename, png, whole_png);
+    return !png.empty() && safe_save(file.c_str(), png, whole_png);
 }
 
 void save_cropped(const char* filename) {
@@ -165,7 +167,7 @@ void load_picture() {
 }
 
 void load_picture_file(const char* name) {
-    std::FILE* fin = open_regular_file(name);
+    std::FILE* fin = open_regular_file(file_to_read(name).c_str());
     if (fin == nullptr) return;
     if (png_name(name)) {
         read_png_picture(fin);

@@ -5,6 +5,7 @@
 
 #include "editor/editor.h"
 #include "editor/frames.h"
+#include "editor/onion.h"
 
 namespace muralo {
 
@@ -109,7 +110,11 @@ boundstype highlight_in_area(uint8_t c, uint8_t sample, int dir) {
 template <class Recolour> void recolour_every_frame(Recolour recolour) {
     boundstype changed = no_bounds;
     for_each_frame([&changed, &recolour] { changed = recolour(); });
-    update_changed_cells(changed);
+    // The dots of the neighbouring frames may have changed anywhere.
+    if (onion_showing())
+        update_grid();
+    else
+        update_changed_cells(changed);
     showmouse(1);
 }
 

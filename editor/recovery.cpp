@@ -204,6 +204,20 @@ int open_own_folder(const char* folder) {
     return dir;
 }
 
+// Where the file system has no hard links (FAT, the browser's): the name is claimed by
+// creating it, which also never takes one that exists, and the temporary is renamed over the
+// empty file that holds the claim.
+bool claim_and_rename(int dir, const char* temporary, const char* name) {
+    const int fd = openat(dir, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    close(fd);
+    if (renameat(dir, temporary, dir, name) == 0) return true;
+    const int error = errno;
+    unlinkat(dir, name, 0);
+    errno = error;
+    return false;
+}
+
 // The picture goes to a temporary of this process's own, reaches the disk, and is linked
 // under the first free name: a link never replaces a file, so editors ending together each
 // get a name of their own.
@@ -240,6 +254,8 @@ bool write_recovery_file(int dir, char* name, std::size_t capacity) {
         }
         append(name, capacity, ".png");
         linked = linkat(dir, temporary, dir, name, 0) == 0;
+        if (!linked && (errno == EPERM || errno == EMLINK || errno == ENOSYS || errno == EOPNOTSUPP))
+            linked = claim_and_rename(dir, temporary, name);
         if (!linked && errno != EEXIST) break;
     }
     const int link_error = errno;

@@ -5,8 +5,11 @@
 
 #include <muralo/menus.h>
 
+#include "editor/cycling.h"
 #include "editor/editor.h"
 #include "editor/editor_test_access.h"
+#include "editor/frames.h"
+#include "editor/onion.h"
 
 namespace muralo {
 
@@ -41,8 +44,12 @@ void set_starting_values() {
     drawmode = PENCIL;
     palette = palettetype{};
     classic_mode = false;
+    onion_skin = false;
+    onion_next = false;
+    cycle_while_editing = false;
+    animation = animationtype{};
     // The editor never seeds rand; restarting it keeps the airbrush's dots repeatable.
-    std::srand(1);
+    restart_random_numbers();
 }
 
 [[maybe_unused]] const bool started = (set_starting_values(), true);

@@ -1,6 +1,7 @@
-// The --script parser, then the script host playing the script into a small program that polls
-// the keyboard, the mouse and the clock, for a bounded number of passes. Scripts that would
-// write files (dump, screenshot) are left out: their names would be the fuzzer's to choose.
+// The --script parser, then the script host playing the script (or the recording) into a small
+// program that polls the keyboard, the mouse and the clock, for a bounded number of passes, on
+// the machine as a program runs there (a recording's end, or its `end`, ends it). Scripts that
+// would write files (dump, screenshot) are left out: their names would be the fuzzer's to choose.
 #include <cstring>
 #include <memory>
 #include <stdexcept>
@@ -20,6 +21,17 @@ constexpr int passes = 3000;
 struct script_failed : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+
+int polling_program() {
+    for (int i = 0; i < passes; ++i) {
+        if (muralo::kbhit() != 0 && muralo::getch() == 27) break;
+        muralo::readmousediff();
+        muralo::mousex();
+        muralo::buttonpressed();
+        muralo::counter();
+    }
+    return 0;
+}
 
 void start() {
     fuzz::fresh_screen();
@@ -42,13 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     fuzz::fresh_screen();
     pc::set_host(host.get());
     try {
-        for (int i = 0; i < passes; ++i) {
-            if (muralo::kbhit() != 0 && muralo::getch() == 27) break;
-            muralo::readmousediff();
-            muralo::mousex();
-            muralo::buttonpressed();
-            muralo::counter();
-        }
+        pc::run_program(polling_program);
     } catch (const script_failed&) {
     }
     pc::set_host(nullptr);

@@ -41,4 +41,8 @@ void set_keyboard_rate(uint8_t rate, uint8_t delay) {
     pc::int86(0x16, r);
 }
 
+void want_text(bool wanted) {
+    pc::set_text_wanted(wanted);
+}
+
 } // namespace muralo

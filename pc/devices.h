@@ -12,6 +12,13 @@ namespace pc::device {
 
 // The program is polling the machine: let the host deliver input.
 void poll_host();
+// The program waits for a key: the host's wait_for_key, counted as a poll.
+void wait_for_key();
+
+// A device took an input from its host: the recorder hears it (pc/record.cpp).
+void note_input(const device_input& in);
+// The same for a key's or a button's input, built here.
+void note_key(device_input::kind what, key k);
 
 void clear_memory();
 // Copies the keyboard state into the BIOS data area where programs read it.

@@ -74,10 +74,9 @@ uint8_t read_key_byte() {
         return state.dos_pending_value;
     }
     while (state.keybuffer.empty()) {
-        host* h = current_host();
         // Without a host nothing can ever arrive; answer 0 instead of hanging a unit test.
-        if (!h) return 0;
-        h->wait_for_key();
+        if (!current_host()) return 0;
+        device::wait_for_key();
     }
     uint16_t key = state.keybuffer.front();
     state.keybuffer.pop_front();
@@ -184,6 +183,11 @@ void send_repeat() {
 } // namespace
 
 void key_down(uint8_t scan, uint8_t ascii) {
+    device_input in;
+    in.what = device_input::kind::word_down;
+    in.scan = scan;
+    in.character = ascii;
+    device::note_input(in);
     const uint8_t make = scan & 0x7F;
     state.port60 = make;
     start_repeat(key::none, make, false, 0);
@@ -195,6 +199,10 @@ void key_down(uint8_t scan, uint8_t ascii) {
 }
 
 void key_up(uint8_t scan) {
+    device_input in;
+    in.what = device_input::kind::word_up;
+    in.scan = scan;
+    device::note_input(in);
     const uint8_t make = scan & 0x7F;
     state.port60 = make | 0x80;
     state.shift_flags &= static_cast<uint8_t>(~held_shift_bit(make));
@@ -203,14 +211,22 @@ void key_up(uint8_t scan) {
 }
 
 void key_down(key k) {
+    device::note_key(device_input::kind::key_down, k);
     press_and_repeat(k, false, 0);
 }
 
 void key_down(key k, uint8_t layout_character) {
+    device_input in;
+    in.what = device_input::kind::key_down;
+    in.k = k;
+    in.has_character = true;
+    in.character = layout_character;
+    device::note_input(in);
     press_and_repeat(k, true, layout_character);
 }
 
 void key_up(key k) {
+    device::note_key(device_input::kind::key_up, k);
     const uint8_t make = make_code(k);
     if (make == 0) return;
     state.keys_down[static_cast<int>(k)] = false;
@@ -228,6 +244,7 @@ bool repeat_held_key() {
     const uint64_t microseconds = state.clock_us;
     typematic_key& r = state.repeating;
     if (r.make == 0 || microseconds < r.due_us) return false;
+    device::note_key(device_input::kind::repeat, key::none);
     send_repeat();
     // A keyboard sends no faster than its rate. A host or a program away for a whole period or
     // more (a long piece of work, a stopped process) gets one repeat for it, not the pile a
@@ -245,6 +262,10 @@ int ms_to_next_repeat() {
 }
 
 void set_locks(uint8_t lock_bits) {
+    device_input in;
+    in.what = device_input::kind::locks;
+    in.bits = lock_bits;
+    device::note_input(in);
     constexpr uint8_t locks = scroll_lock_on | num_lock_on | caps_lock_on;
     state.shift_flags = static_cast<uint8_t>((state.shift_flags & ~locks) | (lock_bits & locks));
 }

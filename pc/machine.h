@@ -117,6 +117,7 @@ struct machine_state {
     uint8_t mouse_buttons = 0;
 
     input_queue input;
+    uint64_t polls = 0; // calls to the host since reset (pc::polls)
 
     // Text console: cursor of page 0 and characters written through int 21h/02h.
     uint8_t cursor_col = 0, cursor_row = 0;

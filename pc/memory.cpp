@@ -41,6 +41,11 @@ uint16_t peek(uint16_t segment, uint16_t offset) {
 }
 
 void advance_ticks(uint32_t n) {
+    if (n == 0) return;
+    device_input in;
+    in.what = device_input::kind::ticks;
+    in.count = n;
+    device::note_input(in);
     uint32_t t = ticks() + n;
     for (int i = 0; i < 4; ++i)
         memory[tick_address + i] = static_cast<uint8_t>(t >> (8 * i));

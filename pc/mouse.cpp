@@ -32,11 +32,21 @@ void set_limits(int16_t a, int16_t b, int16_t& min_out, int16_t& max_out) {
 } // namespace
 
 void mouse_position(int x, int y) {
+    device_input in;
+    in.what = device_input::kind::pointer;
+    in.x = x;
+    in.y = y;
+    device::note_input(in);
     state.mouse.x = clamp16(x, state.mouse.min_x, state.mouse.max_x);
     state.mouse.y = clamp16(y, state.mouse.min_y, state.mouse.max_y);
 }
 
 void mouse_motion(int dx, int dy) {
+    device_input in;
+    in.what = device_input::kind::motion;
+    in.x = dx;
+    in.y = dy;
+    device::note_input(in);
     state.mouse.mickeys_x = saturating_add(state.mouse.mickeys_x, dx);
     state.mouse.mickeys_y = saturating_add(state.mouse.mickeys_y, dy);
 }
@@ -48,6 +58,10 @@ bool take_motion_counters_read() {
 }
 
 void mouse_buttons(uint8_t buttons) {
+    device_input in;
+    in.what = device_input::kind::buttons;
+    in.bits = buttons;
+    device::note_input(in);
     state.mouse_buttons = buttons;
 }
 

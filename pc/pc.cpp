@@ -66,6 +66,10 @@ int run_program(int (*program)()) {
 
 void end_program(int status) {
     if (programs_running == 0) std::exit(status);
+    device_input ended;
+    ended.what = device_input::kind::end;
+    ended.count = static_cast<uint32_t>(status);
+    device::note_input(ended);
     throw program_ended{status};
 }
 
@@ -83,6 +87,7 @@ namespace {
 std::string document;
 bool document_has_changes = false;
 bool document_changed = false;
+bool text_is_wanted = false;
 
 } // namespace
 
@@ -102,6 +107,14 @@ bool document_unsaved() {
     return document_has_changes;
 }
 
+void set_text_wanted(bool wanted) {
+    text_is_wanted = wanted;
+}
+
+bool text_wanted() {
+    return text_is_wanted;
+}
+
 bool take_document_changed() {
     const bool changed = document_changed;
     document_changed = false;
@@ -118,6 +131,8 @@ int say_last_words() {
     if (last_words_state == 0) {
         last_words_state = 1;
         last_words_result = last_words != nullptr ? last_words() : 0;
+        // Last, so that what the words did is in the recording too.
+        if (recorder* r = current_recorder()) r->ending();
         last_words_state = 2;
     }
     return last_words_result;
@@ -133,6 +148,7 @@ void reset() {
     document.clear();
     document_has_changes = false;
     document_changed = false;
+    text_is_wanted = false;
     port_writes.clear();
     interrupts_made.clear();
 }
@@ -184,14 +200,6 @@ void enable() {
 bool keys_waiting() {
     return !state.keybuffer.empty() || state.dos_pending_scan;
 }
-
-namespace device {
-
-void poll_host() {
-    if (the_host) the_host->poll();
-}
-
-} // namespace device
 
 namespace testing {
 

@@ -43,7 +43,11 @@ void set_mode(uint8_t al) {
     }
     state.cursor_col = 0;
     state.cursor_row = 0;
-    if (host* h = current_host()) h->video_mode_changed(mode);
+    if (host* h = current_host()) {
+        // A call to the host like a poll: input given during it is input at this point.
+        ++state.polls;
+        h->video_mode_changed(mode);
+    }
 }
 
 } // namespace

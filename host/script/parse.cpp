@@ -1,4 +1,5 @@
-// Reading a script: one command a line, blank lines and lines starting with '#' ignored.
+// Reading a script: one command a line, blank lines and lines starting with '#' ignored. A
+// recording (its first command `recording 1`) names the poll of each input with `at`.
 #include <cerrno>
 #include <cstdlib>
 #include <sstream>
@@ -35,6 +36,17 @@ struct line_reader {
         return true;
     }
 
+    // A count of polls or milliseconds: a decimal number of at most 18 digits, so that a
+    // recording of any length fits.
+    bool count(size_t i, const char* what, uint64_t* out) {
+        if (i >= words.size()) return fail(std::string("missing ") + what);
+        const std::string& w = words[i];
+        if (w.empty() || w.size() > 18 || w.find_first_not_of("0123456789") != std::string::npos)
+            return fail(std::string("bad ") + what + " '" + w + "'");
+        *out = std::strtoull(w.c_str(), nullptr, 10);
+        return true;
+    }
+
     bool arity(size_t min, size_t max) {
         if (words.size() - 1 < min) return fail("'" + words[0] + "' wants more arguments");
         if (words.size() - 1 > max) return fail("too many arguments to '" + words[0] + "'");
@@ -63,6 +75,11 @@ bool add(script* out, const step& s) {
     out->steps.push_back(s);
     return true;
 }
+
+// Where a recording is: the poll and time its next steps take.
+struct recording_place {
+    uint64_t poll = 0, ms = 0;
+};
 
 line_reader split(const std::string& name, int number, const std::string& line,
                   std::string* error) {
@@ -148,7 +165,130 @@ bool parse_other(line_reader& r, script* out) {
                r.integer(2, 0, 199, "y", &s.b) && r.integer(3, 0, 255, "colour", &s.c) &&
                add(out, s);
     }
+    if (c == "expect-screen") {
+        s.kind = step_kind::expect_screen;
+        if (!r.arity(1, 1)) return false;
+        const std::string& w = r.words[1];
+        if (w.size() != 8 || w.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+            return r.fail("bad CRC '" + w + "' (eight hexadecimal digits)");
+        s.a = static_cast<int64_t>(std::strtoul(w.c_str(), nullptr, 16));
+        return add(out, s);
+    }
     return r.fail("unknown command '" + c + "'");
+}
+
+bool device_step(line_reader& r, script* out, const pc::device_input& in) {
+    step s{step_kind::device, r.number};
+    s.input = in;
+    return add(out, s);
+}
+
+bool parse_recorded_key(line_reader& r, script* out, pc::device_input& in) {
+    using kind = pc::device_input::kind;
+    const std::string& c = r.words[0];
+    int64_t v = 0;
+    if (c == "word-down" || c == "word-up") {
+        const bool down = c == "word-down";
+        in.what = down ? kind::word_down : kind::word_up;
+        if (!r.arity(down ? 2 : 1, down ? 2 : 1) || !r.integer(1, 0, 255, "scan code", &v))
+            return false;
+        in.scan = static_cast<uint8_t>(v);
+        if (down && !r.integer(2, 0, 255, "character code", &v)) return false;
+        in.character = static_cast<uint8_t>(v);
+        return device_step(r, out, in);
+    }
+    const bool down = c == "key-down";
+    in.what = down ? kind::key_down : kind::key_up;
+    if (!r.arity(1, down ? 2 : 1)) return false;
+    if (!key_at_place(r.words[1], &in.k)) return r.fail("unknown key '" + r.words[1] + "'");
+    if (r.words.size() == 3) {
+        if (!r.integer(2, 0, 255, "character code", &v)) return false;
+        in.has_character = true;
+        in.character = static_cast<uint8_t>(v);
+    }
+    return device_step(r, out, in);
+}
+
+// A recording's own commands: the place of what follows, and the devices' inputs.
+bool parse_recorded(line_reader& r, script* out, recording_place& at) {
+    using kind = pc::device_input::kind;
+    const std::string& c = r.words[0];
+    pc::device_input in;
+    int64_t a = 0, b = 0;
+    if (c == "at") {
+        if (r.words.size() == 2 && r.words[1] == "end") {
+            at.poll = at_the_end;
+            return true;
+        }
+        recording_place next;
+        if (!r.arity(2, 2) || !r.count(1, "poll", &next.poll) || !r.count(2, "time", &next.ms))
+            return false;
+        if (at.poll == at_the_end) return r.fail("'at' after 'at end'");
+        if (next.poll < at.poll || next.ms < at.ms)
+            return r.fail("'at' goes back from poll " + std::to_string(at.poll) + " at " +
+                          std::to_string(at.ms) + " ms");
+        at = next;
+        return true;
+    }
+    if (c == "pointer" || c == "motion") {
+        in.what = c == "pointer" ? kind::pointer : kind::motion;
+        if (!r.arity(2, 2) || !r.integer(1, -32768, 32767, "x", &a) ||
+            !r.integer(2, -32768, 32767, "y", &b))
+            return false;
+        in.x = static_cast<int32_t>(a);
+        in.y = static_cast<int32_t>(b);
+        return device_step(r, out, in);
+    }
+    if (c == "buttons" || c == "locks") {
+        in.what = c == "buttons" ? kind::buttons : kind::locks;
+        if (!r.arity(1, 1) || !r.integer(1, 0, 255, "bits", &a)) return false;
+        in.bits = static_cast<uint8_t>(a);
+        return device_step(r, out, in);
+    }
+    if (c == "repeat") {
+        in.what = kind::repeat;
+        return r.arity(0, 0) && device_step(r, out, in);
+    }
+    if (c == "tick") {
+        in.what = kind::ticks;
+        if (!r.arity(0, 1) || (r.words.size() == 2 && !r.integer(1, 0, 0xFFFFFFFF, "count", &a)))
+            return false;
+        in.count = r.words.size() == 2 ? static_cast<uint32_t>(a) : 1;
+        return device_step(r, out, in);
+    }
+    if (c == "end") {
+        in.what = kind::end;
+        if (!r.arity(1, 1) || !r.integer(1, 0, 255, "status", &a)) return false;
+        in.count = static_cast<uint32_t>(a);
+        return device_step(r, out, in);
+    }
+    return parse_recorded_key(r, out, in);
+}
+
+bool is_recorded_command(const std::string& c) {
+    for (const char* name : {"at", "pointer", "buttons", "locks", "repeat", "end", "key-down",
+                             "key-up", "word-down", "word-up"})
+        if (c == name) return true;
+    return false;
+}
+
+bool is_paced_input(const std::string& c) {
+    for (const char* name : {"move", "click", "down", "up", "key", "hold", "type", "wait"})
+        if (c == name) return true;
+    return false;
+}
+
+// `recording VERSION [OPTION...]`, the first command of a recording.
+bool parse_header(line_reader& r, script* out) {
+    int64_t version = 0;
+    if (!r.integer(1, 1, 1000000, "version", &version)) return false;
+    if (version != 1)
+        return r.fail("a recording of version " + r.words[1] + ", newer than this muralo reads");
+    out->recording = true;
+    out->options.assign(r.words.begin() + 2, r.words.end());
+    for (const std::string& o : out->options)
+        if (o != "classic") return r.fail("unknown recording option '" + o + "'");
+    return true;
 }
 
 } // namespace
@@ -158,20 +298,40 @@ bool parse_script(const std::string& text, const std::string& name, script* out,
     out->name = name;
     std::istringstream in(text);
     int number = 0;
+    bool any_command = false;
+    recording_place at;
     for (std::string line; std::getline(in, line);) {
         ++number;
+        // A recording cut short while a line was written (the program killed) ends before it.
+        if (out->recording && in.eof() && !text.empty() && text.back() != '\n') break;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         line_reader r = split(name, number, line, error);
         if (r.words.empty() || r.words[0][0] == '#') continue;
         const std::string& c = r.words[0];
+        const size_t first = out->steps.size();
         bool ok;
-        if (c == "move" || c == "click" || c == "motion" || c == "down" || c == "up")
+        if (c == "recording") {
+            ok = any_command ? r.fail("'recording' must be the first command")
+                             : parse_header(r, out);
+        } else if (out->recording && is_paced_input(c)) {
+            ok = r.fail("'" + c + "' is not for recordings, which give the devices' inputs");
+        } else if (!out->recording && is_recorded_command(c)) {
+            ok = r.fail("'" + c + "' is for recordings (files that start with 'recording 1')");
+        } else if (out->recording && (is_recorded_command(c) || c == "tick" || c == "motion")) {
+            ok = parse_recorded(r, out, at);
+        } else if (c == "move" || c == "click" || c == "motion" || c == "down" || c == "up") {
             ok = parse_pointer(r, out);
-        else if (c == "key" || c == "hold" || c == "type")
+        } else if (c == "key" || c == "hold" || c == "type") {
             ok = parse_keys(r, out);
-        else
+        } else {
             ok = parse_other(r, out);
+        }
         if (!ok) return false;
+        for (size_t i = first; i < out->steps.size(); ++i) {
+            out->steps[i].poll = at.poll;
+            out->steps[i].ms = at.ms;
+        }
+        any_command = true;
         out->last_line = number;
     }
     return true;

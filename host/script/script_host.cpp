@@ -3,10 +3,6 @@
 // a replay gives the same result however fast the machine runs.
 #include "host/script/script_host.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -28,9 +24,6 @@ namespace {
 constexpr long polls_per_line = 256;
 constexpr long polls_before_giving_up_on_keys = 200000;
 constexpr long polls_after_the_end = 2000000;
-// The longest script file read: far past any script written by hand or recorded, far below
-// what would strain memory.
-constexpr std::size_t max_script_bytes = std::size_t{8} << 20;
 
 failure_handler the_failure_handler;
 std::function<void()> the_snapshot_listener;
@@ -40,13 +33,6 @@ std::vector<uint8_t> snapshot_bytes;
     if (the_failure_handler) the_failure_handler(message, status);
     std::fputs((message + "\n").c_str(), stderr);
     pc::end_program(status);
-}
-
-std::vector<uint8_t> screen_and_colours() {
-    std::vector<uint8_t> bytes(pc::framebuffer(), pc::framebuffer() + pc::framebuffer_size);
-    const uint8_t* dac = pc::colour_registers();
-    bytes.insert(bytes.end(), dac, dac + 768);
-    return bytes;
 }
 
 std::vector<uint8_t> screenshot_png() {
@@ -61,6 +47,8 @@ std::vector<uint8_t> screenshot_png() {
 }
 
 void take_snapshot() {
+    // The moments a script looks at the screen are the screens it shows, for a recording.
+    pc::frame_shown();
     snapshot_bytes = screen_and_colours();
     if (the_snapshot_listener) the_snapshot_listener();
 }
@@ -78,6 +66,10 @@ class script_host final : public pc::host {
     script_host& operator=(const script_host&) = delete;
 
     void poll() override {
+        if (script_.recording) {
+            play_recording(false);
+            return;
+        }
         ++polls_;
         if (holding_) {
             hold_on();
@@ -90,6 +82,10 @@ class script_host final : public pc::host {
     }
 
     void wait_for_key() override {
+        if (script_.recording) {
+            play_recording(true);
+            return;
+        }
         // The program can see nothing while it waits for a key, so lines go in back to back,
         // each once the machine has taken the one before.
         while (!pc::keys_waiting()) {
@@ -103,9 +99,58 @@ class script_host final : public pc::host {
         }
     }
 
-    void video_mode_changed(uint8_t mode) override { mode_ = mode; }
+    void video_mode_changed(uint8_t mode) override {
+        mode_ = mode;
+        if (!script_.recording) return;
+        play_due();
+        // The program is on its way out (the display mode goes back): the screen it leaves
+        // is its last one.
+        if (mode != 19 && at_ == recorded_end() && !ended_) finish();
+    }
 
   private:
+    // ---- A recording: each step at the poll it was recorded at ---------------------------
+
+    size_t recorded_end() const {
+        size_t n = script_.steps.size();
+        while (n > 0 && script_.steps[n - 1].poll == at_the_end)
+            --n;
+        return n;
+    }
+
+    // Applies the steps due by the machine's count of polls; true when any was.
+    bool play_due() {
+        const uint64_t now = pc::polls();
+        const size_t end = recorded_end();
+        bool any = false;
+        while (at_ < end && script_.steps[at_].poll <= now) {
+            apply(script_.steps[at_++]);
+            any = true;
+        }
+        return any;
+    }
+
+    // Once every input is in, the program goes on until it waits (as a line of a script is
+    // seen): the recording ends there, with what it keeps for its end, and so does the program.
+    void play_recording(bool waiting_for_key) {
+        if (play_due()) polls_ = 0;
+        if (ended_ || at_ < recorded_end()) return;
+        ++polls_;
+        if ((waiting_for_key && !pc::keys_waiting()) || polls_ >= polls_per_line) {
+            finish();
+            pc::end_program(0);
+        }
+    }
+
+    void finish() {
+        ended_ = true;
+        while (at_ < script_.steps.size())
+            apply(script_.steps[at_++]);
+        take_snapshot();
+    }
+
+    // ---- A script: each line once the program has seen the one before --------------------
+
     bool ready() const {
         if (polls_ < needed_polls_ || pc::input_queued()) return false;
         return !pc::keys_waiting() || polls_ >= polls_before_giving_up_on_keys;
@@ -192,9 +237,11 @@ void script_host::apply(const step& s) {
         pc::advance_ticks(static_cast<uint32_t>(s.a));
         break;
     case step_kind::dump:
+        pc::frame_shown();
         write_file(s, screen_and_colours());
         break;
     case step_kind::screenshot:
+        pc::frame_shown();
         write_file(s, screenshot_png());
         break;
     case step_kind::snapshot:
@@ -207,8 +254,22 @@ void script_host::apply(const step& s) {
                           std::to_string(got) + ", expected " + std::to_string(s.c));
         break;
     }
+    case step_kind::expect_screen: {
+        const uint32_t got = screen_crc();
+        if (got != static_cast<uint32_t>(s.a)) {
+            char message[96];
+            std::snprintf(message, sizeof message,
+                          "the screen is not the one expected (CRC %08x, expected %08x)", got,
+                          static_cast<unsigned>(s.a));
+            failed(s, message);
+        }
+        break;
+    }
     case step_kind::wait:
         needed_polls_ = std::max<long>(polls_per_line, static_cast<long>(s.a));
+        break;
+    case step_kind::device:
+        pc::replay_input(s.input);
         break;
     }
 }
@@ -218,40 +279,6 @@ void script_host::write_file(const step& s, const std::vector<uint8_t>& bytes) {
     out.write(reinterpret_cast<const char*>(bytes.data()),
               static_cast<std::streamsize>(bytes.size()));
     if (!out) failed(s, "cannot write " + s.text);
-}
-
-// The whole script, read from a regular file of at most max_script_bytes: a folder would run as
-// an empty script, a pipe with no writer would block, and a device such as /dev/zero never ends.
-// Returns why the file was refused, or an empty text.
-std::string read_script_file(const std::string& path, std::string* text) {
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return std::string("cannot read it: ") + std::strerror(errno);
-    const std::string too_large =
-        "larger than the " + std::to_string(max_script_bytes >> 20) + " MiB a script may hold";
-    struct stat st;
-    std::string reason;
-    if (fstat(fd, &st) != 0) {
-        reason = std::string("cannot read it: ") + std::strerror(errno);
-    } else if (!S_ISREG(st.st_mode)) {
-        reason = "not a regular file";
-    } else if (static_cast<uint64_t>(st.st_size) > max_script_bytes) {
-        reason = too_large;
-    } else {
-        // Read to the end, but never more than one byte past the bound, so a file that grew
-        // since fstat is caught too.
-        char buf[65536];
-        while (text->size() <= max_script_bytes) {
-            const std::size_t room = std::min(sizeof buf, max_script_bytes + 1 - text->size());
-            const ssize_t n = read(fd, buf, room);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) reason = std::string("cannot read it: ") + std::strerror(errno);
-            if (n <= 0) break;
-            text->append(buf, static_cast<std::size_t>(n));
-        }
-        if (text->size() > max_script_bytes) reason = too_large;
-    }
-    close(fd);
-    return reason;
 }
 
 } // namespace
@@ -264,17 +291,17 @@ std::unique_ptr<pc::host> make_script_host_from_text(const std::string& text,
         if (error) *error = message;
         return nullptr;
     }
-    return std::make_unique<script_host>(std::move(s));
+    return make_script_host(std::move(s));
 }
 
 std::unique_ptr<pc::host> make_script_host(const std::string& path, std::string* error) {
-    std::string text;
-    std::string reason = read_script_file(path, &text);
-    if (!reason.empty()) {
-        if (error) *error = "script " + path + ": " + reason;
-        return nullptr;
-    }
-    return make_script_host_from_text(text, path, error);
+    script s;
+    if (!load_script(path, &s, error)) return nullptr;
+    return make_script_host(std::move(s));
+}
+
+std::unique_ptr<pc::host> make_script_host(script s) {
+    return std::make_unique<script_host>(std::move(s));
 }
 
 void set_failure_handler(failure_handler handler) {

@@ -18,6 +18,9 @@ std::unique_ptr<pc::host> make_script_host(const std::string& path, std::string*
 // The same from text already in memory; name is used in messages.
 std::unique_ptr<pc::host> make_script_host_from_text(const std::string& text,
                                                      const std::string& name, std::string* error);
+// The same from a script already read (host/script/script.h).
+struct script;
+std::unique_ptr<pc::host> make_script_host(script s);
 
 // What a script key puts into the machine: the scan code and the character code (0 for keys
 // without one, such as the arrows).
@@ -28,6 +31,10 @@ struct key_stroke {
 // A key name of the script format (enter, esc, up, f1, ..., one character, or a character code).
 bool key_from_name(const std::string& name, key_stroke* out);
 bool key_from_character(char c, key_stroke* out);
+// A recording's name of a key by its place on the keyboard (esc, 1, a, left-shift, kp-7, ...),
+// and back.
+bool key_at_place(const std::string& name, pc::key* out);
+const char* place_name(pc::key k);
 
 // Called when a script fails (an expect-pixel mismatch, a file it cannot write, a program that
 // waits forever) with the message and the exit status. The default prints the message on

@@ -350,6 +350,7 @@ look present_if_changed(bool force, bool* drew) {
         spans[y] = all ? span{0, screen_w - 1}
                    : changed_rows[y] ? difference(fb + y * screen_w, view.shown_fb + y * screen_w)
                                      : span{};
+    const bool screen_changed = any;
     if (drew != nullptr) *drew = any;
     if (pointer != view.shown_pointer || (pointer && (px != view.shown_x || py != view.shown_y))) {
         if (view.shown_pointer) mark_pointer(spans, view.shown_x, view.shown_y);
@@ -384,6 +385,7 @@ look present_if_changed(bool force, bool* drew) {
     view.shown_y = py;
     view.have_shown = true;
     draw_frame(spans, pointer, px, py);
+    if (screen_changed) pc::frame_shown();
     return look::shown;
 }
 

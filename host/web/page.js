@@ -1,52 +1,70 @@
-// The page side of the browser host, run before the program starts. Listeners only queue what
-// happened and wake the program if it sleeps: the program takes the queue when it next polls,
-// since a call into the program from a listener would land in the middle of its own loop.
-// Also here: the program's folder kept in the browser's storage, the upload and download
-// buttons, full screen, and the speaker through Web Audio.
+// The page side of the browser host: the screen, the listeners, sleeping and the speaker. It
+// runs once for the page; each start of the program attaches to it (page_module.js). Listeners
+// only queue what happened and wake the program if it sleeps: the program takes the queue when
+// it next polls, since a call into the program from a listener would land in the middle of its
+// own loop.
 
 var muraloPage = (function () {
   'use strict';
 
-  const folder = '/muralo';        // the program's current folder, kept in IndexedDB
   const screenW = 320, screenH = 200;
   const driverW = 640;             // the mouse driver's x range in mode 19
   const kinds = { motion: 1, buttons: 2, keyDown: 3, keyUp: 4 };
+  const longPressMs = 500;         // a touch held this long without moving is the right button
+  const touchSlop = 8;             // CSS pixels a touch may wander and still be held still
 
   const canvas = document.querySelector('canvas');
   const box = document.getElementById('screen');
+  const typing = document.getElementById('typing');
   const context = canvas.getContext('2d', { alpha: false });
-  const status = document.getElementById('status');
+
+  // The start of the program now attached: its memory and module. A start that was left (the
+  // page started the program again) never wakes again: its sleeps belong to an older generation.
+  let program = null;
+  let generation = 0;
 
   const queue = [];
   let wake = null;          // ends the program's sleep early
-  let keysActive = false;   // keys go to the program once the screen was clicked
   let keyIds = new Map();   // KeyboardEvent.code -> the host's key number
   const keysDown = new Set();
+  let locks = 0;            // the lock keys as last seen
   let buttons = 0;
   let last = { x: driverW / 2, y: screenH / 2 };
-  let ended = false;
+  let textWanted = false;
 
   // ---- Screen ------------------------------------------------------------------------------
 
-  // The largest whole number of device pixels per screen pixel that fits the box; the canvas
-  // is centred in it, the rest stays black.
+  // A narrow or short window (a phone) gives the screen its whole width, at any scale that
+  // fits; otherwise the screen is the largest whole number of device pixels per screen pixel
+  // that fits its box, centred, the rest black.
+  const compact = window.matchMedia('(max-width: 639px), (max-height: 479px)');
   function fitCanvas() {
-    const ratio = window.devicePixelRatio || 1;
-    const w = box.clientWidth * ratio, h = box.clientHeight * ratio;
-    const scale = Math.max(1, Math.floor(Math.min(w / screenW, h / screenH)));
-    canvas.style.width = (screenW * scale / ratio) + 'px';
-    canvas.style.height = (screenH * scale / ratio) + 'px';
+    let w, h;
+    if (compact.matches && !document.fullscreenElement) {
+      const scale = Math.min(document.documentElement.clientWidth / screenW, window.innerHeight / screenH);
+      w = screenW * scale;
+      h = screenH * scale;
+    } else {
+      const ratio = window.devicePixelRatio || 1;
+      const scale = Math.max(1, Math.floor(Math.min(box.clientWidth * ratio / screenW,
+                                                    box.clientHeight * ratio / screenH)));
+      w = screenW * scale / ratio;
+      h = screenH * scale / ratio;
+    }
+    canvas.style.width = w + 'px';
+    canvas.style.height = h + 'px';
   }
   new ResizeObserver(fitCanvas).observe(box);
   window.addEventListener('resize', fitCanvas);
+  compact.addEventListener('change', fitCanvas);
   fitCanvas();
 
   let image = null;
   function present(pixels, pointer) {
     muraloPage.pointer = pointer;
-    if (!image || image.data.buffer !== HEAPU8.buffer || image.ptr !== pixels) {
-      image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, screenW * screenH * 4),
-                            screenW, screenH);
+    const heap = program.heapU8();
+    if (!image || image.data.buffer !== heap.buffer || image.ptr !== pixels) {
+      image = new ImageData(new Uint8ClampedArray(heap.buffer, pixels, screenW * screenH * 4), screenW, screenH);
       image.ptr = pixels;
     }
     context.putImageData(image, 0, 0);
@@ -58,7 +76,7 @@ var muraloPage = (function () {
   // ---- Input -------------------------------------------------------------------------------
 
   function push(event) {
-    if (ended) return;
+    if (!program || program.ended) return;
     queue.push(event);
     if (wake) wake();
   }
@@ -71,13 +89,8 @@ var muraloPage = (function () {
     };
   }
 
-  // The pointer's buttons bits (left 1, right 2, middle 4) are the driver's own. A second
-  // button pressed while one is held comes as a move, so every event is looked at.
-  function onPointer(e) {
-    if (e.pointerType === 'touch' && !e.isPrimary) return;
-    const p = driverPosition(e);
+  function sendButtons(now, p) {
     last = p;
-    const now = e.buttons & 7;
     if (now !== buttons) {
       buttons = now;
       push([kinds.buttons, p.x, p.y, buttons]);
@@ -86,22 +99,90 @@ var muraloPage = (function () {
     }
   }
 
+  // The pointer's buttons bits (left 1, right 2, middle 4) are the driver's own. A second
+  // button pressed while one is held comes as a move, so every event is looked at.
+  function onMouse(e) {
+    sendButtons(e.buttons & 7, driverPosition(e));
+  }
+
+  // A finger has no second button: one held still for half a second, or a tap of two fingers,
+  // is the right button (so erasing works). Until one of those is decided the first finger's
+  // press waits: it moves the pointer at once, and becomes the left button where it began as
+  // soon as it moves, or when it lifts (a tap).
+  const touch = { id: -1, state: 'none', start: null, startClient: null, timer: null };
+  function touchDecided(now) {
+    clearTimeout(touch.timer);
+    touch.timer = null;
+    touch.state = now === 2 ? 'right' : 'left';
+    sendButtons(now, touch.start);
+  }
+  function onTouchDown(e) {
+    if (touch.id !== -1) {
+      // A second finger while the first still waits: a two-finger tap.
+      if (touch.state === 'waiting') touchDecided(2);
+      return;
+    }
+    touch.id = e.pointerId;
+    touch.state = 'waiting';
+    touch.start = driverPosition(e);
+    touch.startClient = { x: e.clientX, y: e.clientY };
+    sendButtons(0, touch.start);
+    touch.timer = setTimeout(() => { if (touch.state === 'waiting') touchDecided(2); }, longPressMs);
+  }
+  function onTouchMove(e) {
+    if (e.pointerId !== touch.id) return;
+    if (touch.state === 'waiting') {
+      if (Math.hypot(e.clientX - touch.startClient.x, e.clientY - touch.startClient.y) <= touchSlop) return;
+      touchDecided(1);
+    }
+    sendButtons(buttons, driverPosition(e));
+  }
+  function onTouchUp(e) {
+    if (e.pointerId !== touch.id) {
+      // The second finger of a two-finger tap lifts: the right button is let go.
+      if (touch.state === 'right' && buttons === 2) sendButtons(0, last);
+      return;
+    }
+    if (touch.state === 'waiting') touchDecided(1);
+    sendButtons(0, touch.state === 'none' ? last : (e.type === 'pointercancel' ? last : driverPosition(e)));
+    clearTimeout(touch.timer);
+    touch.id = -1;
+    touch.state = 'none';
+  }
+
   canvas.addEventListener('pointerdown', (e) => {
-    keysActive = true;
-    canvas.setPointerCapture(e.pointerId);
-    startSound();
-    onPointer(e);
+    resumeSound();
     e.preventDefault();
+    // Keys go where the pointer went; a box waiting for text gets the screen's keyboard.
+    if (textWanted) typing.focus({ preventScroll: true });
+    else canvas.focus({ preventScroll: true });
+    if (e.pointerType === 'touch') {
+      onTouchDown(e);
+      return;
+    }
+    canvas.setPointerCapture(e.pointerId);
+    onMouse(e);
   });
-  canvas.addEventListener('pointermove', onPointer);
-  canvas.addEventListener('pointerup', onPointer);
+  canvas.addEventListener('pointermove', (e) => {
+    if (e.pointerType === 'touch') onTouchMove(e);
+    else onMouse(e);
+  });
+  for (const type of ['pointerup', 'pointercancel']) {
+    canvas.addEventListener(type, (e) => {
+      if (e.pointerType === 'touch') onTouchUp(e);
+      else onMouse(e);
+    });
+  }
   canvas.addEventListener('contextmenu', (e) => e.preventDefault());
-  document.addEventListener('pointerdown', (e) => {
-    if (e.target !== canvas) keysActive = false;
-  });
+
+  // The keys go to the program while the screen (or the field that takes a phone's typing for
+  // it) has the focus.
+  function screenHasKeys() {
+    return document.activeElement === canvas || document.activeElement === typing;
+  }
 
   // Keys the browser keeps: full screen and the developer tools. Ctrl+W, Ctrl+T, Ctrl+N and
-  // Ctrl+Tab never reach a page at all.
+  // Ctrl+Tab never reach a page at all. F6 gives the keys back to the page.
   function browserKeeps(e) {
     return e.code === 'F11' || e.code === 'F12';
   }
@@ -119,35 +200,103 @@ var muraloPage = (function () {
            (e.getModifierState('CapsLock') ? 0x40 : 0);
   }
 
+  // The key of a US keyboard that types a character, for typing that comes as text (a phone's
+  // keyboard on the screen names no keys): the character itself goes with it.
+  const usKeys = (() => {
+    const keys = new Map([[' ', 'Space']]);
+    const rows = [['`~', 'Backquote'], ['-_', 'Minus'], ['=+', 'Equal'], ['[{', 'BracketLeft'],
+                  [']}', 'BracketRight'], ['\\|', 'Backslash'], [';:', 'Semicolon'], ['\'"', 'Quote'],
+                  [',<', 'Comma'], ['.>', 'Period'], ['/?', 'Slash']];
+    for (const [chars, code] of rows) for (const c of chars) keys.set(c, code);
+    '0123456789'.split('').forEach((d, i) => {
+      keys.set(d, 'Digit' + d);
+      keys.set(')!@#$%^&*('[i], 'Digit' + d);
+    });
+    for (let c = 65; c <= 90; ++c) {
+      keys.set(String.fromCharCode(c), 'Key' + String.fromCharCode(c));
+      keys.set(String.fromCharCode(c + 32), 'Key' + String.fromCharCode(c));
+    }
+    return keys;
+  })();
+  // Keys a screen keyboard sends without a code, by the name of what they do.
+  const namedKeys = new Map([['Enter', 'Enter'], ['Backspace', 'Backspace'], ['Escape', 'Escape'],
+                             ['Tab', 'Tab'], ['Delete', 'Delete'], ['ArrowLeft', 'ArrowLeft'],
+                             ['ArrowRight', 'ArrowRight'], ['ArrowUp', 'ArrowUp'],
+                             ['ArrowDown', 'ArrowDown'], ['Home', 'Home'], ['End', 'End']]);
+  function keyOf(e) {
+    if (e.code && keyIds.has(e.code)) return e.code;
+    if (namedKeys.has(e.key)) return namedKeys.get(e.key);
+    return undefined;
+  }
+
+  function typeCharacter(c) {
+    const id = keyIds.get(usKeys.get(c) || 'Space');
+    if (id === undefined) return;
+    const code = c.codePointAt(0);
+    push([kinds.keyDown, id, code > 255 ? 255 : code, locks]);
+    push([kinds.keyUp, id, 0, 0]);
+  }
+  function pressNamed(code) {
+    const id = keyIds.get(code);
+    if (id === undefined) return;
+    push([kinds.keyDown, id, 0, locks]);
+    push([kinds.keyUp, id, 0, 0]);
+  }
+
   document.addEventListener('keydown', (e) => {
-    if (!keysActive || browserKeeps(e)) return;
-    const id = keyIds.get(e.code);
+    if (!screenHasKeys() || browserKeeps(e)) return;
+    if (e.code === 'F6' && !e.ctrlKey && !e.altKey) {
+      e.preventDefault();
+      muraloPage.giveKeysBack();
+      return;
+    }
+    const code = keyOf(e);
+    // A screen keyboard's key that names nothing (229, "Unidentified") comes again as text.
+    if (code === undefined && e.target === typing) return;
     e.preventDefault();
-    startSound();
+    resumeSound();
     // The machine's keyboard repeats a held key itself, at its own rate.
-    if (id === undefined || e.repeat) return;
-    keysDown.add(e.code);
-    push([kinds.keyDown, id, typedCharacter(e), lockBits(e)]);
+    if (code === undefined || e.repeat) return;
+    locks = lockBits(e);
+    keysDown.add(code);
+    push([kinds.keyDown, keyIds.get(code), typedCharacter(e), locks]);
   });
   document.addEventListener('keyup', (e) => {
-    if (!keysDown.delete(e.code)) return;
+    const code = keyOf(e);
+    if (!keysDown.delete(code)) return;
     e.preventDefault();
-    push([kinds.keyUp, keyIds.get(e.code), 0, 0]);
+    push([kinds.keyUp, keyIds.get(code), 0, 0]);
   });
+  // What a screen keyboard typed into the field goes to the program as keys; the field stays
+  // empty.
+  typing.addEventListener('input', (e) => {
+    if (e.inputType === 'deleteContentBackward') pressNamed('Backspace');
+    else if (e.inputType === 'deleteContentForward') pressNamed('Delete');
+    else if (e.inputType === 'insertLineBreak' || e.inputType === 'insertParagraph') pressNamed('Enter');
+    else for (const c of (e.data !== null && e.data !== undefined ? e.data : typing.value)) typeCharacter(c);
+    typing.value = '';
+  });
+
   // A key or button let go while the page has no focus sends no release of its own.
-  window.addEventListener('blur', () => {
+  function releaseAll() {
     for (const code of keysDown) push([kinds.keyUp, keyIds.get(code), 0, 0]);
     keysDown.clear();
     if (buttons) {
       buttons = 0;
       push([kinds.buttons, last.x, last.y, 0]);
     }
-  });
+  }
+  window.addEventListener('blur', releaseAll);
+  canvas.addEventListener('blur', (e) => { if (e.relatedTarget !== typing) releaseAll(); });
+  typing.addEventListener('blur', (e) => { if (e.relatedTarget !== canvas) releaseAll(); });
+  // The screen takes the keys however it gets the focus; while a box waits for text, the field
+  // does.
+  canvas.addEventListener('focus', () => { if (textWanted) typing.focus({ preventScroll: true }); });
 
   function nextEvent(out) {
     const e = queue.shift();
     if (!e) return 0;
-    HEAP32.set(e, out >> 2);
+    program.heap32().set(e, out >> 2);
     return 1;
   }
 
@@ -168,17 +317,19 @@ var muraloPage = (function () {
   let idleWaiters = [];
   let idle = false;
   function whenIdle() {
-    if (idle) return Promise.resolve();
+    if (idle || !program || program.ended) return Promise.resolve();
     return new Promise((resolve) => idleWaiters.push(resolve));
+  }
+  function wakeIdleWaiters() {
+    const waiters = idleWaiters;
+    idleWaiters = [];
+    for (const w of waiters) w();
   }
 
   function sleep(ms) {
+    const mine = generation;
     idle = ms !== 0 && queue.length === 0;
-    if (idle && idleWaiters.length > 0) {
-      const waiters = idleWaiters;
-      idleWaiters = [];
-      for (const w of waiters) w();
-    }
+    if (idle && idleWaiters.length > 0) wakeIdleWaiters();
     return new Promise((resolve) => {
       if (queue.length > 0) ms = 0;
       let timer = null;
@@ -186,7 +337,7 @@ var muraloPage = (function () {
       // and a late one must not touch the wake of the sleep after it.
       let over = false;
       const done = () => {
-        if (over) return;
+        if (over || mine !== generation) return;
         over = true;
         if (wake === done) wake = null;
         if (channelWaiter === done) channelWaiter = null;
@@ -206,14 +357,11 @@ var muraloPage = (function () {
 
   // ---- Speaker -----------------------------------------------------------------------------
 
-  // Browsers allow sound only after a gesture: the speaker is silent until the first click
-  // or key, then follows the program from there on.
+  // The audio context is made when the program first sounds the speaker, not on a click: it
+  // takes from 10 to over 100 ms to make. Browsers let it play once the page has had a click
+  // or a key; one made before that waits, and the next click or key resumes it.
   let audio = null, oscillator = null, gain = null, tone = 0;
-  function startSound() {
-    if (audio) {
-      if (audio.state === 'suspended') audio.resume();
-      return;
-    }
+  function makeAudio() {
     const Context = window.AudioContext || window.webkitAudioContext;
     if (!Context) return;
     audio = new Context();
@@ -223,11 +371,15 @@ var muraloPage = (function () {
     gain.gain.value = 0;
     oscillator.connect(gain).connect(audio.destination);
     oscillator.start();
-    speaker(tone);
+  }
+  function resumeSound() {
+    if (audio && audio.state === 'suspended') audio.resume().catch(() => {});
   }
   function speaker(hz) {
     tone = hz;
+    if (!audio && hz > 0) makeAudio();
     if (!audio) return;
+    resumeSound();
     const t = audio.currentTime;
     if (hz > 0 && hz < audio.sampleRate / 2) {
       oscillator.frequency.setValueAtTime(hz, t);
@@ -237,166 +389,75 @@ var muraloPage = (function () {
     }
   }
 
-  // ---- Files -------------------------------------------------------------------------------
+  // ---- Starts of the program ---------------------------------------------------------------
 
-  // Writes into the folder reach IndexedDB soon after they finish: a closed file, a rename or
-  // a removal asks for a sync, and requests that come while one runs are served by one more.
-  let syncing = false, syncAgain = false;
-  function persist() {
-    if (syncing) {
-      syncAgain = true;
-      return;
-    }
-    syncing = true;
-    FS.syncfs(false, (err) => {
-      syncing = false;
-      if (err) showStatus('Could not keep the files in the browser\'s storage.');
-      if (syncAgain) {
-        syncAgain = false;
-        persist();
-        return;
-      }
-      muraloPage.syncs++;
-      refreshFileList();
-    });
-  }
-  let persistTimer = null;
-  function persistSoon() {
-    if (persistTimer !== null) return;
-    persistTimer = setTimeout(() => {
-      persistTimer = null;
-      persist();
-    }, 20);
-  }
-  function inFolder(path) {
-    return typeof path === 'string' && path.startsWith(folder + '/');
-  }
-  function watchFolder() {
-    const close = FS.close, rename = FS.rename, unlink = FS.unlink;
-    FS.close = function (stream) {
-      const wrote = (stream.flags & 3) !== 0 && inFolder(stream.path);
-      const result = close.apply(this, arguments);
-      if (wrote) persistSoon();
-      return result;
-    };
-    FS.rename = function (from, to) {
-      const result = rename.apply(this, arguments);
-      if (inFolder(FS.lookupPath(to).path)) persistSoon();
-      return result;
-    };
-    FS.unlink = function (path) {
-      const result = unlink.apply(this, arguments);
-      persistSoon();
-      return result;
-    };
+  // A start of the program attaches as its module is made; the one before it is left for good.
+  function attach(adapter) {
+    ++generation;
+    program = Object.assign({ ended: false, document: { name: '', unsaved: false } }, adapter);
+    queue.length = 0;
+    wake = null;
+    idle = false;
+    keysDown.clear();
+    buttons = 0;
+    clearTimeout(touch.timer);
+    touch.id = -1;
+    touch.state = 'none';
+    setTextWanted(false);
+    muraloPage.frames = 0;
+    muraloPage.firstFrame = 0;
+    muraloPage.starts++;
+    return program;
   }
 
-  function mountFolder() {
-    FS.mkdir(folder);
-    FS.mount(IDBFS, {}, folder);
-    FS.chdir(folder);
-    addRunDependency('muralo-folder');
-    FS.syncfs(true, (err) => {
-      if (err) showStatus('The browser\'s storage is not available: files last until the page closes.');
-      watchFolder();
-      refreshFileList();
-      removeRunDependency('muralo-folder');
-    });
+  // Leaves the running start where it stands: it never wakes again.
+  function leave() {
+    ++generation;
+    if (program) program.ended = true;
+    queue.length = 0;
+    wake = null;
+    speaker(0);
+    setTextWanted(false);
+    wakeIdleWaiters();
   }
 
-  const fileList = document.getElementById('files');
-  function refreshFileList() {
-    if (!fileList) return;
-    const keep = fileList.value;
-    const names = FS.readdir(folder).filter((n) => n !== '.' && n !== '..' &&
-                                               FS.isFile(FS.stat(folder + '/' + n).mode));
-    names.sort();
-    fileList.textContent = '';
-    for (const n of names) {
-      const o = document.createElement('option');
-      o.value = o.textContent = n;
-      fileList.appendChild(o);
-    }
-    if (names.includes(keep)) fileList.value = keep;
-  }
-
-  function upload(files) {
-    let left = files.length;
-    for (const f of files) {
-      f.arrayBuffer().then((data) => {
-        FS.writeFile(folder + '/' + f.name, new Uint8Array(data));
-        showStatus('"' + f.name + '" is in the folder.');
-        if (--left === 0) persist();
-      });
+  function setTextWanted(on) {
+    textWanted = on;
+    if (on) {
+      typing.value = '';
+      if (document.activeElement === canvas) typing.focus({ preventScroll: true });
+    } else if (document.activeElement === typing) {
+      canvas.focus({ preventScroll: true });
     }
   }
-
-  function download(name) {
-    if (!name) return;
-    const data = FS.readFile(folder + '/' + name);
-    const a = document.createElement('a');
-    a.href = URL.createObjectURL(new Blob([data], { type: 'application/octet-stream' }));
-    a.download = name;
-    document.body.appendChild(a);
-    a.click();
-    a.remove();
-    setTimeout(() => URL.revokeObjectURL(a.href), 1000);
-  }
-
-  function showStatus(text) {
-    if (status) status.textContent = text;
-  }
-
-  function wire(id, event, handler) {
-    const el = document.getElementById(id);
-    if (el) el.addEventListener(event, handler);
-  }
-  wire('upload', 'change', (e) => {
-    upload(e.target.files);
-    e.target.value = '';
-  });
-  wire('download', 'click', () => download(fileList.value));
-  wire('fullscreen', 'click', () => {
-    if (document.fullscreenElement) document.exitFullscreen();
-    else box.requestFullscreen().then(() => {
-      keysActive = true;
-      // With the keyboard locked, Esc reaches the program; holding it leaves full screen.
-      if (navigator.keyboard && navigator.keyboard.lock) navigator.keyboard.lock().catch(() => {});
-    });
-  });
-  wire('help-toggle', 'click', () => {
-    const help = document.getElementById('help');
-    help.hidden = !help.hidden;
-  });
 
   return {
-    frames: 0, firstFrame: 0, lastFrame: 0, lastError: '', syncs: 0, framebuffer: 0, pointer: null,
-    present, nextEvent, sleep, whenIdle,
-    eventsWaiting: () => queue.length, speaker, mountFolder, showStatus,
+    frames: 0, firstFrame: 0, lastFrame: 0, framebuffer: 0, pointer: null, starts: 0,
+    present, nextEvent, sleep, whenIdle, speaker, attach, leave,
+    eventsWaiting: () => queue.length,
+    program: () => program,
     setKeyNames(names) {
       keyIds = new Map(names.split(' ').map((n, i) => [n, i]));
     },
-    // The program returned: what it said last on standard error (a missing data file, say)
-    // stays on the bar with the news.
+    textWanted: setTextWanted,
+    // The program says what it works on (page_controls.js shows it).
+    document(name, unsaved) {
+      program.document = { name, unsaved };
+      muraloPage.onDocument(program.document);
+    },
+    // The program returned.
     ended() {
-      ended = true;
+      program.ended = true;
       queue.length = 0;
       speaker(0);
-      canvas.style.opacity = '0.5';
-      const said = muraloPage.lastError ? muraloPage.lastError + ' ' : '';
-      showStatus(said + 'muralo has ended. Reload the page to start it again.');
+      setTextWanted(false);
+      wakeIdleWaiters();
+      muraloPage.onEnded();
     },
-    folder,
+    // Set by page_controls.js.
+    onDocument() {},
+    onEnded() {},
+    giveKeysBack() {},
+    screenHasKeys,
   };
 })();
-
-Module.thisProgram = '/bin/muralo';
-// The data package registers its own step; the folder is mounted beside it.
-(Module.preRun = Module.preRun || []).push(muraloPage.mountFolder);
-Module.print = (text) => console.log(text);
-Module.printErr = (text) => {
-  console.error(text);
-  muraloPage.lastError = text;
-  muraloPage.showStatus(text);
-};
-Module.canvas = document.querySelector('canvas');

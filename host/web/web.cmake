@@ -1,6 +1,7 @@
 # The browser build (emcmake): muralo.html with its .js, .wasm and .data (the font and the
-# menus, preloaded), and beside it the example game's page, muralo-game.html. Included from the
-# top-level CMakeLists.txt when EMSCRIPTEN is set.
+# menus, preloaded), the service worker that keeps them for a reload offline, the web app
+# manifest and the icons; and beside it the example game's page, muralo-game.html. Included from
+# the top-level CMakeLists.txt when EMSCRIPTEN is set.
 
 set(MURALO_WEB_DIR ${CMAKE_SOURCE_DIR}/host/web)
 file(GLOB MURALO_WEB_SOURCES CONFIGURE_DEPENDS ${MURALO_WEB_DIR}/*.cpp)
@@ -8,8 +9,14 @@ add_library(muralo_web_host STATIC ${MURALO_WEB_SOURCES} ${CMAKE_SOURCE_DIR}/hos
 target_link_libraries(muralo_web_host PUBLIC muralo_toolkit)
 target_compile_definitions(muralo_web_host PRIVATE MURALO_HAVE_WEB=1)
 
-# A program as a page: the page's host, its shell, page.js and the data files preloaded, each
-# given as FILE@PATH-IN-THE-PAGE.
+# The page's scripts: page_files.js and page.js run once for the page, before the program's
+# module factory; page_module.js inside each start of the program; page_controls.js after the
+# factory, to start it.
+set(MURALO_WEB_SCRIPTS page_files.js page.js page_module.js page_controls.js)
+list(TRANSFORM MURALO_WEB_SCRIPTS PREPEND ${MURALO_WEB_DIR}/)
+
+# A program as a page: the page's host, its shell, the page's scripts and the data files
+# preloaded, each given as FILE@PATH-IN-THE-PAGE.
 function(muralo_web_page target shell)
   target_link_libraries(${target} PRIVATE muralo_web_host)
   set_target_properties(${target} PROPERTIES SUFFIX .html)
@@ -22,14 +29,19 @@ function(muralo_web_page target shell)
     -sASYNCIFY_STACK_SIZE=65536
     -sENVIRONMENT=web
     -sEXIT_RUNTIME=0
+    # Each start of the program is a new module, so the page can start it again from scratch.
+    -sMODULARIZE=1
+    -sEXPORT_NAME=createMuralo
     -sINITIAL_MEMORY=16777216
     -sALLOW_MEMORY_GROWTH=1
     -sFORCE_FILESYSTEM=1
     -sMINIFY_HTML=0
-    -lidbfs.js
     "SHELL:--shell-file ${shell}"
-    "SHELL:--pre-js ${MURALO_WEB_DIR}/page.js")
-  set(depends ${shell} ${MURALO_WEB_DIR}/page.js)
+    "SHELL:--extern-pre-js ${MURALO_WEB_DIR}/page_files.js"
+    "SHELL:--extern-pre-js ${MURALO_WEB_DIR}/page.js"
+    "SHELL:--pre-js ${MURALO_WEB_DIR}/page_module.js"
+    "SHELL:--extern-post-js ${MURALO_WEB_DIR}/page_controls.js")
+  set(depends ${shell} ${MURALO_WEB_SCRIPTS})
   foreach(data ${ARGN})
     target_link_options(${target} PRIVATE "SHELL:--preload-file ${data}")
     string(REGEX REPLACE "@.*" "" file ${data})
@@ -42,10 +54,37 @@ muralo_web_page(muralo ${MURALO_WEB_DIR}/shell.html
   ${CMAKE_BINARY_DIR}/6X6.BLF@/share/muralo/6X6.BLF
   ${CMAKE_BINARY_DIR}/MURALO.MNU@/share/muralo/MURALO.MNU)
 
+# The icons of the desktop package's sprite at the sizes a page and an installed app want.
+set(muralo_web_extras ${CMAKE_BINARY_DIR}/muralo.webmanifest)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/muralo.webmanifest
+  COMMAND ${CMAKE_COMMAND} -E copy ${MURALO_WEB_DIR}/muralo.webmanifest ${CMAKE_BINARY_DIR}/
+  DEPENDS ${MURALO_WEB_DIR}/muralo.webmanifest)
+set(muralo_web_files muralo.html muralo.js muralo.wasm muralo.data muralo.webmanifest)
+foreach(size 16 32 192 512)
+  math(EXPR factor "${size} / 16")
+  set(icon ${CMAKE_BINARY_DIR}/icons/muralo-${size}.png)
+  add_custom_command(OUTPUT ${icon}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/icons
+    COMMAND ${MURALO_CONVERT} pic2png ${CMAKE_SOURCE_DIR}/data/muralo-icon.pic ${icon}
+      --scale ${factor} --transparent
+    DEPENDS ${MURALO_CONVERT_TARGET} ${CMAKE_SOURCE_DIR}/data/muralo-icon.pic)
+  list(APPEND muralo_web_extras ${icon})
+  list(APPEND muralo_web_files icons/muralo-${size}.png)
+endforeach()
+add_custom_target(muralo_web_extras DEPENDS ${muralo_web_extras})
+add_dependencies(muralo muralo_web_extras)
+
+# The service worker keeps the editor's page; the game's files it keeps as they are fetched.
+list(JOIN muralo_web_files "," muralo_web_file_list)
+add_custom_command(TARGET muralo POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -DDIR=${CMAKE_BINARY_DIR} -DTEMPLATE=${MURALO_WEB_DIR}/muralo-sw.js
+    "-DFILES=${muralo_web_file_list}" -P ${MURALO_WEB_DIR}/make_sw.cmake
+  COMMENT "Writing the page's service worker")
+
 # The game finds its pictures and the font where the page preloads them.
 set(MURALO_GAME_DIR ${CMAKE_SOURCE_DIR}/examples/game)
 add_executable(muralo-game ${MURALO_GAME_DIR}/game.cpp)
-add_dependencies(muralo-game muralo_data)
+add_dependencies(muralo-game muralo_data muralo_web_extras)
 target_compile_definitions(muralo-game PRIVATE MURALO_GAME_DATADIR="/share/muralo/game"
   MURALO_FONT_DIR="/share/muralo")
 file(GLOB MURALO_GAME_SPRITES CONFIGURE_DEPENDS ${MURALO_GAME_DIR}/sprites/*.pic)

@@ -31,6 +31,8 @@ struct host_state {
     bool watch = false; // input went in or a frame came out since the last nap
     uint32_t tone = 0;
     bool screen_on = false; // mode 19 is set
+    bool text_wanted = false;
+    bool leaving = false; // the page is leaving the program: it sleeps no more
 };
 
 host_state timing;
@@ -39,11 +41,25 @@ EM_ASYNC_JS(void, web_sleep, (int ms), { await muraloPage.sleep(ms); });
 EM_JS(void, web_started, (const uint8_t* framebuffer), { muraloPage.framebuffer = framebuffer; });
 EM_JS(void, web_ended, (), { muraloPage.ended(); });
 EM_JS(void, web_speaker, (uint32_t hz), { muraloPage.speaker(hz); });
+EM_JS(void, web_document, (const char* name, bool unsaved),
+      { muraloPage.document(UTF8ToString(name), unsaved); });
+EM_JS(void, web_text_wanted, (bool wanted), { muraloPage.textWanted(wanted); });
 
 // The machine's clock (the tick count's and the keyboard's) in microseconds.
 uint64_t machine_time(clock_type::time_point now) {
     return static_cast<uint64_t>(
         std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count());
+}
+
+// What the page shows of the program's state: the document in the title (and whether leaving
+// asks first), the screen's keyboard while a box waits for text.
+void tell_page() {
+    if (pc::take_document_changed()) web_document(pc::document_name(), pc::document_unsaved());
+    const bool wanted = pc::text_wanted();
+    if (wanted != timing.text_wanted) {
+        timing.text_wanted = wanted;
+        web_text_wanted(wanted);
+    }
 }
 
 // Gives the browser its turn while the program stays busy: as short as the browser allows.
@@ -81,6 +97,7 @@ bool service(clock_type::time_point now) {
     const bool delivered = deliver_input(us);
     if (delivered) timing.watch = true;
     update_speaker();
+    tell_page();
     return ticked || delivered || input_queued();
 }
 
@@ -104,6 +121,7 @@ class web_host final : public pc::host {
     }
 
     void poll() override {
+        if (timing.leaving) return;
         auto now = clock_type::now();
         if (service(now)) {
             timing.idle_polls = 0;
@@ -115,7 +133,7 @@ class web_host final : public pc::host {
     }
 
     void wait_for_key() override {
-        while (!pc::keys_waiting()) {
+        while (!pc::keys_waiting() && !timing.leaving) {
             auto now = clock_type::now();
             if (service(now)) continue;
             nap(now);
@@ -142,3 +160,11 @@ std::unique_ptr<pc::host> make_web_host() {
 }
 
 } // namespace host_web
+
+// The page leaves the program where it stands (to start it again, or as the page closes): the
+// program's last words keep a picture not saved. They run in the middle of a sleep of the
+// program, so the host no longer sleeps from here on; the page never wakes the program again.
+extern "C" EMSCRIPTEN_KEEPALIVE int muralo_web_last_words() {
+    host_web::timing.leaving = true;
+    return pc::say_last_words();
+}

@@ -33,6 +33,9 @@ int8_t kbscan();
 // 2 a second) after delay mod 4 (0 a quarter second .. 3 a whole second). At power-on: rate 11
 // (10.9 a second), delay 1.
 void set_keyboard_rate(uint8_t rate, uint8_t delay);
+// A box waits for a line of typed text (true) or no longer does: a host whose keyboard shows
+// only when asked for (a phone's, on the screen) shows it meanwhile.
+void want_text(bool wanted);
 
 // ---- Mouse -----------------------------------------------------------------------------
 // Positions are screen pixels (x 0..319, y 0..199); the driver counts x in two units a pixel.

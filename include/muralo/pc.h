@@ -65,6 +65,10 @@ inline constexpr uint32_t pit_clock_hz = 1193180;
 // holds changes not yet saved. A DOS screen had no place for it; the program says it whenever
 // either changes. The name is copied.
 void set_document(const char* name, bool unsaved);
+// Whether the program waits for a line of typed text (a box with a text field is open), for a
+// host whose keyboard shows only when asked for (a phone's keyboard on the screen). The
+// program says it when such a box opens and when it closes.
+void set_text_wanted(bool wanted);
 
 // ---- Machine control ----------------------------------------------------------------------
 
@@ -239,6 +243,74 @@ int ms_to_next_tick();
 // none the host need not wake for ticks.
 bool take_tick_count_read();
 
+// ---- Recording: everything the program saw of its host ----------------------------------
+
+// A program sees its host only through the devices' inputs above, and the host gives them only
+// while the machine calls it: host::poll, host::wait_for_key, host::video_mode_changed. The
+// machine counts those calls, the program's polls, and tells a recorder each input at the
+// poll it came in: the same inputs at the same polls make the same run again, whatever the
+// host and however fast it runs.
+
+// The machine's calls to its host since reset.
+uint64_t polls();
+
+// One input of the devices, as a recorder hears it and a replay gives it again.
+struct device_input {
+    enum class kind : uint8_t {
+        pointer,   // x, y: mouse_position
+        motion,    // x, y: mouse_motion
+        buttons,   // bits: mouse_buttons
+        key_down,  // k, and character when has_character: key_down(k) or key_down(k, character)
+        key_up,    // k: key_up(k)
+        word_down, // scan, character: key_down(scan, ascii)
+        word_up,   // scan: key_up(scan)
+        locks,     // bits: set_locks
+        repeat,    // the key held repeated (repeat_held_key)
+        ticks,     // count: advance_ticks
+        end,       // count: the host ended the program with that status (end_program)
+    };
+    kind what = kind::pointer;
+    int32_t x = 0, y = 0;
+    uint8_t bits = 0;
+    key k = key::none;
+    bool has_character = false;
+    uint8_t character = 0;
+    uint8_t scan = 0;
+    uint32_t count = 0;
+};
+
+// Hears what the machine receives. It is called from inside the program's service calls, and
+// may not call back into the machine but to read it.
+class recorder {
+  public:
+    virtual ~recorder() = default;
+    // An input reached the devices during poll `poll` (or before the first, at 0).
+    virtual void input(uint64_t poll, const device_input& in) = 0;
+    // The host showed the frame buffer and the colour registers as they are now.
+    virtual void shown(uint64_t poll) = 0;
+    // The program is ending, perhaps in a signal handler (say_last_words): what is still
+    // buffered goes out, with what a signal handler may use alone.
+    virtual void ending() {}
+    // The input recorded lately into fd, with what a signal handler may use alone; false when
+    // nothing is kept for that (see write_recent_input).
+    virtual bool write_recent(int fd) {
+        static_cast<void>(fd);
+        return false;
+    }
+};
+// The recorder that hears the machine from now on; null: none. The caller keeps it alive.
+void set_recorder(recorder* r);
+recorder* current_recorder();
+// A host showed the screen, as the frame buffer and the colour registers are now.
+void frame_shown();
+// Gives the input again, as the device received it when it was recorded: a replaying host
+// calls it during the poll the input was recorded at, and gives the machine nothing else.
+void replay_input(const device_input& in);
+// The input recorded lately, for a program keeping its work on the way out (the editor keeps
+// it beside an unsaved picture, so that the picture can be replayed): the recorder writes it
+// into fd. False when the recorder keeps none. Safe in a signal handler.
+bool write_recent_input(int fd);
+
 // ---- Host-side output: what a screen, a speaker and a clock show -------------------------
 
 inline const uint8_t* framebuffer() {
@@ -285,5 +357,6 @@ uint32_t timer_divisor();
 const char* document_name();
 bool document_unsaved();
 bool take_document_changed();
+bool text_wanted();
 
 } // namespace pc

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "editor/editor.h"
+#include "editor/history.h"
 #include "expected_screen.h"
 #include "support/case_names.h"
 #include "support/session.h"
@@ -216,6 +217,34 @@ TEST(Frames, UndoAndRedoGoBackToTheFrameOfTheChange) {
         SCOPED_TRACE(u.name);
         expect_frames(u.script, u.frames, u.current, u.sel);
     }
+}
+
+} // namespace
+
+namespace {
+
+// Undo keeps what a change left alone once: a picture of many frames costs the history the
+// frames a change made, not all of them again.
+TEST(Frames, TheHistorySharesTheFramesAChangeLeftAlone) {
+    // A full 100 x 100 frame (a spill of the whole picture at scale 1): 10,002 bytes kept.
+    constexpr std::size_t frame_bytes = 10002;
+    const std::string full = choose_item("Resize Grid") + "type 100\nkey enter\ntype 100\n" +
+                             "key enter\n" + pick_colour(40) + choose_item("Spill") + click(8, 18);
+    std::string copies = full;
+    for (int n = 0; n < 7; ++n)
+        copies += "key insert\n";
+    ASSERT_EQ(run(full), 0) << testsupport::last_failure();
+    const std::size_t one_frame = muralo::history_bytes_used();
+    ASSERT_EQ(run(copies), 0) << testsupport::last_failure();
+    const std::size_t eight_copies = muralo::history_bytes_used();
+    // Kept whole, the seven states would hold 2 + 3 + ... + 8 = 35 frames more.
+    EXPECT_LT(eight_copies - one_frame, frame_bytes) << "the copies share the one frame";
+
+    ASSERT_EQ(run(copies + pick_colour(12) + choose_item("Pencil") + click(9, 19)), 0)
+        << testsupport::last_failure();
+    const std::size_t edited = muralo::history_bytes_used() - eight_copies;
+    EXPECT_GT(edited, frame_bytes);
+    EXPECT_LT(edited, frame_bytes + 2048) << "an edit of one frame keeps that frame alone";
 }
 
 } // namespace

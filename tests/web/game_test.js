@@ -41,7 +41,7 @@ test('the editor\'s page links to the game, which plays and ends with Esc', asyn
   await page.locator('canvas').click();
   await web.pressKey(page, 'Space');
   const fieldSum = `(() => {
-    const b = HEAPU8.subarray(muraloPage.framebuffer + 3200, muraloPage.framebuffer + 64000);
+    const b = muraloPage.program().heapU8().subarray(muraloPage.framebuffer + 3200, muraloPage.framebuffer + 64000);
     let sum = 0;
     for (let i = 0; i < b.length; ++i) sum = (sum * 31 + b[i]) | 0;
     return sum;

@@ -217,12 +217,12 @@ describe('files', () => {
         await web.clickScreen(page, ...web.gridCell(0, 0));
         await web.clickScreen(page, ...web.gridCell(1, 1));
         const drawn = await web.framebuffer(page);
-        const syncs = await page.evaluate(() => muraloPage.syncs);
+        const writes = await page.evaluate(() => muraloPage.files.writes);
         await web.chooseItem(page, 'Save as...');
         await web.typeText(page, name);
         await web.pressKey(page, 'Enter');
-        await page.waitForFunction((n) => muraloPage.syncs > n, syncs, { timeout: 5000 });
-        const head = await page.evaluate((n) => Array.from(FS.readFile(muraloPage.folder + '/' + n).subarray(0, 4)), name);
+        await page.waitForFunction((n) => muraloPage.files.writes > n, writes, { timeout: 5000 });
+        const head = await page.evaluate((n) => Array.from(muraloPage.files.readFile(n).subarray(0, 4)), name);
         assert.deepEqual(head.slice(0, magic.length), magic, 'the file\'s first bytes');
 
         await context.setOffline(false);
@@ -242,7 +242,8 @@ describe('files', () => {
   // 3 x 2 pixels: the width and height bytes, then the rows.
   const tiny = Buffer.from([3, 2, 1, 2, 3, 4, 5, 6]);
   async function upload(page, name, bytes) {
-    await page.setInputFiles('#upload', { name, mimeType: 'application/octet-stream', buffer: bytes });
+    const chooser = await web.fileChooser(page, () => page.click('#upload'));
+    await chooser.setFiles({ name, mimeType: 'application/octet-stream', buffer: bytes });
     await page.waitForFunction((n) => [...document.querySelectorAll('#files option')]
       .some((o) => o.value === n), name);
   }
@@ -257,9 +258,9 @@ describe('files', () => {
     const context = await browser.newContext({ acceptDownloads: true });
     const { page } = await web.openPage(context, site.url);
     try {
-      const syncs = await page.evaluate(() => muraloPage.syncs);
+      const writes = await page.evaluate(() => muraloPage.files.writes);
       await upload(page, 'TINY.PIC', tiny);
-      await page.waitForFunction((n) => muraloPage.syncs > n, syncs, { timeout: 5000 });
+      await page.waitForFunction((n) => muraloPage.files.writes > n, writes, { timeout: 5000 });
       await page.reload();
       await web.waitForStart(page);
       assert.deepEqual(await download(page, 'TINY.PIC'), tiny);
@@ -280,11 +281,11 @@ describe('files', () => {
       assert.deepEqual([0, 1, 2].map((i) => web.picturePixel(screen, i, 0)), [1, 2, 3]);
       assert.deepEqual([0, 1, 2].map((i) => web.picturePixel(screen, i, 1)), [4, 5, 6]);
 
-      const syncs = await page.evaluate(() => muraloPage.syncs);
+      const writes = await page.evaluate(() => muraloPage.files.writes);
       await web.chooseItem(page, 'Save as...');
       await web.typeText(page, 'BACK.PIC');
       await web.pressKey(page, 'Enter');
-      await page.waitForFunction((n) => muraloPage.syncs > n, syncs, { timeout: 5000 });
+      await page.waitForFunction((n) => muraloPage.files.writes > n, writes, { timeout: 5000 });
       assert.deepEqual(await download(page, 'BACK.PIC'), tiny);
     } finally {
       await context.close();

@@ -3,6 +3,7 @@
 // and key events at screen-pixel positions.
 'use strict';
 
+const assert = require('node:assert/strict');
 const fs = require('fs');
 const path = require('path');
 const { before, after } = require('node:test');
@@ -84,9 +85,34 @@ async function openPage(owner, url, viewport = { width: 1280, height: 720 }) {
   return { page, requests };
 }
 
+// A page of a context of its own (its own storage), the editor started: fn(page, context) runs
+// on it, nothing may have gone to the console as an error, and the context goes. options are
+// the context's, with init, a script run before the page's own.
+async function withPage(browser, url, fn, options = {}) {
+  const { init, ...contextOptions } = options;
+  const context = await browser.newContext(contextOptions);
+  try {
+    if (init) await context.addInitScript(init);
+    const { page } = await openPage(context, url);
+    await fn(page, context);
+    assertNoErrors(page);
+  } finally {
+    await context.close();
+  }
+}
+
+// Does what starts the program anew in the page (Start again, opening a recovered picture)
+// and waits until that start is up.
+async function startedBy(page, action) {
+  const starts = await page.evaluate(() => muraloPage.starts);
+  await action();
+  await page.waitForFunction((n) => muraloPage.starts > n, starts, { timeout: 10000 });
+  await waitForStart(page);
+}
+
 async function framebuffer(page) {
   const b64 = await page.evaluate(() => {
-    const bytes = HEAPU8.subarray(muraloPage.framebuffer, muraloPage.framebuffer + 64000);
+    const bytes = muraloPage.program().heapU8().subarray(muraloPage.framebuffer, muraloPage.framebuffer + 64000);
     let s = '';
     for (let i = 0; i < bytes.length; i += 0x8000)
       s += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
@@ -161,6 +187,54 @@ async function pressKey(page, key) {
   await settle(page);
 }
 
+// "Save as..." NAME, Enter, and the file written to the browser's storage.
+async function saveAs(page, name) {
+  const writes = await page.evaluate(() => muraloPage.files.writes);
+  await chooseItem(page, 'Save as...');
+  await typeText(page, name);
+  await pressKey(page, 'Enter');
+  await page.waitForFunction((n) => muraloPage.files.writes > n, writes, { timeout: 5000 });
+}
+
+// The file chooser that action (a click or a key on Upload) opens. The browser catches it only
+// once it has been asked to, so a round trip to the page comes first.
+async function fileChooser(page, action) {
+  const choosing = page.waitForEvent('filechooser');
+  await page.evaluate(() => 0);
+  await action();
+  return choosing;
+}
+
+// The files in the page's list, by their names in the folder.
+async function listedFiles(page) {
+  return page.evaluate(() => [...document.querySelectorAll('#files option')].map((o) => o.value));
+}
+
+// Nothing went to the console as an error and nothing was thrown, all the page's life.
+function assertNoErrors(page) {
+  assert.deepEqual(page.errors, [], 'console errors');
+}
+
+// ---- Touch ----------------------------------------------------------------------------
+
+// Fingers on the screen, through the browser's touch input: each a list of screen positions it
+// goes through, all of them down together; holdMs between the touch and the first move.
+async function touchScreen(page, fingers, holdMs = 0) {
+  const cdp = await page.context().newCDPSession(page);
+  const at = async (i) => Promise.all(fingers.map(async (f, id) => {
+    const p = await screenToPage(page, ...f[Math.min(i, f.length - 1)]);
+    return { x: p.x, y: p.y, id };
+  }));
+  const steps = Math.max(...fingers.map((f) => f.length));
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: await at(0) });
+  if (holdMs) await new Promise((r) => setTimeout(r, holdMs));
+  for (let i = 1; i < steps; ++i)
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: await at(i) });
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await cdp.detach();
+  await settle(page);
+}
+
 // The editor's layout: the grid's corner and cell size, the palette panel, the picture area.
 const grid = { x: 5, y: 15, cell: 8 };
 function gridCell(i, j) {
@@ -230,9 +304,11 @@ async function chooseItem(page, label, press = clickScreen) {
 }
 
 module.exports = {
-  webDir, desktopProgram, serveBuild, launchBrowser, aroundTests, openPage, waitForStart, settle,
+  webDir, desktopProgram, serveBuild, launchBrowser, aroundTests, openPage, withPage, startedBy,
+  waitForStart, settle,
   framebuffer, canvasPixels, canvasColourAt, pointer, screenToPage,
-  clickScreen, moveScreen, dragScreen, typeText, pressKey,
+  clickScreen, moveScreen, dragScreen, typeText, pressKey, saveAs, fileChooser, listedFiles,
+  assertNoErrors, touchScreen,
   gridCell, paletteCell, picturePixel, pictureArea, pictureDifferences, changedRows, menuTitles,
   chooseItem,
 };

@@ -1,0 +1,124 @@
+// The recording's lines, from what the machine tells its recorder: one `at` line before the
+// first input of each poll, a line for each input, and the CRC of each new screen shown.
+#include "host/script/record.h"
+
+#include <chrono>
+#include <cinttypes>
+#include <cstdio>
+
+#include "host/script/script.h"
+#include "host/script/script_host.h"
+
+namespace host_script {
+
+namespace {
+
+uint64_t now_us() {
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                     std::chrono::steady_clock::now().time_since_epoch())
+                                     .count());
+}
+
+// The line of an input, without its newline; its length.
+int format_input(const pc::device_input& in, char* out, std::size_t size) {
+    using kind = pc::device_input::kind;
+    switch (in.what) {
+    case kind::pointer:
+        return std::snprintf(out, size, "pointer %d %d", static_cast<int>(in.x),
+                             static_cast<int>(in.y));
+    case kind::motion:
+        return std::snprintf(out, size, "motion %d %d", static_cast<int>(in.x),
+                             static_cast<int>(in.y));
+    case kind::buttons:
+        return std::snprintf(out, size, "buttons %u", unsigned{in.bits});
+    case kind::key_down:
+        if (in.has_character)
+            return std::snprintf(out, size, "key-down %s %u", place_name(in.k),
+                                 unsigned{in.character});
+        return std::snprintf(out, size, "key-down %s", place_name(in.k));
+    case kind::key_up:
+        return std::snprintf(out, size, "key-up %s", place_name(in.k));
+    case kind::word_down:
+        return std::snprintf(out, size, "word-down %u %u", unsigned{in.scan},
+                             unsigned{in.character});
+    case kind::word_up:
+        return std::snprintf(out, size, "word-up %u", unsigned{in.scan});
+    case kind::locks:
+        return std::snprintf(out, size, "locks %u", unsigned{in.bits});
+    case kind::repeat:
+        return std::snprintf(out, size, "repeat");
+    case kind::ticks:
+        return std::snprintf(out, size, "tick %" PRIu32, in.count);
+    case kind::end:
+        return std::snprintf(out, size, "end %" PRIu32, in.count);
+    }
+    return 0;
+}
+
+} // namespace
+
+recording::recording(record_sink& sink, const std::vector<std::string>& options)
+    : sink_(sink), start_us_(now_us()) {
+    std::string head = "# muralo recording: muralo --script FILE replays it exactly, "
+                       "muralo --replay FILE at its pace\nrecording 1";
+    for (const std::string& o : options)
+        head += " " + o;
+    head += "\n";
+    sink_.append(head.data(), head.size());
+}
+
+void recording::line(uint64_t poll, const char* text, std::size_t n) {
+    char place[64];
+    if (!placed_ || poll != poll_) {
+        placed_ = true;
+        poll_ = poll;
+        const int m = std::snprintf(place, sizeof place, "at %" PRIu64 " %" PRIu64 "\n", poll,
+                                    (now_us() - start_us_) / 1000);
+        sink_.append(place, static_cast<std::size_t>(m));
+    }
+    sink_.append(text, n);
+}
+
+void recording::input(uint64_t poll, const pc::device_input& in) {
+    char text[64];
+    const int n = format_input(in, text, sizeof text - 1);
+    if (n <= 0) return;
+    text[n] = '\n';
+    line(poll, text, static_cast<std::size_t>(n) + 1);
+}
+
+void recording::shown(uint64_t poll) {
+    const uint32_t crc = screen_crc();
+    // A screen shown again as it was (the pointer moved over it) is no new screen.
+    if (have_screen_ && crc == last_screen_) return;
+    have_screen_ = true;
+    last_screen_ = crc;
+    char text[32];
+    const int n = std::snprintf(text, sizeof text, "expect-screen %08" PRIx32 "\n", crc);
+    line(poll, text, static_cast<std::size_t>(n));
+}
+
+namespace {
+
+std::unique_ptr<record_sink> file_sink;
+std::unique_ptr<recording> file_recording;
+
+} // namespace
+
+bool start_recording(const std::string& path, const std::vector<std::string>& options,
+                     std::string* error) {
+    stop_recording();
+    file_sink = record_file(path, error);
+    if (!file_sink) return false;
+    file_recording = std::make_unique<recording>(*file_sink, options);
+    pc::set_recorder(file_recording.get());
+    return true;
+}
+
+void stop_recording() {
+    if (pc::current_recorder() == file_recording.get()) pc::set_recorder(nullptr);
+    file_recording.reset();
+    file_sink.reset();
+}
+
+} // namespace host_script

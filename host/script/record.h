@@ -1,0 +1,63 @@
+// Recording what the machine receives, as a script that replays it exactly (the `recording`
+// form of the script format): an `at` line for each poll that brought anything, a line for each
+// input of the devices, and an `expect-screen` line for each screen the host showed.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <muralo/pc.h>
+
+namespace host_script {
+
+// Where a recording's text goes. append runs on the program's thread inside its service calls
+// and must never block it; ending and write_recent may run in a signal handler.
+class record_sink {
+  public:
+    virtual ~record_sink() = default;
+    virtual void append(const char* text, std::size_t n) = 0;
+    // The program is ending: what is still buffered goes out.
+    virtual void ending() {}
+    // The recording kept lately into fd (see pc::write_recent_input).
+    virtual bool write_recent(int fd) {
+        static_cast<void>(fd);
+        return false;
+    }
+};
+
+// Formats what the machine hears into the sink. Times are milliseconds since it was made.
+class recording final : public pc::recorder {
+  public:
+    // options: the words after `recording 1` (how the program ran: "classic").
+    recording(record_sink& sink, const std::vector<std::string>& options);
+    void input(uint64_t poll, const pc::device_input& in) override;
+    void shown(uint64_t poll) override;
+    void ending() override { sink_.ending(); }
+    bool write_recent(int fd) override { return sink_.write_recent(fd); }
+
+  private:
+    void line(uint64_t poll, const char* text, std::size_t n);
+
+    record_sink& sink_;
+    uint64_t start_us_;
+    bool placed_ = false;
+    uint64_t poll_ = 0;
+    uint32_t last_screen_ = 0;
+    bool have_screen_ = false;
+};
+
+// A file written as the recording goes, by a thread of its own (at once where there are no
+// threads), so that a slow disk never holds the program up. A write that fails is said once on
+// standard error, and the recording stops there. Null with *error when the file cannot be made.
+std::unique_ptr<record_sink> record_file(const std::string& path, std::string* error);
+
+// Records the machine into a file from now on, until stop_recording: true, or false with
+// *error ("cannot write FILE: ...").
+bool start_recording(const std::string& path, const std::vector<std::string>& options,
+                     std::string* error);
+// Stops recording, with everything written out.
+void stop_recording();
+
+} // namespace host_script

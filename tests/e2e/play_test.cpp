@@ -1,0 +1,147 @@
+// Play and colour cycling through the real main loop on the virtual timer, whose ticks come only
+// from the script: the frames in order, each for its ticks at the rate the timer is programmed
+// to; the colour registers after so many steps of a range; and everything put back exactly when
+// they stop.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <muralo/pc.h>
+
+#include "editor/editor.h"
+#include "expected_screen.h"
+#include "host/script/script_host.h"
+#include "support/session.h"
+
+namespace {
+
+using namespace e2e;
+
+std::string ticks(int n) {
+    return "tick " + std::to_string(n) + "\n";
+}
+
+std::string keys(const std::string& name, int n) {
+    std::string s;
+    for (int k = 0; k < n; ++k)
+        s += "key " + name + "\n";
+    return s;
+}
+
+// Three frames: a dot of colour 40 at (1, 1), (2, 1) and (3, 1); the third is current.
+const std::string three = pick_colour(40) + click_cell(1, 1) + "key insert\n" +
+                          click_cell(1, 1, 8, "right") + click_cell(2, 1) + "key insert\n" +
+                          click_cell(2, 1, 8, "right") + click_cell(3, 1);
+
+// Runs the script and gives the timer's divisor at each of its snapshots.
+std::vector<uint32_t> divisors_at_snapshots(const std::string& script) {
+    std::vector<uint32_t> divisors;
+    EXPECT_EQ(run(script,
+                  [&divisors] {
+                      host_script::set_snapshot_listener(
+                          [&divisors] { divisors.push_back(pc::timer_divisor()); });
+                  }),
+              0)
+        << testsupport::last_failure();
+    return divisors;
+}
+
+std::vector<uint8_t> dot_at(int i) {
+    return testsupport::picture_of(24, 20, [i](int x, int y) { return x == i && y == 1 ? 40 : 0; });
+}
+
+// At 8 frames a second the timer runs at 104 ticks a second, 13 ticks a frame.
+TEST(Play, ShowsTheFramesInTurnOnTheTimerAndPutsTheScreenBack) {
+    const std::string dir = testsupport::temp_dir();
+    ASSERT_EQ(run(three + dump(dir + "/before")), 0) << testsupport::last_failure();
+    const std::string script = three + choose_item("Play") + dump(dir + "/0") + ticks(12) +
+                               dump(dir + "/12") + ticks(1) + dump(dir + "/13") + ticks(13) +
+                               dump(dir + "/26") + ticks(13) + dump(dir + "/39");
+    // The timer runs at 104 ticks a second while the frames play, at its own rate after.
+    EXPECT_EQ(divisors_at_snapshots(script + "snapshot\nkey space\n" + dump(dir + "/after")),
+              (std::vector<uint32_t>{1193180 / 104, 65536}));
+    const struct {
+        const char* dump;
+        int dot;
+    } shown[] = {{"0", 1}, {"12", 1}, {"13", 2}, {"26", 3}, {"39", 1}};
+    for (const auto& s : shown)
+        EXPECT_EQ("", picture_area_differences(dump_screen(dir + "/" + s.dump), dot_at(s.dot)))
+            << "after " << s.dump << " ticks";
+    EXPECT_EQ(testsupport::read_file(dir + "/after"), testsupport::read_file(dir + "/before"));
+}
+
+// A frame of its own duration: 300 ms at 104 ticks a second is 31 ticks.
+TEST(Play, AFrameKeepsItsOwnDuration) {
+    const std::string dir = testsupport::temp_dir();
+    const std::string script = three + "key pgdn\n" + choose_item("Frame Time") +
+                               "type 300\nkey enter\n" + choose_item("Play") + ticks(30) +
+                               dump(dir + "/30") + ticks(1) + dump(dir + "/31") + "key space\n";
+    ASSERT_EQ(run(script), 0) << testsupport::last_failure();
+    EXPECT_EQ("", picture_area_differences(dump_screen(dir + "/30"), dot_at(1)));
+    EXPECT_EQ("", picture_area_differences(dump_screen(dir + "/31"), dot_at(2)));
+}
+
+// At 60 frames a second: 120 ticks a second, 2 a frame. The box counts the mouse's way to the
+// menu item as one step up, so 51 presses take 8 to 60.
+TEST(Play, TheRateComesFromTheValueBox) {
+    const std::string dir = testsupport::temp_dir();
+    const std::string script = three + choose_item("Play Rate") + keys("up", 51) + "key enter\n" +
+                               choose_item("Play") + ticks(1) + dump(dir + "/1") + ticks(1) +
+                               dump(dir + "/2") + "snapshot\nkey space\n";
+    EXPECT_EQ(divisors_at_snapshots(script).front(), 1193180u / 120);
+    EXPECT_EQ("", picture_area_differences(dump_screen(dir + "/1"), dot_at(1)));
+    EXPECT_EQ("", picture_area_differences(dump_screen(dir + "/2"), dot_at(2)));
+}
+
+// Range 1: registers 1 to 4 upwards at 13 steps a second, set in the dialog's boxes.
+const std::string range_1_to_4 = choose_item("Colour Cycling") + "key 1\n" +
+                                 "type 1\nkey enter\ntype 4\nkey enter\ntype 13\nkey enter\n" +
+                                 "key up\nkey enter\n";
+
+// The standard colours with registers 1 to 4 turned `steps` places upwards.
+std::vector<uint8_t> turned(const std::vector<uint8_t>& standard, int steps) {
+    std::vector<uint8_t> out = standard;
+    for (int k = 0; k < 4; ++k)
+        for (int c = 0; c < 3; ++c)
+            out[static_cast<size_t>(3 * (1 + (k + steps) % 4) + c)] =
+                standard[static_cast<size_t>(3 * (1 + k) + c)];
+    return out;
+}
+
+std::vector<uint8_t> colours_of(const std::string& dump_path) {
+    const std::vector<uint8_t> bytes = testsupport::read_file(dump_path);
+    return {bytes.begin() + 64000, bytes.end()};
+}
+
+TEST(Cycling, PlayTurnsTheRangesAndStoppingPutsTheRegistersBack) {
+    const std::string dir = testsupport::temp_dir();
+    // 104 ticks a second at 13 steps a second: a step every 8 ticks.
+    const std::string script = three + range_1_to_4 + dump(dir + "/standard") +
+                               choose_item("Play") + ticks(7) + dump(dir + "/7") + ticks(1) +
+                               dump(dir + "/8") + ticks(16) + dump(dir + "/24") + "key space\n" +
+                               dump(dir + "/after");
+    ASSERT_EQ(run(script), 0) << testsupport::last_failure();
+    const std::vector<uint8_t> standard = colours_of(dir + "/standard");
+    EXPECT_EQ(colours_of(dir + "/7"), standard);
+    EXPECT_EQ(colours_of(dir + "/8"), turned(standard, 1));
+    EXPECT_EQ(colours_of(dir + "/24"), turned(standard, 3));
+    EXPECT_EQ(colours_of(dir + "/after"), standard);
+}
+
+TEST(Cycling, WhileEditingTheColoursFlowAndStopExactly) {
+    const std::string dir = testsupport::temp_dir();
+    // The timer at its own rate, 18.2 ticks a second: 13 steps a second make 4 steps in 7
+    // ticks and 5 in 8. A press stops them meanwhile and they go on afterwards.
+    const std::string script = three + range_1_to_4 + dump(dir + "/standard") +
+                               choose_item("Cycle Colours") + ticks(7) + dump(dir + "/7") +
+                               ticks(1) + dump(dir + "/8") + choose_item("Cycle Colours") +
+                               dump(dir + "/off");
+    ASSERT_EQ(run(script), 0) << testsupport::last_failure();
+    const std::vector<uint8_t> standard = colours_of(dir + "/standard");
+    EXPECT_EQ(colours_of(dir + "/7"), turned(standard, 4));
+    EXPECT_EQ(colours_of(dir + "/8"), turned(standard, 5));
+    EXPECT_EQ(colours_of(dir + "/off"), standard);
+}
+
+} // namespace
