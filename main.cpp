@@ -22,13 +22,16 @@ namespace {
 
 void usage(std::FILE* out) {
     std::fputs("usage: muralo [--scale N] [--aspect] [--fullscreen] [--classic] [--script FILE]\n"
-               "              [--record FILE] [--recover] [--no-recovery-offer]\n"
+               "              [--record FILE] [--recover] [--no-recovery-offer] [--] [PICTURE]\n"
                "       muralo --help | --version\n"
+               "  PICTURE        open this picture at start, as File > Load does\n"
                "  --scale N      show each screen pixel as N x N window pixels\n"
                "  --aspect       show the 320 x 200 screen at the 4:3 shape of a monitor\n"
                "  --fullscreen   start full screen (Alt+Enter toggles)\n"
                "  --classic      only what the original program did: no undo, no recovery files,\n"
-               "                 no PNG pictures, no palettes but the raw one, no frames\n"
+               "                 no PNG pictures, no palettes but the raw one, no frames, no\n"
+               "                 Ctrl keys, no picture named at start, no picture's name in\n"
+               "                 the title\n"
                "  --script FILE  play input from FILE with virtual time, no window; such a run\n"
                "                 keeps no unsaved picture and offers none unless --recover\n"
                "  --record FILE  write everything the program receives to FILE as it goes: a\n"
@@ -38,7 +41,13 @@ void usage(std::FILE* out) {
                "  --no-recovery-offer\n"
                "                 keep an unsaved picture on the way out, but offer none at start\n"
                "  --help         print this and exit\n"
-               "  --version      print the version and exit\n",
+               "  --version      print the version and exit\n"
+               "keys beyond the original's:\n"
+               "  Ctrl+S  save, as File > Save      Ctrl+O  load, as File > Load\n"
+               "  Ctrl+Z  undo the last change      Ctrl+Y  redo it\n"
+               "  Alt+Enter  full screen, or back to the window\n"
+               "palettes of fewer than 256 colours set only those: the other colours stay as\n"
+               "the screen shows them; of longer ones the first 256 are loaded\n",
                out);
 }
 
@@ -73,11 +82,21 @@ const char* option_value(int argc, char** argv, int& i, const char* what) {
 
 int main(int argc, char** argv) {
     std::string script, record;
+    const char* picture = nullptr;
     bool recover = false, no_offer = false;
     host_pick::window_options opts;
+    bool options_end = false;
     for (int i = 1; i < argc; ++i) {
         const char* a = argv[i];
-        if (std::strcmp(a, "--script") == 0) {
+        if (options_end || a[0] != '-' || std::strcmp(a, "-") == 0) {
+            if (picture != nullptr) {
+                std::fprintf(stderr, "muralo: one picture at a time: '%s' and '%s'\n", picture, a);
+                return 2;
+            }
+            picture = a;
+        } else if (std::strcmp(a, "--") == 0) {
+            options_end = true;
+        } else if (std::strcmp(a, "--script") == 0) {
             const char* file = option_value(argc, argv, i, "a file name");
             if (file == nullptr) return 2;
             script = file;
@@ -117,6 +136,11 @@ int main(int argc, char** argv) {
         }
     }
 
+    if (picture != nullptr && muralo::classic_mode) {
+        std::fprintf(stderr, "muralo: --classic opens no picture at start (choose File > Load)\n");
+        return 2;
+    }
+    muralo::picture_at_start = picture;
     // A script is a replay or a test: it leaves nothing in the user's state, and finds nothing
     // there that would change what it does, unless asked.
     if (!script.empty() && !recover) muralo::recovery = muralo::RECOVER_OFF;

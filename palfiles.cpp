@@ -88,11 +88,11 @@ std::string at_line(const char* filename, int line, const std::string& what) {
 }
 
 bool read_gpl(std::span<const uint8_t> bytes, const char* filename, palettetype& into,
-              int16_t& count, std::string& error) {
+              int32_t& count, std::string& error) {
     line_reader lines(bytes);
     std::string_view line;
     lines.next(line); // "GIMP Palette", as recognised
-    int16_t n = 0;
+    int32_t n = 0;
     palettetype read = into;
     while (lines.next(line)) {
         const std::string_view t = trimmed(line);
@@ -105,11 +105,9 @@ bool read_gpl(std::span<const uint8_t> bytes, const char* filename, palettetype&
                             "expected a colour: red, green and blue from 0 to 255, then a name");
             return false;
         }
-        if (n == 256) {
-            error = at_line(filename, lines.number(), "more than 256 colours");
-            return false;
-        }
-        read.colour[n++] = c;
+        // Named colour lists run to hundreds: the registers take the first 256.
+        if (n < 256) read.colour[n] = c;
+        ++n;
     }
     if (n == 0) {
         error = std::string(filename) + ": no colours in the palette";
@@ -121,7 +119,7 @@ bool read_gpl(std::span<const uint8_t> bytes, const char* filename, palettetype&
 }
 
 bool read_jasc(std::span<const uint8_t> bytes, const char* filename, palettetype& into,
-               int16_t& count, std::string& error) {
+               int32_t& count, std::string& error) {
     line_reader lines(bytes);
     std::string_view line;
     lines.next(line); // "JASC-PAL"
@@ -132,8 +130,10 @@ bool read_jasc(std::span<const uint8_t> bytes, const char* filename, palettetype
     std::string_view number;
     uint32_t n = 0;
     if (lines.next(line)) number = trimmed(line);
-    if (!take_number(number, 256, n) || n == 0) {
-        error = at_line(filename, lines.number(), "expected the number of colours, 1 to 256");
+    if (!take_number(number, max_colours_listed, n) || n == 0) {
+        error = at_line(filename, lines.number(),
+                        "expected the number of colours, 1 to " +
+                            std::to_string(max_colours_listed));
         return false;
     }
     palettetype read = into;
@@ -145,7 +145,9 @@ bool read_jasc(std::span<const uint8_t> bytes, const char* filename, palettetype
             return false;
         }
         std::string_view rest = line;
-        bool ok = take_colour(rest, read.colour[k]);
+        colourtype c;
+        bool ok = take_colour(rest, c);
+        if (k < 256) read.colour[k] = c;
         // Some programs add an alpha value; the registers have no place for it.
         uint32_t alpha = 0;
         if (ok && !trimmed(rest).empty()) ok = take_number(rest, 255, alpha);
@@ -163,12 +165,12 @@ bool read_jasc(std::span<const uint8_t> bytes, const char* filename, palettetype
         }
     }
     into = read;
-    count = static_cast<int16_t>(n);
+    count = static_cast<int32_t>(n);
     return true;
 }
 
 bool read_act(std::span<const uint8_t> bytes, const char* filename, palettetype& into,
-              int16_t& count, std::string& error) {
+              int32_t& count, std::string& error) {
     if (bytes.size() != raw_size && bytes.size() != raw_size + 4) {
         error = std::string(filename) + ": an Adobe colour table is 768 or 772 bytes, not " +
                 std::to_string(bytes.size());
@@ -186,12 +188,12 @@ bool read_act(std::span<const uint8_t> bytes, const char* filename, palettetype&
     for (int k = 0; k < n; ++k)
         into.colour[k] = {to_6bit(bytes[3 * k]), to_6bit(bytes[3 * k + 1]),
                           to_6bit(bytes[3 * k + 2])};
-    count = static_cast<int16_t>(n);
+    count = n;
     return true;
 }
 
 bool read_raw(std::span<const uint8_t> bytes, const char* filename, palettetype& into,
-              int16_t& count, std::string& error) {
+              int32_t& count, std::string& error) {
     if (bytes.size() < raw_size) {
         error = std::string(filename) + ": a palette file is 768 bytes, this one " +
                 std::to_string(bytes.size());
@@ -204,7 +206,7 @@ bool read_raw(std::span<const uint8_t> bytes, const char* filename, palettetype&
 }
 
 bool read_png_palette(std::span<const uint8_t> bytes, const char* filename, palettetype& into,
-                      int16_t& count, std::string& error) {
+                      int32_t& count, std::string& error) {
     png_picture png;
     const png_result r = png_to_picture(bytes.data(), bytes.size(), into, png);
     if (r != PNG_READ) {
@@ -243,7 +245,7 @@ palette_format palette_format_of(const char* filename, std::span<const uint8_t> 
 }
 
 bool read_palette(palette_format format, std::span<const uint8_t> bytes, const char* filename,
-                  palettetype& colours, int16_t& count, std::string& error) {
+                  palettetype& colours, int32_t& count, std::string& error) {
     switch (format) {
     case PALETTE_GPL:
         return read_gpl(bytes, filename, colours, count, error);

@@ -65,7 +65,7 @@ install(FILES ${CMAKE_BINARY_DIR}/muralo.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/
 # Manual pages, compressed as Debian wants them.
 find_program(GZIP_PROGRAM gzip REQUIRED)
 set(muralo_manpages)
-foreach(page muralo.1 muralo-convert.1)
+foreach(page muralo.1 muralo-convert.1 muralo-game.1)
   add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${page}.gz
     COMMAND ${GZIP_PROGRAM} -9nc ${CMAKE_SOURCE_DIR}/docs/man/${page} > ${CMAKE_BINARY_DIR}/${page}.gz
     DEPENDS ${CMAKE_SOURCE_DIR}/docs/man/${page})

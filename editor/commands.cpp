@@ -11,6 +11,7 @@
 #include <muralo/input.h>
 #include <muralo/menus.h>
 #include <muralo/palette_files.h>
+#include <muralo/png.h>
 
 #include "editor/editor.h"
 #include "editor/frames.h"
@@ -26,20 +27,11 @@ void set_tool(drawmodetype mode) {
     drawmode = mode;
 }
 
-// The name is taken before the button is looked at: after Cancel it still holds what was typed.
-void ask_name(char* name, int8_t* button) {
-    const char* text =
-        taketext("What would you like to call it?", button, 2, "Okay", 13, "Cancel", 27);
-    std::strncpy(name, text, name_capacity - 1);
-    name[name_capacity - 1] = '\0';
-}
-
 void save_as() {
-    int8_t c = 1;
     showmouse(0);
-    ask_name(picname, &c);
+    const bool okay = ask_name(name_question, picname);
     showmouse(1);
-    if (picname[0] != '\0' && c == 0) save_picture(picname);
+    if (picname[0] != '\0' && okay) save_picture(picname);
 }
 
 void new_picture() {
@@ -81,26 +73,44 @@ void set_air_speed() {
     adjust_value("Spread:", &airbrush_range, 1, 100);
 }
 
-// A GIMP, JASC-PAL or Adobe palette sets the colours it holds and leaves the others as the
-// screen shows them. 1 when it was one of those, shown or refused; 0 for a raw palette file.
+// Why a palette file of another program was refused, in a line the box has room for: a PNG
+// that reads but is no indexed one has no palette to give.
+const char* palette_refusal(palette_format format, const std::vector<uint8_t>& bytes) {
+    png_picture png;
+    if (format == PALETTE_PNG &&
+        png_to_picture(bytes.data(), bytes.size(), palettetype{}, png) == PNG_READ)
+        return "PNG has no palette: nothing loaded.";
+    return "Palette file is damaged.";
+}
+
+// A GIMP, JASC-PAL, Adobe or PNG palette sets the colours it holds and leaves the others as
+// the screen shows them; of a longer one the first 256 are taken, and the user told. 1 when
+// it was one of those, shown or refused; 0 for a raw palette file.
 int8_t load_other_palette(const char* palname) {
     std::FILE* fin = open_regular_file(palname);
     if (fin == nullptr) return 0;
     std::vector<uint8_t> bytes;
     const bool whole = read_rest(fin, max_palette_file, bytes);
     std::fclose(fin);
-    const palette_format format = palette_format_of(palname, bytes, false);
+    const palette_format format = palette_format_of(palname, bytes, true);
     if (format == PALETTE_RAW) return 0;
     palettetype colours;
     colours.read();
-    int16_t count = 0;
+    int32_t count = 0;
     std::string error;
     showmouse(0);
     if (whole && read_palette(format, bytes, palname, colours, count, error)) {
         palette = colours;
         palette.apply();
+        if (count > 256) {
+            // A file of at most a megabyte lists fewer than a million colours: the line fits.
+            char title[48];
+            std::snprintf(title, sizeof title, "Loaded the first 256 of %ld colours.",
+                          static_cast<long>(count));
+            choose(title, 1, "Okay", 13);
+        }
     } else {
-        choose("Palette file is damaged.", 1, "Okay", 13);
+        choose(whole ? palette_refusal(format, bytes) : "Palette file is damaged.", 1, "Okay", 13);
     }
     showmouse(1);
     return 1;
@@ -108,11 +118,10 @@ int8_t load_other_palette(const char* palname) {
 
 void load_palette_file() {
     char palname[name_capacity];
-    int8_t c = 1;
     showmouse(0);
-    ask_name(palname, &c);
+    const bool okay = ask_name(name_question, palname);
     showmouse(1);
-    if (c != 0) return;
+    if (!okay) return;
     const std::string file = file_to_read(palname);
     if (!classic_mode && load_other_palette(file.c_str())) return;
     if (palette.load(file.c_str())) {
@@ -156,10 +165,10 @@ void handle_option(int16_t mop, int16_t copt) {
     // An entry is at most 19 characters and its terminator, but a table entry read from a
     // broken file need not be terminated: compare within the entry only.
     const char* text = reinterpret_cast<const char*>(menu[mop][copt]);
-    const auto run_if_named = [text, &mop, &copt](std::span<const commandtype> table) {
+    const auto run_if_named = [text](std::span<const commandtype> table) {
         for (const commandtype& command : table) {
             const std::size_t n = std::strlen(command.label);
-            if (n < sizeof menu[mop][copt] && std::strncmp(text, command.label, n + 1) == 0) {
+            if (n < sizeof menu[0][0] && std::strncmp(text, command.label, n + 1) == 0) {
                 command.run();
                 return true;
             }

@@ -45,6 +45,8 @@ extern palettetype palette;
 // Set by `--classic`: the program behaves exactly as the original did. Every addition beyond it
 // (undo and redo, recovery files, PNG by name, the extra palette formats) stays off while set.
 extern bool classic_mode;
+// The picture named on the command line, loaded at start; null for none.
+extern const char* picture_at_start;
 
 // The program: start-up, main loop, shutdown. Returns the exit status (0 after Esc or Exit,
 // non-zero when a data file is missing or bad, after printing one line on standard error).
@@ -121,13 +123,38 @@ struct commandtype {
     void (*run)();
 };
 void handle_option(int16_t mop, int16_t copt);
+// The name the user types, asked in the text entry box with Okay and Cancel (call it with the
+// pointer hidden). The text goes into name, cut to name_capacity - 1 characters, whatever the
+// answer: after Cancel it still holds what was typed. True for Okay or Enter.
+bool ask_name(const char* question, char* name);
+// name becomes text, cut to name_capacity - 1 characters.
+void copy_name(char* name, const char* text);
+// What "Save as...", an unnamed Save and "Load Palette" ask.
+inline constexpr const char* name_question = "What would you like to call it?";
 void load_picture();
 // The rest of "Load" once the name is taken: reads the picture file and shows it, with the
-// resize question and the damaged-file message. Called with the pointer hidden.
-void load_picture_file(const char* name);
+// resize question and the damaged-file message, and says whether it was shown; picname is the
+// caller's. Called with the pointer hidden.
+enum loadresulttype : int8_t {
+    LOAD_NOT_OPENED, // nothing shown, nothing said
+    LOAD_NOT_SHOWN,  // refused (a box said why) or cancelled at the size question
+    LOAD_SHOWN
+};
+loadresulttype load_picture_file(const char* name);
 void save_picture(char* filename);
 // The screen cleared and redrawn for a loaded picture of width x height, after the offer to
 // resize the grid to it. Called with the pointer hidden.
 void clear_for_loaded(uint8_t width, uint8_t height);
+
+// The document a host may show (a window's title): the picture's name and whether it holds
+// changes that its file does not. Off under --classic.
+// Start-up: nothing has been saved or loaded yet.
+void start_document();
+// The picture on screen was just saved to, or loaded from, the file `name`.
+void note_kept_name(const char* name);
+// Tells the machine the picture's name ("Untitled" while it has none) and whether it is unsaved:
+// changed since its last save or load, or not named as the file of that save or load (a name
+// typed and cancelled, a recovered picture), and not empty (an empty picture writes no file).
+void tell_document();
 
 } // namespace muralo

@@ -2,7 +2,6 @@
 // non-zero pixels, so the frames stay aligned, and loading puts each at the picture's corner.
 #include "editor/frame_files.h"
 
-#include <cstring>
 #include <string>
 
 #include <muralo/dialogs.h>
@@ -122,13 +121,8 @@ void load_gif(std::FILE* fin) {
 }
 
 void cut_sheet_command() {
-    int8_t c = 1;
     showmouse(0);
-    const char* typed =
-        taketext("Which sheet do you want to cut?", &c, 2, "Okay", 13, "Cancel", 27);
-    std::strncpy(picname, typed, name_capacity - 1);
-    picname[name_capacity - 1] = '\0';
-    if (c == 0) {
+    if (ask_name("Which sheet do you want to cut?", picname)) {
         std::FILE* fin = open_regular_file(picname);
         if (fin == nullptr) {
             showmouse(1);
@@ -145,17 +139,21 @@ void cut_sheet_command() {
         if (!read) {
             message("Picture file is damaged.");
         } else {
-            int8_t b = 0;
-            const int16_t w = atoi(taketext("Frame width?", &b, 1, "Okay", 13));
-            const int16_t h = atoi(taketext("Frame height?", &b, 1, "Okay", 13));
-            sheettype sheet;
-            if (cut_sheet(image, w, h, sheet))
-                show_loaded_frames(sheet);
-            else
-                message("The sheet does not cut into frames of that size.");
+            cut_into_frames(image);
         }
     }
     showmouse(1);
+}
+
+void cut_into_frames(const png_image& image) {
+    int8_t b = 0;
+    const int16_t w = atoi(taketext("Frame width?", &b, 1, "Okay", 13));
+    const int16_t h = atoi(taketext("Frame height?", &b, 1, "Okay", 13));
+    sheettype sheet;
+    if (cut_sheet(image, w, h, sheet))
+        show_loaded_frames(sheet);
+    else
+        message("The sheet does not cut into frames of that size.");
 }
 
 void show_loaded_frames(const sheettype& sheet) {

@@ -265,7 +265,7 @@ void move_frame(int16_t by) {
 }
 
 void show_frame_number() {
-    if (store.number_shown) box(number_x, number_top, 319, number_bottom, 0, 0);
+    if (store.number_shown) box(number_x, number_top, screen_right, number_bottom, 0, 0);
     store.number_shown = frame_count() > 1;
     if (!store.number_shown) return;
     char text[32];

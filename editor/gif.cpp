@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "editor/gif_compose.h"
+
 namespace muralo {
 
 namespace {
@@ -66,27 +68,12 @@ int read_bytes(GifFileType* gif, GifByteType* out, int n) {
     return static_cast<int>(k);
 }
 
-using colourtable = std::vector<GifColorType>;
-
-// One image of the file as it was coded, before it is composed.
-struct gifimage {
-    int left, top, width, height;
-    std::vector<uint8_t> indices;
-    colourtable table;
-    GraphicsControlBlock gcb;
-};
-
-colourtable table_of(const ColorMapObject* map) {
-    if (map == nullptr) return {};
-    return colourtable(map->Colors, map->Colors + map->ColorCount);
-}
-
-bool same_table(const colourtable& a, const colourtable& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [](const GifColorType& x, const GifColorType& y) {
-                                                  return x.Red == y.Red && x.Green == y.Green &&
-                                                         x.Blue == y.Blue;
-                                              });
+std::vector<std::array<uint8_t, 3>> table_of(const ColorMapObject* map) {
+    std::vector<std::array<uint8_t, 3>> table;
+    if (map != nullptr)
+        for (int n = 0; n < map->ColorCount; ++n)
+            table.push_back({map->Colors[n].Red, map->Colors[n].Green, map->Colors[n].Blue});
+    return table;
 }
 
 // The image's rows in the order they were coded; an interlaced image comes in four passes.
@@ -105,12 +92,14 @@ bool read_rows(GifFileType* gif, gifimage& image, bool interlaced) {
     return true;
 }
 
+// Every image with what its graphic control extension said; its size is checked against the
+// screen before its pixels are read.
 png_result read_images(GifFileType* gif, std::vector<gifimage>& images) {
     GraphicsControlBlock gcb{DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
     for (;;) {
         GifRecordType type;
         if (DGifGetRecordType(gif, &type) != GIF_OK) return PNG_DAMAGED;
-        if (type == TERMINATE_RECORD_TYPE) return images.empty() ? PNG_DAMAGED : PNG_READ;
+        if (type == TERMINATE_RECORD_TYPE) return PNG_READ;
         if (type == EXTENSION_RECORD_TYPE) {
             int code = 0;
             GifByteType* ext = nullptr;
@@ -127,52 +116,19 @@ png_result read_images(GifFileType* gif, std::vector<gifimage>& images) {
         if (d.Width < 1 || d.Height < 1 || d.Width > gif->SWidth || d.Height > gif->SHeight)
             return PNG_DAMAGED;
         if (images.size() == static_cast<std::size_t>(max_frames)) return PNG_TOO_LARGE;
-        gifimage image{d.Left,  d.Top,
-                       d.Width, d.Height,
-                       {},      table_of(d.ColorMap != nullptr ? d.ColorMap : gif->SColorMap),
-                       gcb};
+        gifimage image;
+        image.left = d.Left;
+        image.top = d.Top;
+        image.width = d.Width;
+        image.height = d.Height;
+        image.table = table_of(d.ColorMap != nullptr ? d.ColorMap : gif->SColorMap);
+        image.disposal = gcb.DisposalMode;
+        image.transparent = gcb.TransparentColor;
+        image.delay = static_cast<uint16_t>(gcb.DelayTime);
         if (image.table.empty() || !read_rows(gif, image, d.Interlace)) return PNG_DAMAGED;
         images.push_back(std::move(image));
         gcb = {DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
     }
-}
-
-// Draws each image over what the ones before it left, as their disposal says, and keeps the
-// screen after each as a frame.
-void compose(const std::vector<gifimage>& images, bool keep_indices, const palettetype& current,
-             sheettype& sheet) {
-    const auto w = static_cast<std::size_t>(sheet.width),
-               h = static_cast<std::size_t>(sheet.height);
-    std::vector<uint8_t> screen(w * h, 0), before;
-    for (const gifimage& image : images) {
-        before = screen;
-        for (int y = 0; y < image.height; ++y) {
-            for (int x = 0; x < image.width; ++x) {
-                const int sx = image.left + x, sy = image.top + y;
-                if (sx >= sheet.width || sy >= sheet.height) continue;
-                const uint8_t i = image.indices[static_cast<std::size_t>(y * image.width + x)];
-                if (i == image.gcb.TransparentColor) continue;
-                uint8_t c = 0;
-                if (keep_indices) {
-                    c = i;
-                } else if (i < image.table.size()) {
-                    const GifColorType& rgb = image.table[i];
-                    c = nearest_colour(rgb.Red, rgb.Green, rgb.Blue, current);
-                }
-                screen[static_cast<std::size_t>(sy) * w + static_cast<std::size_t>(sx)] = c;
-            }
-        }
-        sheet.frames.push_back(screen);
-        sheet.durations.push_back(static_cast<int16_t>(std::min(image.gcb.DelayTime * 10, 0x7FFF)));
-        if (image.gcb.DisposalMode == DISPOSE_BACKGROUND) {
-            for (int y = image.top; y < image.top + image.height && y < sheet.height; ++y)
-                for (int x = image.left; x < image.left + image.width && x < sheet.width; ++x)
-                    screen[static_cast<std::size_t>(y) * w + static_cast<std::size_t>(x)] = 0;
-        } else if (image.gcb.DisposalMode == DISPOSE_PREVIOUS) {
-            screen = before;
-        }
-    }
-    (void)h;
 }
 
 } // namespace
@@ -204,36 +160,17 @@ std::vector<uint8_t> sheet_to_gif(const sheettype& sheet, const palettetype& col
 
 png_result gif_to_sheet(const uint8_t* data, std::size_t size, const palettetype& current,
                         sheettype& sheet) {
+    sheet = sheettype{};
     byte_source source{data, size, 0};
     int error = 0;
     GifFileType* gif = DGifOpen(&source, read_bytes, &error);
     if (gif == nullptr) return PNG_DAMAGED;
     std::vector<gifimage> images;
-    png_result r = PNG_DAMAGED;
-    if (gif->SWidth > static_cast<int>(max_picture_side) ||
-        gif->SHeight > static_cast<int>(max_picture_side)) {
-        r = PNG_TOO_LARGE;
-    } else if (gif->SWidth >= 1 && gif->SHeight >= 1) {
+    png_result r = PNG_TOO_LARGE;
+    if (gif->SWidth <= static_cast<int>(max_picture_side) &&
+        gif->SHeight <= static_cast<int>(max_picture_side))
         r = read_images(gif, images);
-    }
-    sheet = sheettype{};
-    if (r == PNG_READ) {
-        sheet.width = static_cast<int16_t>(gif->SWidth);
-        sheet.height = static_cast<int16_t>(gif->SHeight);
-        const bool one_table = std::all_of(images.begin(), images.end(), [&](const gifimage& i) {
-            return same_table(i.table, images.front().table);
-        });
-        compose(images, one_table, current, sheet);
-        sheet.colours = current;
-        if (one_table) {
-            const colourtable& t = images.front().table;
-            sheet.numcolours = static_cast<int16_t>(std::min<std::size_t>(t.size(), 256));
-            for (int16_t n = 0; n < sheet.numcolours; ++n)
-                sheet.colours.colour[n] = {to_6bit(t[static_cast<std::size_t>(n)].Red),
-                                           to_6bit(t[static_cast<std::size_t>(n)].Green),
-                                           to_6bit(t[static_cast<std::size_t>(n)].Blue)};
-        }
-    }
+    if (r == PNG_READ) r = sheet_of_gif(gif->SWidth, gif->SHeight, images, current, sheet);
     DGifCloseFile(gif, &error);
     return r;
 }

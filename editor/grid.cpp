@@ -42,11 +42,11 @@ cellspan span_of(int32_t origin, int32_t k) {
 // pixels and squares lie on the screen, so box would clamp nothing, and the squares lie left of
 // the picture area, so no square covers a pixel still to be read.
 bool paints_directly(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
-    if (scale < 1 || x1 < 0 || y1 < 0 || picture_x + x2 > 319 || picture_y + y2 > 199) return false;
+    if (scale < 1 || x1 < 0 || y1 < 0 || picture_x + x2 > screen_right || picture_y + y2 > screen_bottom) return false;
     const cellspan left = span_of(gridx, x1), right = span_of(gridx, x2);
     const cellspan top = span_of(gridy, y1), bottom = span_of(gridy, y2);
     return left.first >= 0 && right.first + right.width <= picture_x && top.first >= 0 &&
-           bottom.first + bottom.width <= 200;
+           bottom.first + bottom.width <= screen_height;
 }
 
 // Paints the squares row by row. A square's rows and columns are independent, so painting cell
@@ -62,8 +62,8 @@ void paint_rows(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     const int32_t span_width = (x2 - x1) * step + width;
     for (int32_t j = y1; j <= y2; ++j) {
         const cellspan rows = span_of(gridy, j);
-        const uint8_t* src = vmem + (picture_y + j) * 320 + picture_x;
-        uint8_t* const top = vmem + rows.first * 320 + first_col.first;
+        const uint8_t* src = vmem + (picture_y + j) * screen_width + picture_x;
+        uint8_t* const top = vmem + rows.first * screen_width + first_col.first;
         uint8_t* dst = top;
         // The squares of the largest pictures are one or two pixels wide: stored directly, not
         // through a call to memset for each.
@@ -77,7 +77,7 @@ void paint_rows(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
                 std::memset(dst, src[i], static_cast<size_t>(width));
         }
         for (int32_t r = 1; r < rows.width; ++r) {
-            uint8_t* row = top + r * 320;
+            uint8_t* row = top + r * screen_width;
             if (touching) {
                 std::memcpy(row, top, static_cast<size_t>(span_width));
                 continue;

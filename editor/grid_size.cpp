@@ -23,7 +23,7 @@ namespace {
 // The largest cell that also keeps the grid's bottom line at y <= 199.
 int16_t scale_for(int16_t xsize, int16_t ysize) {
     const int16_t across = scale_across(xsize);
-    const int16_t down = static_cast<int16_t>((199 - gridy) / ysize);
+    const int16_t down = static_cast<int16_t>((screen_bottom - gridy) / ysize);
     return across < down ? across : down;
 }
 

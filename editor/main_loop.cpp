@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include <muralo/dialogs.h>
 #include <muralo/graphics.h>
 #include <muralo/input.h>
 #include <muralo/menus.h>
@@ -43,8 +44,9 @@ struct loopstate {
     int16_t menux = 0, menuy = 0;
     int16_t menulength[max_menus] = {};
     uint8_t* undermenu = nullptr;
-    // Keys that change the picture (Ctrl+Z, Ctrl+Y, the frame keys) typed while a button was
-    // down, in order, waiting for its release. The BIOS buffer holds no more.
+    bool acted = false; // a tool, a command or a key ran since the document was last told
+    // Keys that change the picture (Ctrl+Z, Ctrl+Y, Ctrl+S, Ctrl+O, the frame keys) typed while
+    // a button was down, in order, waiting for its release. The BIOS buffer holds no more.
     uint8_t held_keys[16] = {};
     int16_t held_count = 0;
 };
@@ -61,10 +63,14 @@ void wait_for_release() {
     }
 }
 
+void close_open_menu() {
+    if (loop.menu_open != -1) close_menu(loop.undermenu, loop.menux, loop.menuy, &loop.menu_open);
+}
+
 void press_on_title() {
     // A change still pending is taken now, before a menu covers part of the screen.
     end_action();
-    if (loop.menu_open != -1) close_menu(loop.undermenu, loop.menux, loop.menuy, &loop.menu_open);
+    close_open_menu();
     showmouse(0);
     open_menu(loop.pointed_menu, loop.menulength, loop.undermenu, &loop.menux, &loop.menuy);
     loop.menu_open = loop.pointed_menu;
@@ -73,13 +79,14 @@ void press_on_title() {
 }
 
 void press_elsewhere(int16_t mx, int16_t my) {
-    if (loop.menu_open != -1) close_menu(loop.undermenu, loop.menux, loop.menuy, &loop.menu_open);
+    close_open_menu();
     const int16_t px = picx(mx);
     const int16_t py = picy(my);
     if (px != -1 && py != -1) {
         begin_action(!draws_preview(drawmode));
         handle_drawing(px, py);
         action_drawn();
+        loop.acted = true;
         // A drag applies the tool once per cell entered: wait for the pointer to leave this one.
         while (buttonpressed() != 0) {
             if (picx(mousex()) != px || picy(mousey()) != py) break;
@@ -94,8 +101,8 @@ void press_elsewhere(int16_t mx, int16_t my) {
     }
 }
 
-// A frame key, as a command: what it changes is one change.
-void frame_key(void (*command)()) {
+// A key that runs a command (a frame key, Ctrl+S, Ctrl+O): what it changes is one change.
+void command_key(void (*command)()) {
     end_action();
     begin_action(false);
     command();
@@ -103,28 +110,39 @@ void frame_key(void (*command)()) {
     end_action();
 }
 
-// Ctrl+Z (26), Ctrl+Y (25), or the scan code of PgUp, PgDn, Insert or Delete. An open menu goes
-// first, so that nothing is redrawn under it.
+// The keys desktop programs share: Ctrl+Z and Ctrl+Y undo and redo, Ctrl+S saves as "Save" does,
+// Ctrl+O loads as "Load" does.
+constexpr uint8_t ctrl_o = 15, ctrl_s = 19, ctrl_y = 25, ctrl_z = 26;
+
+// One of those, or the scan code of PgUp, PgDn, Insert or Delete (none of them is a Ctrl code).
+// An open menu goes first, so that nothing is redrawn under it.
 void run_change_key(uint8_t c) {
-    if (loop.menu_open != -1) close_menu(loop.undermenu, loop.menux, loop.menuy, &loop.menu_open);
+    close_open_menu();
+    loop.acted = true;
     switch (c) {
-    case 26:
+    case ctrl_z:
         undo_change();
         break;
-    case 25:
+    case ctrl_y:
         redo_change();
         break;
+    case ctrl_s:
+        command_key([] { save_picture(picname); });
+        break;
+    case ctrl_o:
+        command_key(load_picture);
+        break;
     case 73:
-        frame_key(previous_frame);
+        command_key(previous_frame);
         break;
     case 81:
-        frame_key(next_frame);
+        command_key(next_frame);
         break;
     case 82:
-        frame_key([] { add_frame(false); });
+        command_key([] { add_frame(false); });
         break;
     default:
-        frame_key(delete_frame);
+        command_key(delete_frame);
         break;
     }
 }
@@ -155,6 +173,8 @@ void main_loop_pass() {
         // A stroke lasts from press to release, over as many passes as the drag takes.
         end_action();
         run_held_keys();
+        if (loop.acted) tell_document();
+        loop.acted = false;
         return;
     }
     if (loop.menu_open != -1 &&
@@ -166,6 +186,7 @@ void main_loop_pass() {
         begin_action(false);
         handle_option(mop, copt);
         action_drawn();
+        loop.acted = true;
         wait_for_release();
         return;
     }
@@ -175,6 +196,14 @@ void main_loop_pass() {
         return;
     }
     press_elsewhere(mx, my);
+}
+
+// The picture named on the command line, loaded as "Load" loads it; a name that cannot be
+// opened is said in a box, where "Load" says nothing (the user sees the name typed).
+void open_at_start(const char* name) {
+    const loadresulttype r = load_picture_file(name);
+    if (r == LOAD_SHOWN) copy_name(picname, name);
+    if (r == LOAD_NOT_OPENED) choose("Unable to open file.", 1, "Okay", 13);
 }
 
 void release_startup(const char* message) {
@@ -260,7 +289,7 @@ void handle_keypress() {
         showmouse(1);
     } else if (c == 27) {
         done = 1;
-    } else if ((c == 26 || c == 25) && !classic_mode) {
+    } else if ((c == ctrl_z || c == ctrl_y || c == ctrl_s || c == ctrl_o) && !classic_mode) {
         change_key(c);
     }
 }
@@ -306,15 +335,20 @@ int editor_main() {
     draw_grid();
     draw_palette();
     reset_frames();
-    reset_history();
     start_keeping();
+    start_document();
+    if (picture_at_start != nullptr) open_at_start(picture_at_start);
+    // The history starts with the picture as the user first sees it: undo goes no further.
+    reset_history();
     // A host that cannot let the program go on (a second request to close the window, a
     // program that never reads the Esc of the first) ends it from inside a poll, unwinding
     // past the shutdown below: the picture is kept on the way out all the same.
     struct keeper {
         ~keeper() { pc::say_last_words(); }
     } keep_on_any_end;
-    offer_recovered_picture();
+    // The picture the user named wins: a recovered one is offered at the next start instead.
+    if (picture_at_start == nullptr) offer_recovered_picture();
+    tell_document();
     showmouse(1);
     while (done == 0)
         main_loop_pass();

@@ -35,7 +35,7 @@ void handle_paintbrush() {
         update_grid_area(x1, y1, x2, y2);
         showmouse(1);
     }
-    setmouselimits(0, 0, 319, 199);
+    setmouselimits(0, 0, screen_right, screen_bottom);
 }
 
 } // namespace muralo

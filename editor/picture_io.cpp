@@ -1,6 +1,7 @@
 // The "Load" and "Save" commands: picture files in and out of the picture area. A save is
 // cropped to the rectangle of non-zero pixels and goes through the safe save. A name ending in
 // ".png" is read and written as PNG (unless --classic); every other name as the raw format.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,17 +19,13 @@
 #include "editor/editor.h"
 #include "editor/frame_files.h"
 #include "editor/frames.h"
+#include "editor/history.h"
 #include "editor/recovery.h"
 #include "editor/safe_save.h"
 
 namespace muralo {
 
 namespace {
-
-void copy_name(char* name, const char* text) {
-    std::strncpy(name, text, name_capacity - 1);
-    name[name_capacity - 1] = '\0';
-}
 
 void show_damaged() {
     choose("Picture file is damaged.", 1, "Okay", 13);
@@ -57,16 +54,58 @@ void clear_for_loaded(uint8_t width, uint8_t height) {
 
 namespace {
 
-void show_loaded(const uint8_t* picture) {
-    clear_for_loaded(picture[0], picture[1]);
-    put(picture_x, picture_y, picture, 0);
+// A picture the grid can never hold (over max_grid_side on a side) is not drawn to be cut
+// without a word at the next save: the user is told its size and chooses its top-left part
+// (the grid taking that size), the picture cut into frames, or nothing. True when it is to be
+// shown as one picture, cut down to the part.
+bool fit_oversized(png_picture& loaded) {
+    std::vector<uint8_t>& picture = loaded.picture;
+    const int16_t width = picture[0], height = picture[1];
+    const int16_t kept_w = std::min(width, max_grid_side);
+    const int16_t kept_h = std::min(height, max_grid_side);
+    char title[max_box_title + 1], crop[24];
+    std::snprintf(title, sizeof title, "Picture of %d x %d exceeds the grid.", width, height);
+    std::snprintf(crop, sizeof crop, "Crop to %d x %d", kept_w, kept_h);
+    const uint8_t answer = choose(title, 3, crop, 13, "Cut into frames", 'f', "Cancel", 27);
+    if (answer == 1) {
+        png_image image;
+        image.width = static_cast<uint32_t>(width);
+        image.height = static_cast<uint32_t>(height);
+        image.pixels.assign(picture.begin() + 2, picture.end());
+        image.colours = loaded.colours;
+        image.numcolours = loaded.numcolours;
+        cut_into_frames(image);
+    }
+    if (answer != 0) return false;
+    std::vector<uint8_t> part{static_cast<uint8_t>(kept_w), static_cast<uint8_t>(kept_h)};
+    for (int16_t y = 0; y < kept_h; ++y) {
+        const auto row = picture.begin() + 2 + y * width;
+        part.insert(part.end(), row, row + kept_w);
+    }
+    picture = std::move(part);
+    set_grid_size(kept_w, kept_h);
+    return true;
+}
+
+// A picture read from a file, with the colours it brings (an indexed PNG's), shown as the
+// picture: the colours as "Load Palette" shows a palette.
+void show_loaded(png_picture loaded) {
+    if (!classic_mode && (loaded.picture[0] > max_grid_side || loaded.picture[1] > max_grid_side) &&
+        !fit_oversized(loaded))
+        return;
+    if (loaded.numcolours > 0) {
+        palette = loaded.colours;
+        palette.apply();
+    }
+    clear_for_loaded(loaded.picture[0], loaded.picture[1]);
+    put(picture_x, picture_y, loaded.picture.data(), 0);
     reset_frames();
     update_grid();
     mark_picture_kept();
 }
 
 // A file that ends before its header or before the pixels its header promises is refused
-// before anything is drawn; the buffer is never read past what the file filled.
+// before anything is drawn.
 void read_picture(std::FILE* fin) {
     const int xsize = std::fgetc(fin);
     const int ysize = std::fgetc(fin);
@@ -74,46 +113,48 @@ void read_picture(std::FILE* fin) {
         show_damaged();
         return;
     }
-    // At most 255 x 255 + 2 = 65,027: the 16-bit size taken as unsigned, as the allocator did.
-    const auto arraysize = static_cast<uint16_t>(xsize * ysize + 2);
-    auto* picture = static_cast<uint8_t*>(std::malloc(arraysize));
-    if (picture == nullptr) return;
-    picture[0] = static_cast<uint8_t>(xsize);
-    picture[1] = static_cast<uint8_t>(ysize);
-    const std::size_t wanted = arraysize - 2u;
-    if (std::fread(picture + 2, 1, wanted, fin) == wanted) {
-        show_loaded(picture);
-    } else {
+    // At most 255 x 255 + 2 = 65,027 bytes.
+    png_picture loaded;
+    loaded.picture.resize(static_cast<std::size_t>(xsize * ysize + 2));
+    loaded.picture[0] = static_cast<uint8_t>(xsize);
+    loaded.picture[1] = static_cast<uint8_t>(ysize);
+    const std::size_t wanted = loaded.picture.size() - 2;
+    if (std::fread(loaded.picture.data() + 2, 1, wanted, fin) != wanted) {
         show_damaged();
+        return;
     }
-    std::free(picture);
+    loaded.colours.read();
+    show_loaded(std::move(loaded));
 }
 
-// A PNG far beyond what a 255 x 255 picture with its palette needs is taken as damaged unread.
+// A PNG far beyond what a 255 x 255 picture with its palette needs is refused unread.
 constexpr std::size_t max_png_file = std::size_t{16} << 20;
 
 bool png_name(const char* filename) {
     return !classic_mode && has_extension(filename, "png");
 }
 
-// An indexed PNG brings its colours, shown as "Load Palette" shows a palette; a true-colour or
-// grey one is mapped to the colours on the screen. A PNG that is refused changes nothing.
+// A sheet of frames loads as frames; any other PNG as one picture, an indexed one with its
+// colours, a true-colour or grey one mapped to the colours on the screen. A PNG that is refused
+// changes nothing, and the box says why in a line it has room for.
 void read_png_picture(std::FILE* fin) {
     palettetype current;
     current.read();
     std::vector<uint8_t> bytes;
-    png_picture png;
-    const bool whole = read_rest(fin, max_png_file, bytes);
-    if (whole && load_sheet_png(bytes)) return;
-    if (!whole || png_to_picture(bytes.data(), bytes.size(), current, png) != PNG_READ) {
-        show_damaged();
+    if (!read_rest(fin, max_png_file, bytes)) {
+        choose("Picture file is too large to load.", 1, "Okay", 13);
         return;
     }
-    if (png.numcolours > 0) {
-        palette = png.colours;
-        palette.apply();
+    if (load_sheet_png(bytes)) return;
+    png_picture png;
+    const png_result r = png_to_picture(bytes.data(), bytes.size(), current, png);
+    if (r == PNG_TOO_LARGE) {
+        choose("Picture is over 255 x 255: not loaded.", 1, "Okay", 13);
+    } else if (r != PNG_READ) {
+        show_damaged();
+    } else {
+        show_loaded(std::move(png));
     }
-    show_loaded(png.picture.data());
 }
 
 // The crop as an indexed PNG with every colour register, or the crop's own bytes.
@@ -157,18 +198,34 @@ void save_cropped(const char* filename) {
 
 } // namespace
 
-void load_picture() {
+void copy_name(char* name, const char* text) {
+    const std::size_t n = std::min(std::strlen(text), std::size_t{name_capacity - 1});
+    std::memmove(name, text, n);
+    name[n] = '\0';
+}
+
+bool ask_name(const char* question, char* name) {
     int8_t c = 1;
+    copy_name(name, taketext(question, &c, 2, "Okay", 13, "Cancel", 27));
+    return c == 0;
+}
+
+void load_picture() {
+    char name[name_capacity];
     showmouse(0);
-    copy_name(picname,
-              taketext("What picture do you want to load?", &c, 2, "Okay", 13, "Cancel", 27));
-    if (c == 0) load_picture_file(picname);
+    const bool okay = ask_name("What picture do you want to load?", name);
+    // The typed name becomes the picture's at once; outside --classic only once the picture
+    // it names is shown, so that the next "Save" never writes over a file that was not loaded.
+    if (classic_mode) copy_name(picname, name);
+    if (okay && load_picture_file(name) == LOAD_SHOWN) copy_name(picname, name);
     showmouse(1);
 }
 
-void load_picture_file(const char* name) {
+loadresulttype load_picture_file(const char* name) {
     std::FILE* fin = open_regular_file(file_to_read(name).c_str());
-    if (fin == nullptr) return;
+    if (fin == nullptr) return LOAD_NOT_OPENED;
+    // Every way of showing a picture (one, a sheet's frames, a GIF's) marks it kept.
+    const uint32_t kept_before = pictures_kept();
     if (png_name(name)) {
         read_png_picture(fin);
     } else if (!classic_mode && has_extension(name, "gif")) {
@@ -177,21 +234,24 @@ void load_picture_file(const char* name) {
         read_picture(fin);
     }
     std::fclose(fin);
+    if (pictures_kept() == kept_before) return LOAD_NOT_SHOWN;
+    note_kept_name(name);
+    return LOAD_SHOWN;
 }
 
 void save_picture(char* filename) {
     if (filename[0] == '\0') {
-        int8_t c = 1;
         showmouse(0);
-        copy_name(filename,
-                  taketext("What would you like to call it?", &c, 2, "Okay", 13, "Cancel", 27));
+        const bool okay = ask_name(name_question, filename);
         showmouse(1);
-        if (c != 0) return;
+        if (!okay) return;
     }
     if (filename[0] == '\0') return;
     if (filename != picname) copy_name(picname, filename);
     showmouse(0);
+    const uint32_t kept_before = pictures_kept();
     save_cropped(filename);
+    if (pictures_kept() != kept_before) note_kept_name(filename);
     showmouse(1);
 }
 

@@ -48,6 +48,7 @@ constexpr char offered_file[] = ".offered";
 
 struct keepingtype {
     std::vector<uint8_t> kept; // the file of the picture last saved or loaded; empty: none
+    uint32_t times_kept = 0;   // how often a picture was saved or loaded since the program began
     volatile sig_atomic_t armed = 0;
     char folder[PATH_MAX] = {}; // empty: no home to keep it in
     long utc_offset = 0;        // local time's offset, seconds east of UTC
@@ -381,6 +382,7 @@ void start_keeping() {
 }
 
 void mark_picture_kept() {
+    ++keeping.times_kept;
     keeping.kept = picture_file_on_screen();
     take_utc_offset();
 }
@@ -426,6 +428,15 @@ void offer_recovered_picture() {
         end_action();
     }
     showmouse(1);
+}
+
+uint32_t pictures_kept() {
+    return keeping.times_kept;
+}
+
+bool picture_changed_since_kept() {
+    const std::vector<uint8_t> file = picture_file_on_screen();
+    return !file.empty() && file != keeping.kept;
 }
 
 } // namespace muralo

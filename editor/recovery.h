@@ -35,5 +35,11 @@ void mark_picture_saved();
 // error too, and the result is false. Once per start: later calls return true. Safe in a signal
 // handler; the quit signals wait while it writes.
 bool keep_unsaved_picture();
+// Whether the picture on screen differs from the one last saved or loaded; an empty picture,
+// which a save does not write, never does.
+bool picture_changed_since_kept();
+// How many times a picture was marked kept (saved or loaded) so far: a command that compares
+// the count before and after it knows whether it saved or loaded one.
+uint32_t pictures_kept();
 
 } // namespace muralo

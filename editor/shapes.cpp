@@ -125,7 +125,7 @@ void run_shape(shapetype kind, int16_t px, int16_t py) {
     draw_final(s, c);
     update_grid();
     showmouse(1);
-    setmouselimits(0, 0, 319, 199);
+    setmouselimits(0, 0, screen_right, screen_bottom);
 }
 
 } // namespace

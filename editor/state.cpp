@@ -23,6 +23,7 @@ int8_t highlight_direction;
 drawmodetype drawmode;
 palettetype palette;
 bool classic_mode;
+const char* picture_at_start;
 
 namespace {
 
@@ -44,6 +45,7 @@ void set_starting_values() {
     drawmode = PENCIL;
     palette = palettetype{};
     classic_mode = false;
+    picture_at_start = nullptr;
     onion_skin = false;
     onion_next = false;
     cycle_while_editing = false;

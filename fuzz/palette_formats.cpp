@@ -15,13 +15,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
          {muralo::PALETTE_RAW, muralo::PALETTE_GPL, muralo::PALETTE_JASC, muralo::PALETTE_ACT,
           muralo::PALETTE_PNG}) {
         muralo::palettetype colours{};
-        int16_t count = 0;
+        int32_t count = 0;
         std::string error;
         if (!muralo::read_palette(format, bytes, "input", colours, count, error)) {
             if (error.empty()) std::abort(); // a refusal always says why
             continue;
         }
-        if (count < 1 || count > 256) std::abort();
+        // A text palette may list more than 256 colours, of which the first 256 are read.
+        if (count < 1 || (count > 256 && format != muralo::PALETTE_GPL &&
+                          format != muralo::PALETTE_JASC))
+            std::abort();
         // The raw format keeps bytes above 63 that the others cannot hold.
         if (format == muralo::PALETTE_RAW) continue;
         const std::vector<uint8_t> file = muralo::write_palette(format, colours, "fuzz");

@@ -71,24 +71,24 @@ void spill(int16_t spillx, int16_t spilly, int16_t spillcolour, boundstype area,
 void drawpoly(const int16_t* x, const int16_t* y, uint8_t polycolour, int8_t mode) {
     int32_t mny = std::min({y[0], y[1], y[2], y[3]});
     int32_t mxy = std::max({y[0], y[1], y[2], y[3]});
-    if (mny > 199 || mxy < 0) return;
+    if (mny > screen_bottom || mxy < 0) return;
     mny = std::max<int32_t>(mny, 0);
-    mxy = std::min<int32_t>(mxy, 199);
+    mxy = std::min<int32_t>(mxy, screen_bottom);
     static constexpr int edges[4][2] = {{3, 0}, {0, 1}, {1, 2}, {2, 3}};
     for (int32_t yc = mny; yc < mxy; ++yc) {
-        int32_t left = 320, right = -1;
+        int32_t left = screen_width, right = -1;
         for (const auto& e : edges) {
             const int32_t xa = x[e[0]], ya = y[e[0]], xb = x[e[1]], yb = y[e[1]];
             if (ya == yb) continue;
             if (yc < std::min(ya, yb) || yc > std::max(ya, yb)) continue;
             // 64 bits hold the product for any 16-bit corners; division truncates toward zero.
             const auto step = static_cast<int64_t>(yc - ya) * (xb - xa) / (yb - ya);
-            const auto crossing = static_cast<int32_t>(std::clamp<int64_t>(xa + step, -1, 320));
+            const auto crossing = static_cast<int32_t>(std::clamp<int64_t>(xa + step, -1, screen_width));
             left = std::min(left, crossing);
             right = std::max(right, crossing);
         }
         left = std::max<int32_t>(left, 0);
-        right = std::min<int32_t>(right, 319);
+        right = std::min<int32_t>(right, screen_right);
         if (left <= right)
             hline(static_cast<int16_t>(left), static_cast<int16_t>(right), static_cast<int16_t>(yc),
                   polycolour, mode);

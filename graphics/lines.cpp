@@ -126,14 +126,14 @@ void line(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t colour, int8_t
 }
 
 void circle(int16_t cx, int16_t cy, int16_t radius, uint8_t colour, int8_t mode) {
-    disc(cx, cy, radius, colour, mode, limits{0, 0, 319, 199});
+    disc(cx, cy, radius, colour, mode, limits{0, 0, screen_right, screen_bottom});
 }
 
 void limcircle(int16_t cx, int16_t cy, int16_t radius, uint8_t colour, int8_t mode, int16_t minx,
                int16_t miny, int16_t maxx, int16_t maxy) {
     // The limits go onto the screen here as in limbox, so the outline's own test agrees.
-    const limits l{std::clamp<int32_t>(minx, 0, 319), std::clamp<int32_t>(miny, 0, 199),
-                   std::clamp<int32_t>(maxx, 0, 319), std::clamp<int32_t>(maxy, 0, 199)};
+    const limits l{std::clamp<int32_t>(minx, 0, screen_right), std::clamp<int32_t>(miny, 0, screen_bottom),
+                   std::clamp<int32_t>(maxx, 0, screen_right), std::clamp<int32_t>(maxy, 0, screen_bottom)};
     disc(cx, cy, radius, colour, mode, l);
 }
 

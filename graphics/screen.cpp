@@ -58,21 +58,21 @@ void cls() {
 }
 
 void putpixel(int16_t x, int16_t y, uint8_t colour, int8_t mode) {
-    if (x < 0 || x > 319 || y < 0 || y > 199) return;
+    if (x < 0 || x > screen_right || y < 0 || y > screen_bottom) return;
     combine(vmem[y * screen_width + x], colour, mode);
 }
 
 int8_t getpixel(int16_t x, int16_t y) {
-    if (x < 0 || x > 319 || y < 0 || y > 199) return 0;
+    if (x < 0 || x > screen_right || y < 0 || y > screen_bottom) return 0;
     return static_cast<int8_t>(vmem[y * screen_width + x]);
 }
 
 void hline(int16_t x1, int16_t x2, int16_t y, uint8_t colour, int8_t mode) {
     // Callers keep code 0 on the screen; the clip only guards the frame buffer and changes
     // nothing for runs that obey that rule. Off-screen points of other codes are skipped anyway.
-    if (y < 0 || y > 199) return;
+    if (y < 0 || y > screen_bottom) return;
     const int32_t from = std::max<int32_t>(x1, 0);
-    const int32_t to = std::min<int32_t>(x2, 319);
+    const int32_t to = std::min<int32_t>(x2, screen_right);
     if (from > to) return;
     uint8_t* row = vmem + y * screen_width;
     if (mode == 0) {
@@ -84,10 +84,10 @@ void hline(int16_t x1, int16_t x2, int16_t y, uint8_t colour, int8_t mode) {
 }
 
 void box(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour, int8_t mode) {
-    x1 = clamp16(x1, 0, 319);
-    x2 = clamp16(x2, 0, 319);
-    y1 = clamp16(y1, 0, 199);
-    y2 = clamp16(y2, 0, 199);
+    x1 = clamp16(x1, 0, screen_right);
+    x2 = clamp16(x2, 0, screen_right);
+    y1 = clamp16(y1, 0, screen_bottom);
+    y2 = clamp16(y2, 0, screen_bottom);
     if (x1 > x2) std::swap(x1, x2);
     if (y1 > y2) std::swap(y1, y2);
     fill_rect(x1, y1, x2, y2, static_cast<uint8_t>(colour & 0xFF), mode);
@@ -97,10 +97,10 @@ void limbox(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour, int8
             int16_t minx, int16_t miny, int16_t maxx, int16_t maxy) {
     // Callers keep the limits on the screen; bringing them onto it guards the frame buffer
     // and changes nothing for limits that obey that rule.
-    minx = clamp16(minx, 0, 319);
-    maxx = clamp16(maxx, 0, 319);
-    miny = clamp16(miny, 0, 199);
-    maxy = clamp16(maxy, 0, 199);
+    minx = clamp16(minx, 0, screen_right);
+    maxx = clamp16(maxx, 0, screen_right);
+    miny = clamp16(miny, 0, screen_bottom);
+    maxy = clamp16(maxy, 0, screen_bottom);
     x1 = clamp16(x1, minx, maxx);
     x2 = clamp16(x2, minx, maxx);
     y1 = clamp16(y1, miny, maxy);

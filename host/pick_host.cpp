@@ -34,7 +34,7 @@ std::unique_ptr<pc::host> make_host(const char* program, const std::string& scri
     }
 #endif
 #if defined(MURALO_HAVE_SDL)
-    return host_sdl::make_sdl_host(window);
+    return host_sdl::make_sdl_host(program, window);
 #elif !defined(MURALO_HAVE_WEB)
     std::fprintf(stderr, "%s: built without a window; use --script FILE\n", program);
     return nullptr;

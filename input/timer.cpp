@@ -7,13 +7,6 @@
 
 namespace muralo {
 
-namespace {
-
-// The interval timer's input clock in Hz.
-constexpr uint32_t timerclock = 1193180;
-
-} // namespace
-
 uint16_t counter() {
     return peek(0x40, 0x6C);
 }
@@ -23,7 +16,7 @@ void set_count_rate(int16_t rate) {
     pc::disable();
     // Below 19 the divisor would not fit in 16 bits.
     if (rate < 19) rate = 19;
-    uint16_t divisor = static_cast<uint16_t>(timerclock / static_cast<uint32_t>(rate));
+    uint16_t divisor = static_cast<uint16_t>(pc::pit_clock_hz / static_cast<uint32_t>(rate));
     pc::outportb(0x43, 0x34); // channel 0, low then high byte, rate generator, binary
     pc::outportb(0x40, static_cast<uint8_t>(divisor & 0xFF));
     pc::outportb(0x40, static_cast<uint8_t>(divisor >> 8));
@@ -49,7 +42,7 @@ void sound(uint16_t frequency) {
     // A frequency of 0 would divide by zero; the timer reads a divisor of 0 as 65,536, its lowest
     // tone, so that is what it gets.
     uint16_t divisor =
-        frequency == 0 ? 0 : static_cast<uint16_t>(timerclock / static_cast<uint32_t>(frequency));
+        frequency == 0 ? 0 : static_cast<uint16_t>(pc::pit_clock_hz / static_cast<uint32_t>(frequency));
     pc::outportb(0x43, 0xB6); // channel 2, low then high byte, square wave, binary
     pc::outportb(0x42, static_cast<uint8_t>(divisor & 0xFF));
     pc::outportb(0x42, static_cast<uint8_t>(divisor >> 8));

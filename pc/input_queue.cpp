@@ -14,7 +14,7 @@ namespace {
 using kind = input_event::kind;
 
 // The driver's range in mode 19: a host pointer past the window's edge stops at the screen's.
-constexpr int driver_max_x = 639, driver_max_y = 199;
+constexpr int driver_max_x = driver_right, driver_max_y = driver_bottom;
 
 void push(const input_event& e) {
     state.input.events.push_back(e);

@@ -17,8 +17,8 @@ struct mouse_driver {
     bool enabled = true;
     int16_t hide_count = -1; // the pointer shows when this is 0
     // Positions in the driver's units: x 0..639, y 0..199 in mode 19.
-    int16_t x = 320, y = 100;
-    int16_t min_x = 0, max_x = 639, min_y = 0, max_y = 199;
+    int16_t x = driver_width / 2, y = driver_height / 2;
+    int16_t min_x = 0, max_x = driver_right, min_y = 0, max_y = driver_bottom;
     int16_t mickeys_x = 0, mickeys_y = 0; // motion since the last function 0Bh
     bool mickeys_read = false;            // function 0Bh called since the host last asked
 };

@@ -18,7 +18,7 @@ void put_rows(int32_t x1, int32_t y1, int32_t w, int32_t h, const uint8_t* pixel
     const int32_t i0 = std::max<int32_t>(0, -x1);
     const int32_t i1 = std::min<int32_t>(w, screen_width - x1);
     const int32_t j0 = std::max<int32_t>(0, -y1);
-    const int32_t j1 = std::min<int32_t>(h, 200 - y1);
+    const int32_t j1 = std::min<int32_t>(h, screen_height - y1);
     for (int32_t j = j0; j < j1; ++j) {
         const int32_t y = y1 + j;
         uint8_t* row = vmem + (y << 8) + (y << 6);
@@ -69,8 +69,8 @@ void erase(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t xoffset, int1
     if (w == 0 || h == 0) return; // the tile size is a divisor
     if (x1 > x2) std::swap(x1, x2);
     if (y1 > y2) std::swap(y1, y2);
-    const int32_t left = clamp32(x1, 0, 319), right = clamp32(x2, 0, 319);
-    const int32_t top = clamp32(y1, 0, 199), bottom = clamp32(y2, 0, 199);
+    const int32_t left = clamp32(x1, 0, screen_right), right = clamp32(x2, 0, screen_right);
+    const int32_t top = clamp32(y1, 0, screen_bottom), bottom = clamp32(y2, 0, screen_bottom);
     for (int32_t y = top; y <= bottom; ++y) {
         // The sums are 16-bit ints; floor modulo keeps a negative one inside
         // the tile instead of reading before it.

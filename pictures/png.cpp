@@ -206,7 +206,8 @@ bool run_read_header(read_job* job) {
 }
 
 // Indexed pictures come out as one index a byte; everything else as 8-bit RGBA, grey spread to
-// three channels, a tRNS colour turned into alpha, and opaque alpha added where there is none.
+// three channels, a tRNS colour turned into alpha (matched before 16 bits are reduced), and
+// opaque alpha added where there is none.
 bool run_read_pixels(read_job* job) {
     if (setjmp(png_jmpbuf(job->png))) return false;
     const bool indexed = job->colour_type == PNG_COLOR_TYPE_PALETTE;
@@ -219,6 +220,8 @@ bool run_read_pixels(read_job* job) {
             job->numcolours = n;
         }
     } else {
+        // 16 bits a sample are reduced as other programs do, to the nearest 8-bit value.
+        png_set_scale_16(job->png);
         png_set_expand(job->png);
         png_set_gray_to_rgb(job->png);
         png_set_add_alpha(job->png, 0xFF, PNG_FILLER_AFTER);
@@ -241,7 +244,6 @@ bool run_read_pixels(read_job* job) {
 png_result decode(read_job& job, const palettetype& current, uint32_t max_side, uint64_t max_pixels,
                   png_image& result) {
     if (job.info == nullptr || !run_read_header(&job)) return PNG_DAMAGED;
-    if (job.depth > 8) return PNG_16_BITS;
     if (job.width > max_side || job.height > max_side ||
         uint64_t{job.width} * job.height > max_pixels)
         return PNG_TOO_LARGE;

@@ -88,8 +88,6 @@ const char* png_result_text(png_result result) {
         return "damaged or not a PNG";
     case PNG_TOO_LARGE:
         return "larger than 255 x 255";
-    case PNG_16_BITS:
-        return "16 bits a sample, which is not read";
     }
     return "unknown";
 }

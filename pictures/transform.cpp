@@ -106,8 +106,8 @@ void scaleput(int16_t x1, int16_t y1, float xscale, float yscale, const uint8_t*
     const int16_t ixscale = trunc16(xscale * 256.0f);
     const int16_t iyscale = trunc16(yscale * 256.0f);
     // Only the rows and columns that land on the screen; the rest would be clipped.
-    const int32_t x_from = std::max<int32_t>(0, -x1), x_to = std::min<int32_t>(xsize, 320 - x1);
-    const int32_t y_from = std::max<int32_t>(0, -y1), y_to = std::min<int32_t>(ysize, 200 - y1);
+    const int32_t x_from = std::max<int32_t>(0, -x1), x_to = std::min<int32_t>(xsize, screen_width - x1);
+    const int32_t y_from = std::max<int32_t>(0, -y1), y_to = std::min<int32_t>(ysize, screen_height - y1);
     for (int32_t y = y_from; y < y_to; ++y) {
         // The products are 16-bit, exact up to 127 source pixels; a wrapped one is skipped
         // rather than read from outside the picture.
@@ -144,10 +144,10 @@ void rotput(int16_t centerx, int16_t centery, int16_t xoffset, int16_t yoffset, 
     f.sine2 = trunc16(std::sin(-static_cast<double>(ang)) * 64 / scale);
     f.cosine2 = trunc16(std::cos(-static_cast<double>(ang)) * 64 / scale);
     extent e = corner_extent(centerx, centery, xoffset, yoffset, ang, scale, pic, 64.0, 6);
-    e.minx = std::clamp<int32_t>(e.minx, 0, 319);
-    e.maxx = std::clamp<int32_t>(e.maxx, 0, 319) + 1;
-    e.miny = std::clamp<int32_t>(e.miny, 0, 199);
-    e.maxy = std::clamp<int32_t>(e.maxy, 0, 199) + 1;
+    e.minx = std::clamp<int32_t>(e.minx, 0, screen_right);
+    e.maxx = std::clamp<int32_t>(e.maxx, 0, screen_right) + 1;
+    e.miny = std::clamp<int32_t>(e.miny, 0, screen_bottom);
+    e.maxy = std::clamp<int32_t>(e.maxy, 0, screen_bottom) + 1;
     f.area = e;
     f.centerx = centerx;
     f.centery = centery;
@@ -166,11 +166,11 @@ void roterase(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t centerx, i
     // A zero scale divides by zero and a NaN angle or scale has no direction: nothing drawn.
     if (!std::isfinite(sine) || !std::isfinite(cosine)) return;
     const int16_t SINE = trunc16(sine), COSINE = trunc16(cosine);
-    const int32_t left = std::clamp<int32_t>(x1, 0, 319);
-    const int32_t right = std::clamp<int32_t>(x2, 0, 319) + 1;
-    const int32_t top = std::clamp<int32_t>(y1, 0, 199);
-    const int32_t bottom = std::clamp<int32_t>(y2, 0, 199) + 1;
-    const int32_t jumpsize = 320 - (right - left);
+    const int32_t left = std::clamp<int32_t>(x1, 0, screen_right);
+    const int32_t right = std::clamp<int32_t>(x2, 0, screen_right) + 1;
+    const int32_t top = std::clamp<int32_t>(y1, 0, screen_bottom);
+    const int32_t bottom = std::clamp<int32_t>(y2, 0, screen_bottom) + 1;
+    const int32_t jumpsize = screen_width - (right - left);
     if (right <= left || bottom <= top) return; // reversed corners repaint nothing
     uint8_t* pptr = vmem + top * screen_width + left;
     for (int32_t y = top; y < bottom; ++y) {

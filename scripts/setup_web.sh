@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what the browser build needs on Debian 12 (emscripten, node; with --test also
-# chromium and the tests' npm packages) and builds the page in build-web/ the standard CMake way.
+# Installs what the browser build needs on Debian 12 (emscripten, node, npm and the page's GIF
+# codec; with --test also chromium and the tests' npm packages) and builds the page in build-web/ the standard CMake way.
 # Safe to run again: it installs only what is missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,11 +17,20 @@ need cmake cmake
 need c++ build-essential
 need emcmake emscripten
 need node nodejs
+# npm brings the page's GIF codec in (and, for the tests, Playwright).
+need npm npm
 if [ "$want_tests" = 1 ]; then
-  need npm npm
   [ -x /usr/lib/chromium/chromium ] || command -v chromium >/dev/null 2>&1 || missing+=(chromium)
 fi
 install_missing "${missing[@]}"
+
+# The page's GIF codec, bundled at build time, exactly as locked; again only when the lock file
+# changed.
+gif_stamp=host/web/gif/node_modules/.installed-lock.json
+if ! cmp -s host/web/gif/package-lock.json "$gif_stamp"; then
+  (cd host/web/gif && npm ci --no-audit --no-fund --loglevel=error)
+  cp host/web/gif/package-lock.json "$gif_stamp"
+fi
 
 # The tests' packages, exactly as locked; again only when the lock file changed.
 stamp=tests/web/node_modules/.installed-lock.json

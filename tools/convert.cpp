@@ -46,8 +46,7 @@ const char* const help_text =
     "      a palette from any of the formats below to the one OUT's extension names:\n"
     "      .pal raw (768 bytes, 6 bits a colour; JASC-PAL with --jasc), .gpl GIMP,\n"
     "      .act Adobe, .png a 16 x 16 swatch; IN's format is found from its first line\n"
-    "      or its name (an indexed PNG gives its colours); a palette of fewer than 256\n"
-    "      colours is padded with black\n"
+    "      or its name (an indexed PNG gives its colours)\n"
     "  gif2png IN.gif OUT.png [--palette PAL]\n"
     "      an animated GIF as a sheet: its frames left to right in one indexed PNG, with\n"
     "      the chunk that tells the editor its frames and their durations (a GIF of one\n"
@@ -59,13 +58,18 @@ const char* const help_text =
     "  sheet IN.png OUT --frame WxH [--palette PAL] [--transparent]\n"
     "      a PNG of frames side by side cut into frames of W x H, left to right and then\n"
     "      row by row, written as a sheet (OUT.png) or an animated GIF (OUT.gif)\n"
-    "font2txt IN.BLF OUT.txt\n"
+    "  font2txt IN.BLF OUT.txt\n"
     "      a bit-packed font as text art, one block of '#' and '.' a character\n"
     "  txt2font IN.txt OUT.BLF\n"
     "      text art packed into a font file\n"
     "\n"
     "  --help     this text\n"
-    "  --version  the version\n";
+    "  --version  the version\n"
+    "\n"
+    "A palette of fewer than 256 colours (GIMP, JASC-PAL, a counted Adobe table, a PNG's)\n"
+    "sets only those: the others keep the standard colours of mode 19, as in the editor,\n"
+    "where they keep the colours on the screen. Of a palette of more than 256 colours the\n"
+    "first 256 are taken.\n";
 
 struct options {
     std::string command, in, out, palette;
@@ -103,20 +107,38 @@ int write_output(const std::string& name, const std::vector<uint8_t>& bytes,
     return 0;
 }
 
-// The colours a picture is shown in: PAL when given (black past its last colour), else the
-// colours the display has when mode 19 is set.
+// The colours the display has when mode 19 is set: the editor's at start.
+palettetype standard_colours() {
+    pc::load_standard_palette();
+    palettetype colours;
+    colours.read();
+    return colours;
+}
+
+// A palette file of any format, over the standard colours: a palette of fewer than 256 colours
+// sets those and keeps the others, as loading it into the editor at start would; of a longer
+// one the first 256 are taken, with a warning.
+bool read_palette_file(const std::string& name, palettetype& colours, std::string& error) {
+    std::vector<uint8_t> bytes;
+    if (!read_input(name, bytes, error)) return false;
+    colours = standard_colours();
+    int32_t count = 0;
+    if (!read_palette(palette_format_of(name.c_str(), bytes, true), bytes, name.c_str(), colours,
+                      count, error))
+        return false;
+    if (count > 256)
+        std::fprintf(stderr, "muralo-convert: warning: %s has %ld colours; the first 256 were taken\n",
+                     name.c_str(), static_cast<long>(count));
+    return true;
+}
+
+// The colours a picture is shown in: PAL when given, else the standard colours.
 bool colours_for(const options& o, palettetype& colours, std::string& error) {
     if (o.palette.empty()) {
-        pc::load_standard_palette();
-        colours.read();
+        colours = standard_colours();
         return true;
     }
-    std::vector<uint8_t> bytes;
-    if (!read_input(o.palette, bytes, error)) return false;
-    colours = palettetype{};
-    int16_t count = 0;
-    const palette_format format = palette_format_of(o.palette.c_str(), bytes, true);
-    return read_palette(format, bytes, o.palette.c_str(), colours, count, error);
+    return read_palette_file(o.palette, colours, error);
 }
 
 int pic2png(const options& o) {
@@ -216,14 +238,9 @@ int convert_palette(const options& o) {
     } else if (!has_extension(out, "pal")) {
         return fail(o.out + ": the name must end in .pal, .gpl, .act or .png");
     }
-    std::vector<uint8_t> bytes;
     std::string error;
-    if (!read_input(o.in, bytes, error)) return fail(error);
-    palettetype colours{};
-    int16_t count = 0;
-    if (!read_palette(palette_format_of(o.in.c_str(), bytes, true), bytes, o.in.c_str(), colours,
-                      count, error))
-        return fail(error);
+    palettetype colours;
+    if (!read_palette_file(o.in, colours, error)) return fail(error);
     // A GIMP palette's title: the output's name without its folder and extension.
     std::string title = o.out.substr(o.out.rfind('/') + 1);
     title = title.substr(0, title.rfind('.'));

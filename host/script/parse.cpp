@@ -97,8 +97,8 @@ bool parse_pointer(line_reader& r, script* out) {
     const std::string& c = r.words[0];
     step s{step_kind::move, r.number};
     if (c == "move" || c == "click") {
-        if (!r.arity(2, c == "click" ? 3 : 2) || !r.integer(1, 0, 319, "x", &s.a) ||
-            !r.integer(2, 0, 199, "y", &s.b))
+        if (!r.arity(2, c == "click" ? 3 : 2) || !r.integer(1, 0, pc::screen_right, "x", &s.a) ||
+            !r.integer(2, 0, pc::screen_bottom, "y", &s.b))
             return false;
         out->steps.push_back(s);
         if (c == "move") return true;
@@ -161,8 +161,8 @@ bool parse_other(line_reader& r, script* out) {
     }
     if (c == "expect-pixel") {
         s.kind = step_kind::expect_pixel;
-        return r.arity(3, 3) && r.integer(1, 0, 319, "x", &s.a) &&
-               r.integer(2, 0, 199, "y", &s.b) && r.integer(3, 0, 255, "colour", &s.c) &&
+        return r.arity(3, 3) && r.integer(1, 0, pc::screen_right, "x", &s.a) &&
+               r.integer(2, 0, pc::screen_bottom, "y", &s.b) && r.integer(3, 0, 255, "colour", &s.c) &&
                add(out, s);
     }
     if (c == "expect-screen") {

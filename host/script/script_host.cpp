@@ -43,7 +43,7 @@ std::vector<uint8_t> screenshot_png() {
     for (uint32_t i = 0; i < pc::framebuffer_size; ++i)
         for (int c = 0; c < 3; ++c)
             rgb[i * 3 + c] = colours[fb[i] * 3 + c];
-    return muralo::rgb_to_png(rgb.data(), 320, 200);
+    return muralo::rgb_to_png(rgb.data(), pc::screen_width, pc::screen_height);
 }
 
 void take_snapshot() {
@@ -248,7 +248,7 @@ void script_host::apply(const step& s) {
         take_snapshot();
         break;
     case step_kind::expect_pixel: {
-        uint8_t got = pc::framebuffer()[s.b * 320 + s.a];
+        uint8_t got = pc::framebuffer()[s.b * pc::screen_width + s.a];
         if (got != s.c)
             failed(s, "pixel (" + std::to_string(s.a) + ", " + std::to_string(s.b) + ") is " +
                           std::to_string(got) + ", expected " + std::to_string(s.c));

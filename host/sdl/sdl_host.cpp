@@ -36,6 +36,7 @@ constexpr int idle_polls_before_nap = 50;
 constexpr auto pump_interval = std::chrono::milliseconds(1);
 
 struct host_state {
+    std::string program;
     options opts;
     bool sdl_up = false;
     clock_type::time_point last_present, last_check;
@@ -81,13 +82,6 @@ const char* user_driver() {
     return d != nullptr && d[0] != '\0' ? d : nullptr;
 }
 
-bool no_display_asked_for() {
-    const char* x = std::getenv("DISPLAY");
-    const char* w = std::getenv("WAYLAND_DISPLAY");
-    return user_driver() == nullptr && (x == nullptr || x[0] == '\0') &&
-           (w == nullptr || w[0] == '\0');
-}
-
 void refuse_no_display() {
     std::fprintf(stderr, "muralo: cannot open a window: no display (is DISPLAY set?); "
                          "muralo --script FILE runs without one\n");
@@ -118,8 +112,22 @@ class empty_compose_table {
     std::optional<std::string> saved;
 };
 
+// Wayland's library, asked to connect where no compositor can be (no WAYLAND_DISPLAY, no
+// socket in XDG_RUNTIME_DIR, or no XDG_RUNTIME_DIR at all), writes a line of its own on
+// standard error before SDL goes on to its next driver. Unless the user names the drivers, SDL
+// then tries only the displays there can be: X11 and the console's.
+bool wayland_may_connect() {
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    if (w != nullptr && w[0] != '\0') return true;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    return runtime != nullptr && runtime[0] == '/' &&
+           access((std::string(runtime) + "/wayland-0").c_str(), F_OK) == 0;
+}
+
 bool start_sdl_video() {
     const empty_compose_table no_compose;
+    if (user_driver() == nullptr && !wayland_may_connect())
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm");
     x11_catch_errors();
     const bool started = SDL_Init(SDL_INIT_VIDEO) == 0;
     x11_catch_errors();
@@ -136,7 +144,7 @@ void open_screen() {
         // The host catches the signals to quit itself, SIGHUP with SIGTERM and SIGINT.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (!start_sdl_video()) {
-            if (no_display_asked_for())
+            if (user_driver() == nullptr)
                 refuse_no_display();
             else
                 std::fprintf(stderr, "muralo: cannot start the display: %s\n", SDL_GetError());
@@ -154,7 +162,7 @@ void open_screen() {
         }
         probe::startup_mark("SDL_Init");
     }
-    if (!open_window(window_host.opts)) {
+    if (!open_window(window_host.program.c_str(), window_host.opts)) {
         shut_sdl();
         pc::end_program(1);
     }
@@ -243,6 +251,7 @@ bool service(clock_type::time_point now) {
         window_host.last_pump = now;
         window_host.woke = false;
     }
+    follow_document();
     bool shown = show_frame_if_due(now);
     pc::run_timer(us);
     const bool delivered = pc::deliver_input(us);
@@ -306,8 +315,9 @@ namespace {
 
 class sdl_host final : public pc::host {
   public:
-    explicit sdl_host(const options& opts) {
+    sdl_host(const char* program, const options& opts) {
         window_host = host_state{};
+        window_host.program = program;
         window_host.opts = opts;
         pc::run_timer(machine_time(clock_type::now()));
         catch_quit_signals();
@@ -360,8 +370,8 @@ class sdl_host final : public pc::host {
 
 } // namespace
 
-std::unique_ptr<pc::host> make_sdl_host(const options& opts) {
-    return std::make_unique<sdl_host>(opts);
+std::unique_ptr<pc::host> make_sdl_host(const char* program, const options& opts) {
+    return std::make_unique<sdl_host>(program, opts);
 }
 
 } // namespace host_sdl

@@ -11,6 +11,7 @@ namespace host_sdl {
 
 using options = host_pick::window_options;
 
-std::unique_ptr<pc::host> make_sdl_host(const options& opts);
+// The window is titled with the program's name, and with the document it says it works on.
+std::unique_ptr<pc::host> make_sdl_host(const char* program, const options& opts);
 
 } // namespace host_sdl

@@ -65,8 +65,8 @@ uint8_t button_bit(uint8_t sdl_button) {
 // Motion in relative mode, in driver units: 640 across and 200 down the picture.
 void push_relative(int xrel, int yrel) {
     const layout& l = current_layout();
-    input.rest_x += xrel * 640;
-    input.rest_y += yrel * 200;
+    input.rest_x += xrel * pc::driver_width;
+    input.rest_y += yrel * pc::driver_height;
     const int dx = floor_div(input.rest_x, l.image_w);
     const int dy = floor_div(input.rest_y, l.image_h);
     input.rest_x -= dx * l.image_w;
@@ -182,11 +182,11 @@ void on_window(const SDL_WindowEvent& w) {
 } // namespace
 
 int driver_x(int window_x, const layout& l) {
-    return floor_div((window_x - l.left) * 640, l.image_w);
+    return floor_div((window_x - l.left) * pc::driver_width, l.image_w);
 }
 
 int driver_y(int window_y, const layout& l) {
-    return floor_div((window_y - l.top) * 200, l.image_h);
+    return floor_div((window_y - l.top) * pc::driver_height, l.image_h);
 }
 
 void handle_event(const SDL_Event& ev, uint64_t now_us) {
@@ -267,8 +267,8 @@ void follow_dial(uint32_t now) {
     // motion this makes from there once the dial moved the pointer (and from where the host
     // pointer was before the dial, the same place, if it did not): it moves nothing.
     const layout& l = current_layout();
-    const int wx = l.left + (2 * pc::mouse_driver_x() + 1) * l.image_w / (2 * 640);
-    const int wy = l.top + (2 * pc::mouse_driver_y() + 1) * l.image_h / (2 * 200);
+    const int wx = l.left + (2 * pc::mouse_driver_x() + 1) * l.image_w / (2 * pc::driver_width);
+    const int wy = l.top + (2 * pc::mouse_driver_y() + 1) * l.image_h / (2 * pc::driver_height);
     SDL_WarpMouseInWindow(w, wx, wy);
 }
 

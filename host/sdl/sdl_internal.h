@@ -15,7 +15,7 @@ namespace host_sdl {
 // Where the 320 x 200 screen sits in a window of a given size.
 struct layout {
     int scale = 1;                    // window pixels per screen pixel across
-    int image_w = 320, image_h = 200; // the picture in window pixels
+    int image_w = pc::screen_width, image_h = pc::screen_height; // the picture in window pixels
     int left = 0, top = 0;            // its top-left corner; the rest is black bars
 };
 
@@ -24,8 +24,11 @@ layout fit_layout(int window_w, int window_h, bool aspect);
 // The largest scale whose window fits the desktop's usable area with room for decorations.
 int desktop_scale(bool aspect);
 
-// Opens the window (SDL video must be initialised); prints a line and returns false on failure.
-bool open_window(const options& opts);
+// Opens the window (SDL video must be initialised), titled for `program`; prints a line and
+// returns false on failure.
+bool open_window(const char* program, const options& opts);
+// Titles the window anew when the program said it works on another document.
+void follow_document();
 void close_window();
 bool window_is_open();
 SDL_Window* the_window();

@@ -4,15 +4,17 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "host/document_title.h"
 #include "host/sdl/sdl_internal.h"
 
 namespace host_sdl {
 
 namespace {
 
-constexpr int screen_w = 320, screen_h = 200;
+constexpr int screen_w = pc::screen_width, screen_h = pc::screen_height;
 constexpr int fb_size = screen_w * screen_h;
 // Window pixels that may go to the display for nothing to save a request: about what a
 // request's own handling costs, in the time of copying pixels.
@@ -20,6 +22,7 @@ constexpr long joined_waste_pixels = 256;
 
 struct video_state {
     SDL_Window* window = nullptr;
+    std::string program;
     options opts;
     layout lay;
     int surface_w = 0, surface_h = 0;
@@ -274,13 +277,15 @@ int desktop_scale(bool aspect) {
     return std::max(1, std::min((r.w - 16) / screen_w, (r.h - 64) / rows));
 }
 
-bool open_window(const options& opts) {
+bool open_window(const char* program, const options& opts) {
+    view.program = program;
     view.opts = opts;
     int s = opts.scale > 0 ? opts.scale : desktop_scale(opts.aspect);
     int rows = opts.aspect ? 240 : screen_h;
     Uint32 flags = SDL_WINDOW_RESIZABLE;
     if (opts.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    view.window = SDL_CreateWindow("muralo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+    pc::take_document_changed();
+    view.window = SDL_CreateWindow(host_title::document_title(program).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    screen_w * s, rows * s, flags);
     if (!view.window) {
         std::fprintf(stderr, "muralo: cannot open a window: %s\n", SDL_GetError());
@@ -293,6 +298,12 @@ bool open_window(const options& opts) {
     view.have_shown = false;
     view.confining = false;
     return true;
+}
+
+void follow_document() {
+    if (!view.window || !pc::take_document_changed()) return;
+    SDL_SetWindowTitle(view.window, host_title::document_title(view.program.c_str()).c_str());
+    ++requests;
 }
 
 void close_window() {
@@ -407,7 +418,7 @@ void confine_host_pointer() {
     }
     const layout& l = current_layout();
     int x0, x1, y0, y1;
-    window_span(s.min_x, s.max_x, 640, l.left, l.image_w, x0, x1);
+    window_span(s.min_x, s.max_x, pc::driver_width, l.left, l.image_w, x0, x1);
     window_span(s.min_y, s.max_y, screen_h, l.top, l.image_h, y0, y1);
     SDL_Rect r{x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0)};
     if (view.confining && SDL_RectEquals(&r, &view.confined)) return;

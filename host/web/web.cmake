@@ -5,6 +5,8 @@
 
 set(MURALO_WEB_DIR ${CMAKE_SOURCE_DIR}/host/web)
 file(GLOB MURALO_WEB_SOURCES CONFIGURE_DEPENDS ${MURALO_WEB_DIR}/*.cpp)
+# The editor's own GIF files, not every page's.
+list(REMOVE_ITEM MURALO_WEB_SOURCES ${MURALO_WEB_DIR}/web_gif.cpp)
 add_library(muralo_web_host STATIC ${MURALO_WEB_SOURCES} ${CMAKE_SOURCE_DIR}/host/pick_host.cpp)
 target_link_libraries(muralo_web_host PUBLIC muralo_toolkit)
 target_compile_definitions(muralo_web_host PRIVATE MURALO_HAVE_WEB=1)
@@ -53,6 +55,22 @@ endfunction()
 muralo_web_page(muralo ${MURALO_WEB_DIR}/shell.html
   ${CMAKE_BINARY_DIR}/6X6.BLF@/share/muralo/6X6.BLF
   ${CMAKE_BINARY_DIR}/MURALO.MNU@/share/muralo/MURALO.MNU)
+
+# The editor's GIF codec: the npm packages of host/web/gif (scripts/setup_web.sh installs them
+# as locked) bundled into one script at build time, which the page runs before the program.
+set(MURALO_GIF_DIR ${MURALO_WEB_DIR}/gif)
+set(MURALO_GIF_BUNDLE ${CMAKE_BINARY_DIR}/gif_codec.js)
+add_custom_command(OUTPUT ${MURALO_GIF_BUNDLE}
+  COMMAND ${MURALO_GIF_DIR}/node_modules/.bin/esbuild ${MURALO_GIF_DIR}/gif_codec.js --bundle
+    --format=iife --global-name=muraloGif --target=es2017 --log-level=warning
+    --outfile=${MURALO_GIF_BUNDLE}
+  DEPENDS ${MURALO_GIF_DIR}/gif_codec.js ${MURALO_GIF_DIR}/package-lock.json
+  COMMENT "Bundling the page's GIF codec")
+add_custom_target(muralo_gif_bundle DEPENDS ${MURALO_GIF_BUNDLE})
+add_dependencies(muralo muralo_gif_bundle)
+target_sources(muralo PRIVATE ${MURALO_WEB_DIR}/web_gif.cpp)
+target_link_options(muralo PRIVATE "SHELL:--pre-js ${MURALO_GIF_BUNDLE}")
+set_property(TARGET muralo APPEND PROPERTY LINK_DEPENDS ${MURALO_GIF_BUNDLE})
 
 # The icons of the desktop package's sprite at the sizes a page and an installed app want.
 set(muralo_web_extras ${CMAKE_BINARY_DIR}/muralo.webmanifest)

@@ -25,18 +25,6 @@ constexpr auto busy_budget = milliseconds(12); // the most the program runs befo
 constexpr int idle_polls_before_nap = 50;
 constexpr int frame_ms = 16;
 
-struct host_state {
-    clock_type::time_point last_yield;
-    int idle_polls = 0;
-    bool watch = false; // input went in or a frame came out since the last nap
-    uint32_t tone = 0;
-    bool screen_on = false; // mode 19 is set
-    bool text_wanted = false;
-    bool leaving = false; // the page is leaving the program: it sleeps no more
-};
-
-host_state timing;
-
 EM_ASYNC_JS(void, web_sleep, (int ms), { await muraloPage.sleep(ms); });
 EM_JS(void, web_started, (const uint8_t* framebuffer), { muraloPage.framebuffer = framebuffer; });
 EM_JS(void, web_ended, (), { muraloPage.ended(); });
@@ -51,66 +39,15 @@ uint64_t machine_time(clock_type::time_point now) {
         std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count());
 }
 
-// What the page shows of the program's state: the document in the title (and whether leaving
-// asks first), the screen's keyboard while a box waits for text.
-void tell_page() {
-    if (pc::take_document_changed()) web_document(pc::document_name(), pc::document_unsaved());
-    const bool wanted = pc::text_wanted();
-    if (wanted != timing.text_wanted) {
-        timing.text_wanted = wanted;
-        web_text_wanted(wanted);
-    }
-}
-
-// Gives the browser its turn while the program stays busy: as short as the browser allows.
-void yield_to_page() {
-    if (timing.screen_on) present_if_changed();
-    web_sleep(0);
-    timing.last_yield = clock_type::now();
-}
-
-// A poll that found nothing: shows what the program drew and sleeps. While the program may
-// still be answering (input went in, or it drew since the last nap) it is looked at again a
-// frame later; while it reads the tick count (the airbrush held, an animation) it wakes at the
-// next tick; while a key is held down, at its next repeat; otherwise it sleeps until input
-// (-1), since nothing else can make it act. Input ends any sleep at once.
-void nap(clock_type::time_point now) {
-    const bool shown = timing.screen_on && present_if_changed();
-    int ms = pc::take_tick_count_read() ? pc::ms_to_next_tick() : -1;
-    const int repeat = pc::ms_to_next_repeat();
-    if (repeat >= 0) ms = ms < 0 ? repeat : std::min(ms, repeat);
-    if (shown || timing.watch) ms = ms < 0 ? frame_ms : std::min(ms, frame_ms);
-    timing.watch = shown;
-    web_sleep(ms);
-    timing.last_yield = clock_type::now();
-    // The next nap comes after as many idle polls again: a program that watches the clock
-    // reads the count among them, so the nap wakes for its next tick instead of sleeping
-    // until input.
-    timing.idle_polls = 0;
-}
-
-// One pass of the host's work: true when input or a tick reached the program (a program that
-// watches the clock acts on the tick; one that does not soon polls 50 times and naps again).
-bool service(clock_type::time_point now) {
-    const uint64_t us = machine_time(now);
-    const bool ticked = pc::run_timer(us);
-    const bool delivered = deliver_input(us);
-    if (delivered) timing.watch = true;
-    update_speaker();
-    tell_page();
-    return ticked || delivered || input_queued();
-}
-
 class web_host final : public pc::host {
   public:
     web_host() {
-        timing = host_state{};
         // Emscripten's C library starts with a umask of 0777, so every file the program makes
         // would be given no permissions at all, and its own file system would then refuse to
         // read it back. A login shell's mask instead.
         umask(022);
-        timing.last_yield = clock_type::now();
-        pc::run_timer(machine_time(timing.last_yield));
+        last_yield_ = clock_type::now();
+        pc::run_timer(machine_time(last_yield_));
         pc::clear_input();
         announce_keys();
         web_started(pc::framebuffer());
@@ -121,39 +58,103 @@ class web_host final : public pc::host {
     }
 
     void poll() override {
-        if (timing.leaving) return;
+        if (leaving_) return;
         auto now = clock_type::now();
         if (service(now)) {
-            timing.idle_polls = 0;
-            if (now - timing.last_yield >= busy_budget) yield_to_page();
+            idle_polls_ = 0;
+            if (now - last_yield_ >= busy_budget) yield_to_page();
             return;
         }
-        if (++timing.idle_polls < idle_polls_before_nap) return;
-        nap(now);
+        if (++idle_polls_ < idle_polls_before_nap) return;
+        nap();
     }
 
     void wait_for_key() override {
-        while (!pc::keys_waiting() && !timing.leaving) {
-            auto now = clock_type::now();
-            if (service(now)) continue;
-            nap(now);
+        while (!pc::keys_waiting() && !leaving_) {
+            if (service(clock_type::now())) continue;
+            nap();
         }
     }
 
     void video_mode_changed(uint8_t mode) override {
-        timing.screen_on = mode == 19;
-        screen_needs_redraw();
+        screen_on_ = mode == 19;
+        screen_.valid = false;
     }
+
+    // The page is leaving the program: it sleeps no more.
+    void leave() { leaving_ = true; }
+
+  private:
+    // What the page shows of the program's state: the document in the title (and whether
+    // leaving asks first), the screen's keyboard while a box waits for text.
+    void tell_page() {
+        if (pc::take_document_changed()) web_document(pc::document_name(), pc::document_unsaved());
+        const bool wanted = pc::text_wanted();
+        if (wanted != text_wanted_) {
+            text_wanted_ = wanted;
+            web_text_wanted(wanted);
+        }
+    }
+
+    // Gives the browser its turn while the program stays busy: as short as the browser allows.
+    void yield_to_page() {
+        if (screen_on_) present_if_changed(screen_);
+        web_sleep(0);
+        last_yield_ = clock_type::now();
+    }
+
+    // A poll that found nothing: shows what the program drew and sleeps. While the program may
+    // still be answering (input went in, or it drew since the last nap) it is looked at again a
+    // frame later; while it reads the tick count (the airbrush held, an animation) it wakes at
+    // the next tick; while a key is held down, at its next repeat; otherwise it sleeps until
+    // input (-1), since nothing else can make it act. Input ends any sleep at once.
+    void nap() {
+        const bool shown = screen_on_ && present_if_changed(screen_);
+        int ms = pc::take_tick_count_read() ? pc::ms_to_next_tick() : -1;
+        const int repeat = pc::ms_to_next_repeat();
+        if (repeat >= 0) ms = ms < 0 ? repeat : std::min(ms, repeat);
+        if (shown || watch_) ms = ms < 0 ? frame_ms : std::min(ms, frame_ms);
+        watch_ = shown;
+        web_sleep(ms);
+        last_yield_ = clock_type::now();
+        // The next nap comes after as many idle polls again: a program that watches the clock
+        // reads the count among them, so the nap wakes for its next tick instead of sleeping
+        // until input.
+        idle_polls_ = 0;
+    }
+
+    // One pass of the host's work: true when input or a tick reached the program (a program
+    // that watches the clock acts on the tick; one that does not soon polls 50 times and naps
+    // again).
+    bool service(clock_type::time_point now) {
+        const uint64_t us = machine_time(now);
+        const bool ticked = pc::run_timer(us);
+        const bool delivered = deliver_input(keyboard_, us);
+        if (delivered) watch_ = true;
+        update_speaker();
+        tell_page();
+        return ticked || delivered || input_queued();
+    }
+
+    void update_speaker() {
+        const uint32_t hz = pc::speaker_on() ? pc::speaker_frequency() : 0;
+        if (hz == tone_) return;
+        tone_ = hz;
+        web_speaker(hz);
+    }
+
+    clock_type::time_point last_yield_;
+    int idle_polls_ = 0;
+    bool watch_ = false; // input went in or a frame came out since the last nap
+    uint32_t tone_ = 0;
+    bool screen_on_ = false; // mode 19 is set
+    bool text_wanted_ = false;
+    bool leaving_ = false;
+    shown_screen screen_;
+    keyboard_state keyboard_;
 };
 
 } // namespace
-
-void update_speaker() {
-    uint32_t hz = pc::speaker_on() ? pc::speaker_frequency() : 0;
-    if (hz == timing.tone) return;
-    timing.tone = hz;
-    web_speaker(hz);
-}
 
 std::unique_ptr<pc::host> make_web_host() {
     return std::make_unique<web_host>();
@@ -165,6 +166,6 @@ std::unique_ptr<pc::host> make_web_host() {
 // program's last words keep a picture not saved. They run in the middle of a sleep of the
 // program, so the host no longer sleeps from here on; the page never wakes the program again.
 extern "C" EMSCRIPTEN_KEEPALIVE int muralo_web_last_words() {
-    host_web::timing.leaving = true;
+    if (auto* host = dynamic_cast<host_web::web_host*>(pc::current_host())) host->leave();
     return pc::say_last_words();
 }

@@ -21,7 +21,7 @@ struct event {
 EM_JS(int, web_next_event, (event * out), { return muraloPage.nextEvent(out); });
 EM_JS(int, web_events_waiting, (), { return muraloPage.eventsWaiting(); });
 
-void push(const event& e, uint64_t us) {
+void push(keyboard_state& keyboard, const event& e, uint64_t us) {
     switch (e.kind) {
     case motion:
         pc::push_mouse_position(us, e.a, e.b);
@@ -33,7 +33,7 @@ void push(const event& e, uint64_t us) {
         break;
     case key_down:
     case key_up:
-        push_key(us, e.kind == key_down, e.a, e.b, e.c);
+        push_key(keyboard, us, e.kind == key_down, e.a, e.b, e.c);
         break;
     default:
         break;
@@ -42,10 +42,10 @@ void push(const event& e, uint64_t us) {
 
 } // namespace
 
-bool deliver_input(uint64_t us) {
+bool deliver_input(keyboard_state& keyboard, uint64_t us) {
     event e;
     while (web_next_event(&e) != 0)
-        push(e, us);
+        push(keyboard, e, us);
     return pc::deliver_input(us);
 }
 

@@ -1,8 +1,8 @@
 // PNG files in the browser build, without libpng (emscripten offers it only as a port to
 // download): a small reader and writer of our own behind pictures/png.h, doing what
 // pictures/png.cpp does through libpng, held to the same tests (test_web_png). The writer
-// deflates with the fixed codes; the reader takes every PNG of up to 8 bits a sample,
-// interlaced or not. Colour matching is shared: pictures/png_colours.cpp.
+// deflates with the fixed codes; the reader takes every PNG, interlaced or not, 16 bits a
+// sample reduced to 8. Colour matching is shared: pictures/png_colours.cpp.
 #include <unistd.h>
 
 #include <algorithm>
@@ -118,7 +118,6 @@ png_result read_chunks(const uint8_t* data, std::size_t size, uint32_t max_side,
             c.ihdr = {big_endian(body), big_endian(body + 4), body[8], body[9], body[12] == 1};
             if (!valid(c.ihdr) || body[10] != 0 || body[11] != 0 || body[12] > 1)
                 return PNG_DAMAGED;
-            if (c.ihdr.depth > 8) return PNG_16_BITS;
             if (c.ihdr.width > max_side || c.ihdr.height > max_side ||
                 uint64_t{c.ihdr.width} * c.ihdr.height > max_pixels)
                 return PNG_TOO_LARGE;
@@ -174,14 +173,16 @@ bool unfilter(uint8_t* from, uint32_t rows, std::size_t bytes, std::size_t bpp,
 }
 
 // One sample of a row: n-th sample of depth bits.
-unsigned sample(const uint8_t* row, std::size_t n, int depth) {
+uint16_t sample(const uint8_t* row, std::size_t n, int depth) {
+    if (depth == 16) return static_cast<uint16_t>(row[2 * n] << 8 | row[2 * n + 1]);
     if (depth == 8) return row[n];
     const std::size_t bit = n * static_cast<std::size_t>(depth);
-    return (row[bit / 8] >> (8 - depth - static_cast<int>(bit % 8))) & ((1u << depth) - 1);
+    return static_cast<uint16_t>((row[bit / 8] >> (8 - depth - static_cast<int>(bit % 8))) &
+                                 ((1u << depth) - 1));
 }
 
-// Every pixel's samples, one a byte, in rows of width x channels (interlacing undone).
-bool samples(const chunks& c, std::vector<uint8_t>& out) {
+// Every pixel's samples at their own depth, in rows of width x channels (interlacing undone).
+bool samples(const chunks& c, std::vector<uint16_t>& out) {
     const header& h = c.ihdr;
     struct pass {
         uint32_t x0, y0, dx, dy;
@@ -215,37 +216,42 @@ bool samples(const chunks& c, std::vector<uint8_t>& out) {
             for (uint32_t x = 0; x < pw; ++x)
                 for (std::size_t k = 0; k < ch; ++k)
                     out[((ps.y0 + y * ps.dy) * std::size_t{h.width} + ps.x0 + x * ps.dx) * ch + k] =
-                        static_cast<uint8_t>(
-                            sample(&rows[y * h.row_bytes(pw)], x * ch + k, h.depth));
+                        sample(&rows[y * h.row_bytes(pw)], x * ch + k, h.depth);
     }
     return true;
 }
 
-// A grey or colour pixel as 8-bit RGBA: low depths spread over 8 bits, a tRNS colour made
+// A sample as 8 bits: low depths spread over them, 16 bits reduced to the nearest 8-bit value
+// (v / 257 rounded), as libpng's scaling does.
+uint8_t eight_bits(uint16_t v, int depth) {
+    if (depth == 16) return static_cast<uint8_t>((v * 255u + 32895u) >> 16);
+    return static_cast<uint8_t>(v * (255 / ((1u << depth) - 1)));
+}
+
+// A grey or colour pixel as 8-bit RGBA, a tRNS colour (matched at the file's depth) made
 // transparent.
-std::array<uint8_t, 4> rgba(const chunks& c, const uint8_t* s) {
+std::array<uint8_t, 4> rgba(const chunks& c, const uint16_t* s) {
     const header& h = c.ihdr;
-    const unsigned spread = 255 / ((1u << h.depth) - 1);
+    const auto key = [&c](int k) { return c.trns[2 * k] << 8 | c.trns[2 * k + 1]; };
+    const auto e = [&h, s](int k) { return eight_bits(s[k], h.depth); };
     std::array<uint8_t, 4> out{};
     switch (h.colour_type) {
     case 0: {
-        const uint8_t g = static_cast<uint8_t>(s[0] * spread);
-        const bool keyed = c.trns.size() == 2 && (c.trns[0] << 8 | c.trns[1]) == s[0];
-        out = {g, g, g, static_cast<uint8_t>(keyed ? 0 : 255)};
+        const bool keyed = c.trns.size() == 2 && key(0) == s[0];
+        out = {e(0), e(0), e(0), static_cast<uint8_t>(keyed ? 0 : 255)};
         break;
     }
     case 2: {
-        const bool keyed = c.trns.size() == 6 && (c.trns[0] << 8 | c.trns[1]) == s[0] &&
-                           (c.trns[2] << 8 | c.trns[3]) == s[1] &&
-                           (c.trns[4] << 8 | c.trns[5]) == s[2];
-        out = {s[0], s[1], s[2], static_cast<uint8_t>(keyed ? 0 : 255)};
+        const bool keyed =
+            c.trns.size() == 6 && key(0) == s[0] && key(1) == s[1] && key(2) == s[2];
+        out = {e(0), e(1), e(2), static_cast<uint8_t>(keyed ? 0 : 255)};
         break;
     }
     case 4:
-        out = {s[0], s[0], s[0], s[1]};
+        out = {e(0), e(0), e(0), e(1)};
         break;
     default:
-        out = {s[0], s[1], s[2], s[3]};
+        out = {e(0), e(1), e(2), e(3)};
         break;
     }
     return out;
@@ -295,7 +301,7 @@ png_result png_to_image(const uint8_t* data, std::size_t size, const palettetype
     result = png_image{};
     const png_result r = read_chunks(data, size, max_side, max_pixels, c);
     if (r != PNG_READ) return r;
-    std::vector<uint8_t> s;
+    std::vector<uint16_t> s;
     if (!samples(c, s)) return PNG_DAMAGED;
     const header& h = c.ihdr;
     result.width = h.width;
@@ -304,7 +310,7 @@ png_result png_to_image(const uint8_t* data, std::size_t size, const palettetype
     result.numcolours = 0;
     result.frames = std::move(c.frames);
     if (h.colour_type == 3) {
-        result.pixels = std::move(s);
+        result.pixels.assign(s.begin(), s.end());
         result.numcolours = static_cast<int16_t>(c.plte.size() / 3);
         for (int n = 0; n < result.numcolours; ++n)
             result.colours.colour[n] = {to_6bit(c.plte[3 * n]), to_6bit(c.plte[3 * n + 1]),

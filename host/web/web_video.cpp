@@ -13,27 +13,16 @@ namespace host_web {
 
 namespace {
 
-constexpr int screen_w = 320, screen_h = 200;
-constexpr int fb_size = screen_w * screen_h;
+constexpr int screen_w = pc::screen_width, screen_h = pc::screen_height;
+constexpr int fb_size = pc::framebuffer_size;
 constexpr uint32_t opaque_black = 0xFF000000u, opaque_white = 0xFFFFFFFFu;
-
-struct shown_screen {
-    bool valid = false;
-    uint8_t fb[fb_size] = {};
-    uint8_t dac[768] = {};
-    bool pointer = false;
-    int x = 0, y = 0;
-};
-
-shown_screen shown;
-uint32_t rgba[fb_size]; // the canvas's pixels: R, G, B, A bytes in memory order
 
 // RGBA bytes as one little-endian word.
 uint32_t pack(uint8_t r, uint8_t g, uint8_t b) {
     return 0xFF000000u | static_cast<uint32_t>(b) << 16 | static_cast<uint32_t>(g) << 8 | r;
 }
 
-void compose(bool pointer, int px, int py) {
+void compose(uint32_t* rgba, bool pointer, int px, int py) {
     uint8_t rgb[768];
     pc::colours_rgb8(rgb);
     uint32_t lut[256];
@@ -60,7 +49,7 @@ void compose(bool pointer, int px, int py) {
 EM_JS(void, web_put_image, (const uint32_t* pixels, bool pointer, int x, int y),
       { muraloPage.present(pixels, {visible : pointer, x : x, y : y}); });
 
-bool present_if_changed() {
+bool present_if_changed(shown_screen& shown) {
     const uint8_t* fb = pc::framebuffer();
     bool pointer = pc::mouse_visible();
     int px = pc::mouse_screen_x(), py = pc::mouse_screen_y();
@@ -75,13 +64,9 @@ bool present_if_changed() {
     shown.x = px;
     shown.y = py;
     shown.valid = true;
-    compose(pointer, px, py);
-    web_put_image(rgba, pointer, px, py);
+    compose(shown.rgba, pointer, px, py);
+    web_put_image(shown.rgba, pointer, px, py);
     return true;
-}
-
-void screen_needs_redraw() {
-    shown.valid = false;
 }
 
 } // namespace host_web

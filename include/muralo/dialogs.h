@@ -18,6 +18,10 @@ struct buttontype {
     int16_t x1, x2, y1, y2;
 };
 
+// The longest title a box shows whole with the 6 x 6 font: a cell either side of it within the
+// screen's 320 pixels.
+inline constexpr int max_box_title = 320 / 6 - 2;
+
 // A title line over a row of numbuttons buttons. After numbuttons come numbuttons pairs: the
 // label (const char*) and the key (int) that picks the button, as getch gives it (13 Enter,
 // 27 Esc, 'y'...). The box waits for a press on a button or a button's key and gives the

@@ -41,7 +41,9 @@ inline void widen(boundstype& b, int16_t x1, int16_t x2, int16_t y) {
     if (y > b.bottom) b.bottom = y;
 }
 
+using pc::screen_bottom;
 using pc::screen_height;
+using pc::screen_right;
 using pc::screen_width;
 // The frame buffer of mode 19: screen_width x screen_height bytes, row by row, pixel (x, y) at
 // vmem[y * screen_width + x]. Reading and writing it directly is as good as the calls below.

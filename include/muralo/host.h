@@ -25,9 +25,10 @@ struct window_options {
     bool fullscreen = false;
 };
 
-// A host for the program called program (the name its messages start with). script names a
-// script file (see the script format in the documentation): non-empty, the script host runs the
-// program on it; empty, the window host opens a window as window asks. Null when there is no
+// A host for the program called program (the name its messages start with, and its window's
+// title, with the document it says it works on: pc::set_document). script names a script file
+// (see the script format in the documentation): non-empty, the script host runs the program
+// on it; empty, the window host opens a window as window asks. Null when there is no
 // host to run on (a script that cannot be read or does not parse, no display, no window host
 // built); the reason is then on stderr after "program: ".
 std::unique_ptr<pc::host> make_host(const char* program, const std::string& script,

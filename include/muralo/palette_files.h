@@ -27,11 +27,15 @@ enum palette_format : int8_t {
 palette_format palette_format_of(const char* filename, std::span<const uint8_t> bytes,
                                  bool with_png);
 
+// The most colours a JASC-PAL file may announce; a GIMP palette may list any number.
+inline constexpr uint32_t max_colours_listed = 65535;
+
 // Reads a palette file's bytes into the first entries of `colours`, leaving the others as they
-// were, and gives how many it set. A malformed file changes nothing and gives false with
-// `error` naming the file and, for the text formats, the line ("x.gpl:7: ...").
+// were, and gives how many colours the file holds: one that holds more than 256 sets the first
+// 256. A malformed file changes nothing and gives false with `error` naming the file and, for
+// the text formats, the line ("x.gpl:7: ...").
 bool read_palette(palette_format format, std::span<const uint8_t> bytes, const char* filename,
-                  palettetype& colours, int16_t& count, std::string& error);
+                  palettetype& colours, int32_t& count, std::string& error);
 
 // A palette file of `format` holding all 256 colours; `title` names it inside a GIMP palette.
 // Empty only if a PNG cannot be made.

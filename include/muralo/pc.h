@@ -53,10 +53,13 @@ inline constexpr int screen_width = 320;
 inline constexpr int screen_height = 200;
 inline constexpr int driver_width = 640;
 inline constexpr int driver_height = 200;
+// The last column and row of each.
+inline constexpr int screen_right = screen_width - 1, screen_bottom = screen_height - 1;
+inline constexpr int driver_right = driver_width - 1, driver_bottom = driver_height - 1;
 
 // Frame buffer of mode 19 and the BIOS tick count (0040:006C, 32 bits).
 inline constexpr uint32_t framebuffer_address = 0xA0000;
-inline constexpr uint32_t framebuffer_size = 64000;
+inline constexpr uint32_t framebuffer_size = screen_width * screen_height;
 inline constexpr uint32_t tick_address = 0x46C;
 inline constexpr uint32_t pit_clock_hz = 1193180;
 

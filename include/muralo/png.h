@@ -44,8 +44,7 @@ std::vector<uint8_t> rgb_to_png(const uint8_t* rgb, int width, int height);
 enum png_result : int8_t {
     PNG_READ,      // the picture is in the result
     PNG_DAMAGED,   // not a PNG, a broken chunk, a bad checksum, or the file ends early
-    PNG_TOO_LARGE, // wider or higher than max_picture_side
-    PNG_16_BITS    // 16 bits a sample: the colour registers cannot hold them
+    PNG_TOO_LARGE  // wider or higher than max_picture_side
 };
 
 struct png_picture {
@@ -81,7 +80,8 @@ png_result png_to_image(const uint8_t* data, std::size_t size, const palettetype
 
 // An indexed PNG keeps its indices and gives its palette. An RGB, RGBA or grey PNG is mapped to
 // the nearest colour of `current` pixel by pixel, and a pixel less than half opaque becomes
-// colour 0. Sizes are checked before anything is allocated for the pixels.
+// colour 0; 16 bits a sample are first reduced to the nearest 8-bit value (v / 257 rounded).
+// Sizes are checked before anything is allocated for the pixels.
 png_result png_to_picture(const uint8_t* data, std::size_t size, const palettetype& current,
                           png_picture& result);
 

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "editor/editor.h"
+#include "editor/frames.h"
 #include "expected_screen.h"
 #include "support/case_names.h"
 #include "support/session.h"
@@ -190,15 +192,18 @@ TEST_F(PictureFiles, ASmallerPictureLoadsWithoutAQuestion) {
     EXPECT_EQ(grid_differences(end, {}), "");
 }
 
+// Under --classic, the way the original did it: "Yes" says the size is out of range, keeps the
+// grid and puts the whole picture, of which the grid shows a part.
 class LoadOutOfRange : public PictureFiles, public ::testing::WithParamInterface<int> {};
 
-TEST_P(LoadOutOfRange, SaysSoOnYesKeepsTheGridAndPutsThePicture) {
+TEST_P(LoadOutOfRange, ClassicSaysSoOnYesKeepsTheGridAndPutsThePicture) {
     const int width = GetParam();
     const std::vector<uint8_t> file = picture_of(width, 5, [](int i, int) { return 1 + i; });
     write_file(dir + "/wide.pic", file);
-    const std::vector<uint8_t> start = session_screen("");
-    const std::vector<uint8_t> end = session_screen(load(dir + "/wide.pic") + "key enter\n" +
-                                                    dump(dir + "/box") + "key enter\n");
+    const auto classic = [] { muralo::classic_mode = true; };
+    const std::vector<uint8_t> start = session_screen("", classic);
+    const std::vector<uint8_t> end = session_screen(
+        load(dir + "/wide.pic") + "key enter\n" + dump(dir + "/box") + "key enter\n", classic);
     EXPECT_EQ(differences(dump_screen(dir + "/box"),
                           with_message_box(start, "Picture size exceeds range (1-100)")),
               "");
@@ -214,51 +219,106 @@ INSTANTIATE_TEST_SUITE_P(Widths, LoadOutOfRange, ::testing::Values(120, 200),
                              return "Width" + std::to_string(width.param);
                          });
 
-TEST_F(PictureFiles, AMissingFileChangesNothingButTheName) {
-    const std::vector<uint8_t> before = session_screen(two_pixels);
-    const std::vector<uint8_t> end = session_screen(two_pixels + load(dir + "/none.pic"));
-    EXPECT_EQ(differences(end, before), "");
-    EXPECT_STREQ(muralo::picname, (dir + "/none.pic").c_str());
-}
+// A picture the grid can never hold is announced with its size before any of it is lost: its
+// top-left part as large as the grid goes, the grid fitted to it, the picture cut into frames,
+// or nothing at all.
+TEST_F(PictureFiles, APictureOverTheGridsLimitIsCroppedOnlyWhenTheUserSaysSo) {
+    struct oversize {
+        int width, height;
+        const char* title;
+        const char* crop;
+    };
+    const oversize cases[] = {
+        {120, 5, "Picture of 120 x 5 exceeds the grid.", "Crop to 100 x 5"},
+        {30, 255, "Picture of 30 x 255 exceeds the grid.", "Crop to 30 x 100"},
+    };
+    for (const oversize& c : cases) {
+        const std::vector<uint8_t> file =
+            picture_of(c.width, c.height, [](int i, int j) { return 1 + (i + 3 * j) % 250; });
+        write_file(dir + "/big.pic", file);
+        const std::vector<uint8_t> before = session_screen(two_pixels);
+        const std::vector<uint8_t> cancelled = session_screen(
+            two_pixels + load(dir + "/big.pic") + dump(dir + "/box") + "key esc\n");
+        EXPECT_EQ(differences(dump_screen(dir + "/box"),
+                              with_choice_box(before, c.title, {c.crop, "Cut into frames", "Cancel"})),
+                  "")
+            << c.title;
+        EXPECT_EQ(differences(cancelled, before), "") << c.title;
+        EXPECT_EQ(muralo::picname[0], '\0') << c.title;
 
-TEST_F(PictureFiles, CancelLoadsNothingAndKeepsTheTypedName) {
-    write_file(dir + "/small.pic", picture_of(3, 3, [](int, int) { return 4; }));
-    const std::vector<uint8_t> before = session_screen(two_pixels);
-    const std::vector<uint8_t> end =
-        session_screen(two_pixels + choose_item("Load") + answer(dir + "/small.pic", "esc"));
-    EXPECT_EQ(differences(end, before), "");
-    EXPECT_STREQ(muralo::picname, (dir + "/small.pic").c_str());
-}
-
-// Only a regular file is read: a pipe holding a picture and a device without end are left
-// alone as a missing file is, without waiting for them and without a message.
-class LoadSpecial : public PictureFiles, public ::testing::WithParamInterface<const char*> {};
-
-TEST_P(LoadSpecial, IsNotReadAndChangesNothingButTheName) {
-    std::string name = GetParam();
-    int writer = -1;
-    if (name == "fifo") {
-        name = dir + "/fifo";
-        ASSERT_EQ(mkfifo(name.c_str(), 0644), 0);
-        // Held open both ways, the pipe neither blocks an open nor runs dry: an editor that
-        // read it would load the 1 x 1 picture waiting in it.
-        writer = open(name.c_str(), O_RDWR | O_NONBLOCK);
-        ASSERT_GE(writer, 0);
-        const uint8_t one_pixel[] = {1, 1, 7};
-        ASSERT_EQ(write(writer, one_pixel, sizeof one_pixel), 3);
+        const std::vector<uint8_t> cropped =
+            session_screen(two_pixels + load(dir + "/big.pic") + "key enter\n");
+        const int w = std::min(c.width, 100), h = std::min(c.height, 100);
+        std::vector<uint8_t> part = picture_of(w, h, [](int i, int j) { return 1 + (i + 3 * j) % 250; });
+        EXPECT_EQ(muralo::xgridsize, w) << c.title;
+        EXPECT_EQ(muralo::ygridsize, h) << c.title;
+        // Nothing of the picture beyond the part is drawn, in the picture area or below it.
+        EXPECT_EQ(picture_area_differences(cropped, part), "") << c.title;
+        EXPECT_EQ(grid_differences(cropped, {w, h, std::min(213 / w, 184 / h)}), "") << c.title;
+        // The part is the picture: saved back, it is what was shown.
+        session_screen(load(dir + "/big.pic") + "key enter\n" + save_as(dir + "/part.pic"));
+        EXPECT_EQ(testsupport::read_file(dir + "/part.pic"), part) << c.title;
     }
-    const std::vector<uint8_t> before = session_screen(two_pixels);
-    const std::vector<uint8_t> end = session_screen(two_pixels + load(name));
-    if (writer >= 0) close(writer);
-    EXPECT_EQ(differences(end, before), "");
-    EXPECT_STREQ(muralo::picname, name.c_str());
+
+    // 120 x 5 cut into frames of 30 x 5: four, the first one shown, after the question a
+    // frame wider than the grid asks.
+    const auto pixel = [](int i, int j) { return 1 + (i + 3 * j) % 250; };
+    write_file(dir + "/strip.pic", picture_of(120, 5, pixel));
+    const std::vector<uint8_t> cut =
+        session_screen(load(dir + "/strip.pic") + "key f\n" +
+                       "type 30\nkey enter\ntype 5\nkey enter\nkey enter\n");
+    EXPECT_EQ(muralo::xgridsize, 30);
+    EXPECT_EQ(muralo::frame_count(), 4);
+    EXPECT_EQ(picture_area_differences(cut, picture_of(30, 5, pixel)), "");
+    EXPECT_STREQ(muralo::picname, (dir + "/strip.pic").c_str());
 }
 
-// /dev/zero would read as a 0 x 0 picture and clear the screen.
-INSTANTIATE_TEST_SUITE_P(Names, LoadSpecial, ::testing::Values("fifo", "/dev/zero"),
-                         [](const ::testing::TestParamInfo<const char*>& name) {
-                             return testsupport::camel_case(name.param);
-                         });
+// The original took the typed name as the picture's even when nothing was loaded, so that the
+// next "Save" wrote the picture over a file it never read; --classic still does. Otherwise
+// the picture keeps its name until a load shows another picture.
+TEST_F(PictureFiles, ANameThatLoadsNothingIsNotThePicturesName) {
+    write_file(dir + "/small.pic", picture_of(3, 3, [](int, int) { return 4; }));
+    int writer = -1;
+    const std::string fifo = dir + "/fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    // Held open both ways, the pipe neither blocks an open nor runs dry: an editor that read it
+    // would load the 1 x 1 picture waiting in it.
+    writer = open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(writer, 0);
+    const uint8_t one_pixel[] = {1, 1, 7};
+    ASSERT_EQ(write(writer, one_pixel, sizeof one_pixel), 3);
+    struct attempt {
+        const char* what;
+        std::string load, name;
+    };
+    // /dev/zero would read as a 0 x 0 picture and clear the screen.
+    const attempt attempts[] = {
+        {"missing", load(dir + "/none.pic"), dir + "/none.pic"},
+        {"cancelled", choose_item("Load") + answer(dir + "/small.pic", "esc"), dir + "/small.pic"},
+        {"pipe", load(fifo), fifo},
+        {"device", load("/dev/zero"), "/dev/zero"},
+    };
+    const auto classic = [] { muralo::classic_mode = true; };
+    const std::vector<uint8_t> classic_before = session_screen(two_pixels, classic);
+    const std::vector<uint8_t> before = session_screen(two_pixels);
+    for (const attempt& a : attempts) {
+        const std::vector<uint8_t> end = session_screen(two_pixels + a.load, classic);
+        EXPECT_EQ(differences(end, classic_before), "") << a.what;
+        EXPECT_EQ(std::string(muralo::picname), a.name) << a.what;
+
+        // The next "Save" asks, as for a new picture.
+        const std::string saved = dir + "/asked.pic";
+        session_screen(two_pixels + a.load + dump(dir + "/after") + choose_item("Save") +
+                       answer(saved));
+        EXPECT_EQ(differences(dump_screen(dir + "/after"), before), "") << a.what;
+        EXPECT_EQ(testsupport::read_file(saved), two_pixels_file) << a.what;
+        EXPECT_STREQ(muralo::picname, saved.c_str()) << a.what;
+        fs::remove(saved);
+    }
+    close(writer);
+    EXPECT_FALSE(fs::exists(dir + "/none.pic"));
+    EXPECT_EQ(testsupport::read_file(dir + "/small.pic").size(), 11u);
+}
 
 struct damage : testsupport::named_case {
     std::vector<uint8_t> bytes;

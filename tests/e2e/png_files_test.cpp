@@ -3,10 +3,13 @@
 // --classic, which reads and writes every name in the raw formats.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include <muralo/palette_files.h>
 #include <muralo/palettes.h>
 #include <muralo/png.h>
 
@@ -109,43 +112,76 @@ TEST(PngPictures, ALargerPngIsOfferedTheResizeAsARawFileIs) {
     const std::vector<uint8_t> start = session_screen("");
     const std::vector<uint8_t> too_wide = edged_picture(120, 4, 9);
     write_file(dir + "/w.png", muralo::picture_to_png(too_wide.data(), none));
-    const std::vector<uint8_t> end =
-        session_screen(choose_item("Load") + answer(dir + "/w.png") + "key enter\n" +
-                       dump(dir + "/box") + "key enter\n");
+    const std::vector<uint8_t> end = session_screen(
+        choose_item("Load") + answer(dir + "/w.png") + dump(dir + "/box") + "key enter\n");
     EXPECT_EQ(differences(dump_screen(dir + "/box"),
-                          with_message_box(start, "Picture size exceeds range (1-100)")),
+                          with_choice_box(start, "Picture of 120 x 4 exceeds the grid.",
+                                          {"Crop to 100 x 4", "Cut into frames", "Cancel"})),
               "");
-    EXPECT_EQ(muralo::xgridsize, 24);
-    EXPECT_EQ(picture_area_differences(end, too_wide), "");
+    EXPECT_EQ(muralo::xgridsize, 100);
+    std::vector<uint8_t> part = {100, 4};
+    for (int y = 0; y < 4; ++y)
+        part.insert(part.end(), too_wide.begin() + 2 + y * 120, too_wide.begin() + 2 + y * 120 + 100);
+    EXPECT_EQ(picture_area_differences(end, part), "");
 }
 
-TEST(PngPictures, DamagedDeepAndOversizedPngsChangeNothing) {
+// The box says why in a line it has room for; the colours stay as they were.
+TEST(PngPictures, DamagedAndOversizedPngsChangeNothing) {
     const std::string dir = testsupport::temp_dir();
     const std::vector<uint8_t> pic = edged_picture(10, 10, 4);
     const std::vector<uint8_t> good = muralo::picture_to_png(pic.data(), muralo::palettetype{});
-    pngfixture::pngspec deep;
-    deep.colour_type = PNG_COLOR_TYPE_GRAY;
-    deep.depth = 16;
-    deep.rows = {1, 2};
     pngfixture::pngspec large;
     large.width = 256;
     large.plte = {{1, 1, 1}};
     large.rows.assign(256, 0);
-    const std::vector<std::vector<uint8_t>> files = {
-        std::vector<uint8_t>(good.begin(), good.end() - 20), pngfixture::make_png(deep),
-        pngfixture::make_png(large), pic};
+    struct refusal {
+        std::vector<uint8_t> file;
+        const char* message;
+    };
+    const refusal cases[] = {
+        {std::vector<uint8_t>(good.begin(), good.end() - 20), "Picture file is damaged."},
+        {pngfixture::make_png(large), "Picture is over 255 x 255: not loaded."},
+        {pic, "Picture file is damaged."},
+    };
     const std::vector<uint8_t> start = session_screen("");
     const std::vector<uint8_t> standard = testsupport::dac_copy();
-    for (std::size_t k = 0; k < files.size(); ++k) {
-        write_file(dir + "/bad.png", files[k]);
+    for (const refusal& c : cases) {
+        write_file(dir + "/bad.png", c.file);
         session_screen(choose_item("Load") + answer(dir + "/bad.png") + dump(dir + "/box") +
                        "key enter\n");
-        EXPECT_EQ(differences(dump_screen(dir + "/box"),
-                              with_message_box(start, "Picture file is damaged.")),
-                  "")
-            << "file " << k;
-        EXPECT_EQ(testsupport::dac_copy(), standard) << "file " << k;
+        EXPECT_EQ(differences(dump_screen(dir + "/box"), with_message_box(start, c.message)), "")
+            << c.message;
+        EXPECT_EQ(testsupport::dac_copy(), standard) << c.message;
+        EXPECT_EQ(muralo::picname[0], '\0') << c.message;
     }
+}
+
+// 16 bits a sample are read as other programs read them, each reduced to the nearest 8-bit
+// value (v / 257 rounded), alpha too: the picture is the one its 8-bit reduction gives.
+TEST(PngPictures, ASixteenBitPngLoadsAsItsEightBitReduction) {
+    const std::string dir = testsupport::temp_dir();
+    // Values where cutting off the low byte and rounding differ (0x12FF: 18 or 19), and alpha
+    // on either side of half opaque.
+    const uint16_t samples[][4] = {{0x12FF, 0xAB80, 0x0000, 0xFFFF}, {0xFFFF, 0xFFFF, 0x0100, 0x8000},
+                                   {0x807F, 0x4000, 0xC0FF, 0x7FFF}, {0x5555, 0xAAAA, 0xF0F0, 0xFFFF}};
+    pngfixture::pngspec deep, reduced;
+    deep.colour_type = reduced.colour_type = PNG_COLOR_TYPE_RGB_ALPHA;
+    deep.width = reduced.width = 4;
+    deep.depth = 16;
+    for (const auto& pixel : samples) {
+        for (const uint16_t v : pixel) {
+            deep.rows.insert(deep.rows.end(), {static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)});
+            reduced.rows.push_back(static_cast<uint8_t>((v + 128) / 257));
+        }
+    }
+    write_file(dir + "/deep.png", pngfixture::make_png(deep));
+    write_file(dir + "/eight.png", pngfixture::make_png(reduced));
+    const std::vector<uint8_t> eight =
+        session_screen(choose_item("Load") + answer(dir + "/eight.png"));
+    const std::vector<uint8_t> sixteen =
+        session_screen(choose_item("Load") + answer(dir + "/deep.png"));
+    EXPECT_EQ(differences(sixteen, eight), "");
+    EXPECT_STREQ(muralo::picname, (dir + "/deep.png").c_str());
 }
 
 TEST(PngPictures, ATrueColourPngTakesTheNearestColoursAndKeepsThePalette) {
@@ -175,6 +211,88 @@ TEST(OtherPalettes, AShortGimpPaletteSetsItsColoursAndKeepsTheOthers) {
     std::copy(three.begin(), three.end(), expected.begin());
     session_screen(choose_item("Load Palette") + answer(dir + "/three.gpl"));
     EXPECT_EQ(testsupport::dac_copy(), expected);
+}
+
+// GIMP's own named-colour palettes list 448 and 336 colours.
+TEST(OtherPalettes, ALongerGimpPaletteLoadsItsFirst256ColoursAndSaysSo) {
+    const std::string dir = testsupport::temp_dir();
+    std::string text = "GIMP Palette\nName: Named Colors\nColumns: 16\n#\n";
+    std::vector<uint8_t> expected;
+    for (int n = 0; n < 448; ++n) {
+        const uint8_t v[3] = {static_cast<uint8_t>(n % 64), static_cast<uint8_t>(n / 7 % 64),
+                              static_cast<uint8_t>(63 - n % 64)};
+        text += std::to_string(muralo::to_8bit(v[0])) + " " + std::to_string(muralo::to_8bit(v[1])) +
+                " " + std::to_string(muralo::to_8bit(v[2])) + "\tcolour " + std::to_string(n) + "\n";
+        if (n < 256) expected.insert(expected.end(), v, v + 3);
+    }
+    testsupport::write_text(dir + "/Named_Colors.gpl", text);
+    session_screen(choose_item("Load Palette") + answer(dir + "/Named_Colors.gpl") +
+                   dump(dir + "/box") + "key enter\n");
+    // The box is drawn in the palette just loaded, over the screen as it stood.
+    std::vector<uint8_t> under = dump_screen(dir + "/box");
+    const std::vector<uint8_t> start = session_screen("");
+    EXPECT_EQ(differences(under, with_message_box(start, "Loaded the first 256 of 448 colours.")),
+              "");
+    session_screen(choose_item("Load Palette") + answer(dir + "/Named_Colors.gpl") + "key enter\n");
+    EXPECT_EQ(testsupport::dac_copy(), expected);
+}
+
+// The swatch muralo-convert writes, or any indexed PNG, gives the colours of its PLTE; a PNG
+// without one gives none.
+TEST(OtherPalettes, APngGivesTheColoursOfItsPalette) {
+    const std::string dir = testsupport::temp_dir();
+    muralo::palettetype colours{};
+    const std::vector<uint8_t> bytes = palette_bytes(7);
+    std::memcpy(colours.colour, bytes.data(), 768);
+    write_file(dir + "/swatch.png", muralo::write_palette(muralo::PALETTE_PNG, colours, ""));
+    session_screen(choose_item("Load Palette") + answer(dir + "/swatch.png"));
+    EXPECT_EQ(testsupport::dac_copy(), bytes);
+
+    pngfixture::pngspec four;
+    four.plte = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
+    four.width = 4;
+    four.rows = {0, 1, 2, 3};
+    write_file(dir + "/four.png", pngfixture::make_png(four));
+    const std::vector<uint8_t> start = session_screen("");
+    std::vector<uint8_t> expected = testsupport::dac_copy();
+    const uint8_t plte[12] = {63, 0, 0, 0, 63, 0, 0, 0, 63, 63, 63, 63};
+    std::copy(plte, plte + 12, expected.begin());
+    session_screen(choose_item("Load Palette") + answer(dir + "/four.png"));
+    EXPECT_EQ(testsupport::dac_copy(), expected);
+
+    pngfixture::pngspec rgb;
+    rgb.colour_type = PNG_COLOR_TYPE_RGB;
+    rgb.rows = {1, 2, 3};
+    write_file(dir + "/rgb.png", pngfixture::make_png(rgb));
+    session_screen(choose_item("Load Palette") + answer(dir + "/rgb.png") + dump(dir + "/box") +
+                   "key enter\n");
+    EXPECT_EQ(differences(dump_screen(dir + "/box"),
+                          with_message_box(start, "PNG has no palette: nothing loaded.")),
+              "");
+}
+
+// One rule for a palette of fewer than 256 colours: the colours it does not give stay as they
+// were. The converter, which has no screen, starts from the colours the editor starts with, so a
+// palette converted gives what loading it into the editor at start shows.
+TEST(OtherPalettes, AShortPaletteKeepsTheOtherColoursInTheEditorAndTheConverterAlike) {
+    const std::string dir = testsupport::temp_dir();
+    std::string text = "GIMP Palette\n";
+    for (int n = 0; n < 16; ++n)
+        text += std::to_string(n * 16) + " " + std::to_string(255 - n * 16) + " 77\n";
+    testsupport::write_text(dir + "/sixteen.gpl", text);
+    session_screen(choose_item("Load Palette") + answer(dir + "/sixteen.gpl"));
+    const std::vector<uint8_t> shown = testsupport::dac_copy();
+    const std::string convert = MURALO_BUILD_DIR "/muralo-convert ";
+    ASSERT_EQ(std::system((convert + "palette " + dir + "/sixteen.gpl " + dir + "/out.pal").c_str()), 0);
+    EXPECT_EQ(testsupport::read_file(dir + "/out.pal"), shown);
+
+    // A picture converted with it is shown in the same colours.
+    write_file(dir + "/dot.pic", {1, 1, 200});
+    ASSERT_EQ(std::system((convert + "pic2png " + dir + "/dot.pic " + dir + "/dot.png --palette " +
+                           dir + "/sixteen.gpl").c_str()),
+              0);
+    const muralo::png_picture png = decode(dir + "/dot.png");
+    EXPECT_EQ(std::memcmp(png.colours.colour, shown.data(), 768), 0);
 }
 
 TEST(OtherPalettes, AMalformedOneSaysSoAndChangesNoColour) {

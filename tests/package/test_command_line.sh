@@ -1,5 +1,6 @@
 # The command line on its own: --help and --version print and end with status 0 without
-# opening a window (there is no display here), and an option missing its value says so.
+# opening a window (there is no display here), and an option missing its value, or a second
+# picture, says so.
 # Usage: bash test_command_line.sh PATH-TO-MURALO
 set -euo pipefail
 MURALO=${1:?usage: test_command_line.sh PATH-TO-MURALO}
@@ -18,6 +19,11 @@ run --help
 [ "$STATUS" = 0 ] || fail "--help: status $STATUS"
 case "$OUT" in "usage: muralo "*"--version"*) ;; *) fail "--help printed: $OUT" ;; esac
 [ -z "$ERR" ] || fail "--help wrote to stderr: $ERR"
+# Every option and every key beyond the original program's.
+for word in PICTURE --scale --aspect --fullscreen --classic --script --help --version \
+    Ctrl+S Ctrl+O Ctrl+Z Ctrl+Y Alt+Enter; do
+    [[ "$OUT" == *"$word"* ]] || fail "--help does not mention $word"
+done
 
 run --version
 [ "$STATUS" = 0 ] || fail "--version: status $STATUS"
@@ -32,6 +38,8 @@ done <<'CASES'
 --scale|muralo: --scale needs a number
 --script|muralo: --script needs a file name
 --aspect --scale|muralo: --scale needs a number
+a.pic b.pic|muralo: one picture at a time: 'a.pic' and 'b.pic'
+--classic a.pic|muralo: --classic opens no picture at start (choose File > Load)
 CASES
 run --frobnicate
 [ "$STATUS" = 2 ] || fail "unknown option: status $STATUS"

@@ -239,6 +239,45 @@ describe('files', () => {
     });
   }
 
+  // Frames in a GIF: written by the page's codec, read by Python's PIL as other programs read it,
+  // and loaded back frame by frame.
+  test('"Save as..." WALK.GIF writes the frames as an animated GIF; "Load" gives them back', async () => {
+    const { page } = await web.openPage(browser, site.url);
+    try {
+      await web.clickScreen(page, ...web.paletteCell(40));
+      await web.clickScreen(page, ...web.gridCell(0, 0));
+      const first = web.pictureArea(await web.framebuffer(page));
+      await web.pressKey(page, 'Insert');
+      await web.clickScreen(page, ...web.gridCell(1, 0));
+      const second = web.pictureArea(await web.framebuffer(page));
+      const writes = await page.evaluate(() => muraloPage.files.writes);
+      await web.chooseItem(page, 'Save as...');
+      await web.typeText(page, 'WALK.GIF');
+      await web.pressKey(page, 'Enter');
+      await page.waitForFunction((n) => muraloPage.files.writes > n, writes, { timeout: 5000 });
+      const gif = await page.evaluate(() => Array.from(muraloPage.files.readFile('WALK.GIF')));
+      const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'muralo-gif-')), 'walk.gif');
+      fs.writeFileSync(file, Buffer.from(gif));
+      const seen = execFileSync('/usr/bin/python3', ['-c',
+        'import sys\nfrom PIL import Image, GifImagePlugin\n' +
+        'GifImagePlugin.LOADING_STRATEGY = GifImagePlugin.LoadingStrategy.RGB_AFTER_DIFFERENT_PALETTE_ONLY\n' +
+        'im = Image.open(sys.argv[1])\nprint(im.n_frames, im.size, im.info.get("loop"))\n' +
+        'for n in range(im.n_frames):\n    im.seek(n)\n    print(list(im.getdata()))\n', file]).toString();
+      // The save crops both frames to the box of their pixels: 2 x 1.
+      assert.equal(seen, '2 (2, 1) 0\n[40, 0]\n[40, 40]\n');
+
+      await web.chooseItem(page, 'New');
+      await web.chooseItem(page, 'Load');
+      await web.typeText(page, 'WALK.GIF');
+      await web.pressKey(page, 'Enter');
+      assert.deepEqual(web.pictureArea(await web.framebuffer(page)), first);
+      await web.pressKey(page, 'PageDown');
+      assert.deepEqual(web.pictureArea(await web.framebuffer(page)), second);
+    } finally {
+      await page.close();
+    }
+  });
+
   // 3 x 2 pixels: the width and height bytes, then the rows.
   const tiny = Buffer.from([3, 2, 1, 2, 3, 4, 5, 6]);
   async function upload(page, name, bytes) {

@@ -8,7 +8,7 @@
 # which take window pixels. Functions: start_x, start_muralo, start_muralo_raw, shot, pixel,
 # wpixel, expect_pixel, wait_pixel, wait_pixels, wait_pixel_changes, click, move, key,
 # type_text, wait_exit, expect_no_window, start_wm, paint_one_pixel, expect_kept,
-# expect_not_kept, save_as.
+# expect_not_kept, save_as, title, wait_title.
 #
 # A screenshot can be taken while the program is still drawing, or before it has seen the
 # last move of the pointer (which it draws over the screen): a test waits for all the pixels
@@ -115,7 +115,19 @@ start_wm() {
     wait_until 20 wm_is_up || fail "fluxbox did not start (log: $(tail -5 "$WORK/wm.log"))"
 }
 
-find_window() { WIN=$(xdotool search --onlyvisible --name '^muralo$' 2>/dev/null | head -1) && [ -n "$WIN" ]; }
+# A window of PROGRAM (muralo by default): titled with the program's name alone, or with the
+# picture it shows ("*sprite.png - muralo"). xdotool matches the title as a regex.
+window_title() { echo "(^| - )${1:-muralo}\$"; }
+find_window() {
+    WIN=$(xdotool search --onlyvisible --name "$(window_title "${1:-}")" 2>/dev/null | head -1) &&
+        [ -n "$WIN" ]
+}
+
+# The window's title as the window manager reads it (WM_NAME); wait_title waits (at most 10 s)
+# for it to be TITLE.
+title() { xprop -id "$WIN" WM_NAME | sed -n 's/^WM_NAME([A-Z0-9_]*) = "\(.*\)"$/\1/p'; }
+title_is() { [ "$(title)" = "$1" ]; }
+wait_title() { wait_until 10 title_is "$1" || fail "the title is '$(title)', expected '$1'"; }
 
 # Starts muralo in $WORK (so files it writes land there, and a picture kept on quitting in
 # $STATE_HOME/muralo, never the user's own state folder; it finds its data files beside the
@@ -129,7 +141,7 @@ start_muralo_raw() {
     [ "$STATE_HOME" != "$WORK/state" ] || rm -rf "$WORK/state"
     (cd "$WORK" && exec env --default-signal=INT,TERM,HUP XDG_STATE_HOME="$STATE_HOME" "$MURALO" "$@" >"$WORK/stdout.log" 2>"$WORK/stderr.log") &
     MURALO_PID=$!
-    wait_until 20 find_window || fail "no window titled muralo appeared"
+    wait_until 20 find_window || fail "no window of muralo appeared"
     # No window manager: focus follows the pointer unless set; set both.
     xdotool mousemove --window "$WIN" 1 1
     xdotool windowfocus --sync "$WIN" 2>/dev/null || xdotool windowfocus "$WIN"
@@ -288,9 +300,9 @@ wait_exit() {
     MURALO_PID=
 }
 
-# Fails unless no window titled muralo is shown any more.
+# Fails unless no window of muralo is shown any more.
 expect_no_window() {
-    if xdotool search --onlyvisible --name '^muralo$' >/dev/null 2>&1; then
+    if xdotool search --onlyvisible --name "$(window_title)" >/dev/null 2>&1; then
         fail "the muralo window is still there"
     fi
 }

@@ -17,7 +17,7 @@ trap 'kill "$BUSY_PID" 2>/dev/null || true; cleanup' EXIT
 for n in $(seq "$runs"); do
     (cd "$WORK" && exec taskset -c "$cpu" env XDG_STATE_HOME="$STATE_HOME" "$MURALO" --scale "$SCALE" >"$WORK/stdout.log" 2>"$WORK/stderr.log") &
     MURALO_PID=$!
-    wait_until 20 find_window || fail "run $n: no window titled muralo appeared"
+    wait_until 20 find_window || fail "run $n: no window of muralo appeared"
     wait_pixel "$WORK/start.png" 5 15 "$grey" "run $n: grid line"
     xdotool windowfocus "$WIN" key Escape
     wait_exit

@@ -11,7 +11,7 @@ ROTODEMO=$BUILD_DIR/rotodemo
 start_rotodemo() {
     (cd "$WORK" && exec "$ROTODEMO" "$@" >"$WORK/stdout.log" 2>"$WORK/stderr.log") &
     MURALO_PID=$!
-    wait_until 20 find_window || fail "no window titled muralo appeared"
+    wait_until 20 find_window rotodemo || fail "no window titled rotodemo appeared"
     xdotool windowfocus --sync "$WIN" 2>/dev/null || xdotool windowfocus "$WIN"
 }
 

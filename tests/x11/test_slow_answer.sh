@@ -11,7 +11,7 @@ red=$(rgb6 63 0 0)
 start_x
 (cd "$WORK" && exec "$PROGRAM" >"$WORK/stdout.log" 2>"$WORK/stderr.log") &
 MURALO_PID=$!
-wait_until 20 find_window || fail "no window titled muralo appeared"
+wait_until 20 find_window slow_answer || fail "no window titled slow_answer appeared"
 xdotool windowfocus --sync "$WIN" 2>/dev/null || xdotool windowfocus "$WIN"
 # The default scale on a 1024 x 768 desktop is 3: the box is window pixels 0-149.
 for n in 1 2 3; do

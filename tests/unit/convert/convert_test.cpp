@@ -126,12 +126,13 @@ TEST(Convert, TrueColourPngsTakeTheNearestColourOfThePaletteGiven) {
     rgb.width = 3;
     rgb.rows = {250, 240, 10, 20, 20, 20, 0, 0, 255};
     write_file(dir + "/rgb.png", pngfixture::make_png(rgb));
-    // Past its two colours the palette is black: pure blue is nearer black than yellow.
+    // Past its two colours the standard ones stand: near yellow is 1, the dark grey is the
+    // standard grey 17 (5, 5, 5), pure blue the standard blue 32.
     ASSERT_EQ(
         convert("png2pic " + dir + "/rgb.png " + dir + "/out.pic --palette " + dir + "/two.gpl")
             .status,
         0);
-    EXPECT_EQ(read_file(dir + "/out.pic"), (std::vector<uint8_t>{3, 1, 1, 0, 0}));
+    EXPECT_EQ(read_file(dir + "/out.pic"), (std::vector<uint8_t>{3, 1, 1, 17, 32}));
 }
 
 TEST(Convert, PalettesSurviveEveryFormatExactly) {
@@ -160,12 +161,26 @@ TEST(Convert, PalettesSurviveEveryFormatExactly) {
         ASSERT_EQ(back.status, 0) << back.err;
         EXPECT_EQ(read_file(dir + "/back.pal"), raw) << f.name;
     }
-    // A short palette is padded with black.
+    // A short palette keeps the standard colours past its own; a longer one gives its first
+    // 256, with a warning.
     testsupport::write_text(dir + "/one.gpl", "GIMP Palette\n255 255 255\n");
     ASSERT_EQ(convert("palette " + dir + "/one.gpl " + dir + "/one.pal").status, 0);
-    std::vector<uint8_t> padded(768, 0);
-    padded[0] = padded[1] = padded[2] = 63;
-    EXPECT_EQ(read_file(dir + "/one.pal"), padded);
+    const muralo::palettetype standard = standard_colours();
+    std::vector<uint8_t> kept(768);
+    std::memcpy(kept.data(), standard.colour, 768);
+    kept[0] = kept[1] = kept[2] = 63;
+    EXPECT_EQ(read_file(dir + "/one.pal"), kept);
+    std::string named = "GIMP Palette\n";
+    for (int n = 0; n < 300; ++n)
+        named += std::to_string(muralo::to_8bit(raw[3 * (n % 256)])) + " " +
+                 std::to_string(muralo::to_8bit(raw[3 * (n % 256) + 1])) + " " +
+                 std::to_string(muralo::to_8bit(raw[3 * (n % 256) + 2])) + " named\n";
+    testsupport::write_text(dir + "/named.gpl", named);
+    const run_result longer = convert("palette " + dir + "/named.gpl " + dir + "/named.pal");
+    ASSERT_EQ(longer.status, 0);
+    EXPECT_EQ(longer.err, "muralo-convert: warning: " + dir +
+                              "/named.gpl has 300 colours; the first 256 were taken\n");
+    EXPECT_EQ(read_file(dir + "/named.pal"), raw);
 }
 
 TEST(Convert, FontsComeBackByteForByteThroughTextArt) {

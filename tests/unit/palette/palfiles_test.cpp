@@ -42,7 +42,7 @@ bool same(const palettetype& a, const palettetype& b) {
 struct read_result {
     bool ok;
     palettetype colours;
-    int16_t count;
+    int32_t count;
     std::string error;
 };
 
@@ -163,18 +163,42 @@ TEST(PaletteFiles, ReadersTakeTheDialectsMetInPractice) {
     EXPECT_TRUE(same(counted.colours, want));
 }
 
+// Named colour lists (GIMP's own hold 336 and 448) load their first 256 colours and say how
+// many they list; a bad line past the 256th still makes the file malformed.
+TEST(PaletteFiles, LongerPalettesSetTheirFirst256Colours) {
+    struct longcase {
+        const char* name;
+        std::string head, line_end;
+        int listed;
+    };
+    const longcase cases[] = {{"named.gpl", "GIMP Palette\nName: named\n", "\tcolour\n", 448},
+                              {"long.pal", "JASC-PAL\r\n0100\r\n300\r\n", "\r\n", 300}};
+    for (const longcase& c : cases) {
+        std::string text = c.head;
+        palettetype want{};
+        for (int n = 0; n < c.listed; ++n) {
+            const int v = (n * 7) % 64;
+            text += std::to_string(muralo::to_8bit(static_cast<uint8_t>(v))) + " 0 " +
+                    std::to_string(n % 2 == 0 ? 255 : 0) + c.line_end;
+            if (n < 256) want.colour[n] = {static_cast<uint8_t>(v), 0, static_cast<uint8_t>(n % 2 == 0 ? 63 : 0)};
+        }
+        const read_result r = read(c.name, bytes_of(text));
+        ASSERT_TRUE(r.ok) << c.name << ": " << r.error;
+        EXPECT_EQ(r.count, c.listed) << c.name;
+        EXPECT_TRUE(same(r.colours, want)) << c.name;
+
+        const read_result bad = read(c.name, bytes_of(text + "1 2 x" + c.line_end));
+        EXPECT_FALSE(bad.ok) << c.name;
+        EXPECT_TRUE(same(bad.colours, grey_ramp())) << c.name;
+    }
+}
+
 TEST(PaletteFiles, MalformedFilesAreRefusedNamingTheFileAndLine) {
     struct badcase {
         const char* name;
         std::string text;
         const char* error;
     };
-    const std::string many = [] {
-        std::string s = "GIMP Palette\n";
-        for (int i = 0; i < 257; ++i)
-            s += "1 2 3\n";
-        return s;
-    }();
     const badcase cases[] = {
         {"a.gpl", "GIMP Palette\n1 2 3\n4 five 6\n",
          "a.gpl:3: expected a colour: red, green and blue from 0 to 255, then a name"},
@@ -185,11 +209,11 @@ TEST(PaletteFiles, MalformedFilesAreRefusedNamingTheFileAndLine) {
         {"a.gpl", "GIMP Palette\n1 2 3x\n",
          "a.gpl:2: expected a colour: red, green and blue from 0 to 255, then a name"},
         {"a.gpl", "GIMP Palette\r\nName: none\r\n", "a.gpl: no colours in the palette"},
-        {"m.gpl", many, "m.gpl:258: more than 256 colours"},
         {"j.pal", "JASC-PAL\n0200\n1\n1 2 3\n", "j.pal:2: expected the version 0100"},
-        {"j.pal", "JASC-PAL\n0100\n0\n", "j.pal:3: expected the number of colours, 1 to 256"},
-        {"j.pal", "JASC-PAL\n0100\n257\n", "j.pal:3: expected the number of colours, 1 to 256"},
-        {"j.pal", "JASC-PAL\n0100", "j.pal:2: expected the number of colours, 1 to 256"},
+        {"j.pal", "JASC-PAL\n0100\n0\n", "j.pal:3: expected the number of colours, 1 to 65535"},
+        {"j.pal", "JASC-PAL\n0100\n65536\n",
+         "j.pal:3: expected the number of colours, 1 to 65535"},
+        {"j.pal", "JASC-PAL\n0100", "j.pal:2: expected the number of colours, 1 to 65535"},
         {"j.pal", "JASC-PAL\r\n0100\r\n3\r\n1 2 3\r\n4 5 6\r\n",
          "j.pal:6: the file ends after 2 of 3 colours"},
         {"j.pal", "JASC-PAL\n0100\n1\n1 2 3 4 5\n",

@@ -234,16 +234,62 @@ TEST(PngReader, InterlacedPngsReadAsPlainOnes) {
               (std::vector<uint8_t>{3, 3, 1, 2, 3, 0, 4, 1, 2, 3, 0}));
 }
 
-TEST(PngReader, RefusesDeepLargeDamagedAndTruncatedFiles) {
-    const palettetype current{};
-    pngspec deep;
-    deep.colour_type = PNG_COLOR_TYPE_RGB;
-    deep.depth = 16;
-    deep.rows.assign(6, 0x80);
-    read(make_png(deep), current, muralo::PNG_16_BITS);
-    deep.colour_type = PNG_COLOR_TYPE_GRAY;
-    read(make_png(deep), current, muralo::PNG_16_BITS);
+// Each 16-bit sample becomes the 8-bit value nearest it, v / 257 rounded (0x12FF gives 19 where
+// dropping the low byte would give 18), and the file reads as one written with those values;
+// a transparent colour is matched on all 16 bits, before the reduction.
+TEST(PngReader, SixteenBitsASampleReadAsTheirEightBitReduction) {
+    struct deepcase {
+        const char* what;
+        int colour_type;
+        std::vector<uint16_t> samples; // four pixels
+        bool keyed;                    // the second pixel's colour is the tRNS one
+    };
+    const deepcase cases[] = {
+        {"grey", PNG_COLOR_TYPE_GRAY, {0x12FF, 0x8080, 0xFFFF, 0x0000}, false},
+        {"grey and alpha", PNG_COLOR_TYPE_GRAY_ALPHA,
+         {0x12FF, 0xFFFF, 0xFFFF, 0x7FFF, 0x4000, 0x8000, 0xC0FF, 0xFFFF}, false},
+        {"RGB, keyed", PNG_COLOR_TYPE_RGB,
+         {0x12FF, 0x12FF, 0x12FF, 0x5555, 0xAAAA, 0xF0F0, 0x5555, 0xAAAA, 0xF0F1, 0xFFFF, 0, 0},
+         true},
+        {"RGBA", PNG_COLOR_TYPE_RGB_ALPHA,
+         {0x12FF, 0x12FF, 0x12FF, 0xFFFF, 0xFFFF, 0xFFFF, 0x0100, 0x8000, 0x807F, 0x4000, 0xC0FF,
+          0x7FFF, 0x5555, 0xAAAA, 0xF0F0, 0xFFFF},
+         false},
+    };
+    // Greys one 6-bit step apart: 19 is nearest grey 5 (widened to 20), 18 ties between greys 4
+    // and 5 and takes 4, so the first pixel of each case tells the two reductions apart.
+    palettetype current{};
+    for (int n = 0; n < 256; ++n)
+        current.colour[n] = {static_cast<uint8_t>(n % 64), static_cast<uint8_t>(n % 64),
+                             static_cast<uint8_t>(n % 64)};
+    for (const deepcase& c : cases) {
+        pngspec deep, reduced;
+        deep.colour_type = reduced.colour_type = c.colour_type;
+        deep.width = reduced.width = 4;
+        deep.depth = 16;
+        for (const uint16_t v : c.samples) {
+            deep.rows.insert(deep.rows.end(), {static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)});
+            reduced.rows.push_back(static_cast<uint8_t>((v + 128) / 257));
+        }
+        std::vector<uint8_t> want = read(make_png(reduced), current).picture;
+        if (c.keyed) {
+            // 0xF0F0 and 0xF0F1 reduce alike: only the pixel whose 16 bits match is transparent.
+            deep.trns_colour = true;
+            deep.trns_value.red = 0x5555;
+            deep.trns_value.green = 0xAAAA;
+            deep.trns_value.blue = 0xF0F0;
+            want[3] = 0;
+            ASSERT_NE(want[4], 0);
+        }
+        const png_picture got = read(make_png(deep), current);
+        EXPECT_EQ(got.picture[2], 5) << c.what;
+        EXPECT_EQ(got.picture, want) << c.what;
+        EXPECT_EQ(got.numcolours, 0) << c.what;
+    }
+}
 
+TEST(PngReader, RefusesLargeDamagedAndTruncatedFiles) {
+    const palettetype current{};
     pngspec large;
     large.plte = {{1, 2, 3}};
     for (const auto& [w, h] : {std::pair{256u, 1u}, std::pair{1u, 256u}}) {
