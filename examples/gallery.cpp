@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -241,11 +240,5 @@ int gallery() {
 
 int main(int argc, char** argv) {
     const std::string script = argc == 3 && std::strcmp(argv[1], "--script") == 0 ? argv[2] : "";
-    pc::reset();
-    const std::unique_ptr<pc::host> host = host_pick::make_host("gallery", script, {});
-    if (!host) return 2;
-    pc::set_host(host.get());
-    const int status = pc::run_program(gallery);
-    pc::set_host(nullptr);
-    return status;
+    return host_pick::run_on_host("gallery", script, {}, gallery);
 }

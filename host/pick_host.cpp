@@ -41,4 +41,15 @@ std::unique_ptr<pc::host> make_host(const char* program, const std::string& scri
 #endif
 }
 
+int run_on_host(const char* program, const std::string& script, const window_options& window,
+                int (*main)()) {
+    pc::reset();
+    const std::unique_ptr<pc::host> host = make_host(program, script, window);
+    if (!host) return 2;
+    pc::set_host(host.get());
+    const int status = pc::run_program(main);
+    pc::set_host(nullptr);
+    return status;
+}
+
 } // namespace host_pick

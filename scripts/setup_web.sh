@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the browser build needs on Debian 12 (emscripten, node, npm and the page's GIF
-# codec; with --test also chromium and the tests' npm packages) and builds the page in build-web/ the standard CMake way.
+# codec, esbuild and pako for its zlib; with --test also chromium and the tests' npm packages)
+# and builds the page in build-web/ the standard CMake way.
 # Safe to run again: it installs only what is missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,6 +18,9 @@ need cmake cmake
 need c++ build-essential
 need emcmake emscripten
 need node nodejs
+# The page's zlib: Debian's pako, bundled into the page by Debian's esbuild.
+need esbuild esbuild
+[ -f /usr/share/nodejs/pako/lib/zlib/inflate.js ] || missing+=(node-pako)
 # npm brings the page's GIF codec in (and, for the tests, Playwright).
 need npm npm
 if [ "$want_tests" = 1 ]; then

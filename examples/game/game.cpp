@@ -4,11 +4,12 @@
 // shot is gone; a cleared sky brings a new wave with one rock more. Three ships; Esc ends the
 // game. It runs in a window, or with --script FILE on a script and virtual time, and prints
 // its score as it ends.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -45,9 +46,12 @@ struct sprites {
 std::string program_dir;
 const char* script_file = "";
 
-// A data file beside the program, else in the folder it was installed to.
-std::string data_file(const char* name, const char* installed_dir) {
-    for (const std::string& dir : {program_dir, std::string(installed_dir)}) {
+// A data file beside the program, else in the data folder of the install tree the program
+// stands in (bin/../share/muralo/FOLDER, wherever the tree was put), else in the folder it was
+// installed to.
+std::string data_file(const char* name, const char* folder, const char* installed_dir) {
+    const std::string tree = program_dir.empty() ? "" : program_dir + "/../share/muralo/" + folder;
+    for (const std::string& dir : {program_dir, tree, std::string(installed_dir)}) {
         const std::string path = dir.empty() ? name : dir + "/" + name;
         if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
             std::fclose(f);
@@ -59,7 +63,7 @@ std::string data_file(const char* name, const char* installed_dir) {
 
 // A picture file as the editor saves it. An empty picture when it is missing or short.
 picture load_sprite(const char* name) {
-    const std::string path = data_file(name, MURALO_GAME_DATADIR);
+    const std::string path = data_file(name, "game", MURALO_GAME_DATADIR);
     picture p(2 + 100 * 100, 0);
     p[0] = p[1] = 0;
     muralo::loadpic(p.data(), static_cast<int16_t>(p.size()), path.c_str());
@@ -387,7 +391,7 @@ void play(game& g) {
 
 int game_main() {
     game g;
-    if (!muralo::load_font(data_file("6X6.BLF", MURALO_FONT_DIR).c_str())) {
+    if (!muralo::load_font(data_file("6X6.BLF", "", MURALO_FONT_DIR).c_str())) {
         std::fprintf(stderr, "muralo-game: cannot load the font 6X6.BLF\n");
         return 1;
     }
@@ -434,13 +438,11 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    const std::string self = argc > 0 ? argv[0] : "";
+    // The real file, through any link; a bare name was found through PATH.
+    std::string self = argc > 0 ? argv[0] : "";
+    char exe[4096];
+    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n > 0) self.assign(exe, static_cast<size_t>(n));
     program_dir = self.find('/') == std::string::npos ? "" : self.substr(0, self.rfind('/'));
-    pc::reset();
-    const std::unique_ptr<pc::host> host = host_pick::make_host("muralo-game", script_file, {});
-    if (!host) return 2;
-    pc::set_host(host.get());
-    const int status = pc::run_program(game_main);
-    pc::set_host(nullptr);
-    return status;
+    return host_pick::run_on_host("muralo-game", script_file, {}, game_main);
 }

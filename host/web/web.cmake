@@ -5,6 +5,8 @@
 
 set(MURALO_WEB_DIR ${CMAKE_SOURCE_DIR}/host/web)
 file(GLOB MURALO_WEB_SOURCES CONFIGURE_DEPENDS ${MURALO_WEB_DIR}/*.cpp)
+# The page's zlib is pako (web_zlib_page.cpp); the system's is for the native builds.
+list(REMOVE_ITEM MURALO_WEB_SOURCES ${MURALO_WEB_DIR}/web_zlib_system.cpp)
 # The editor's own GIF files, not every page's.
 list(REMOVE_ITEM MURALO_WEB_SOURCES ${MURALO_WEB_DIR}/web_gif.cpp)
 add_library(muralo_web_host STATIC ${MURALO_WEB_SOURCES} ${CMAKE_SOURCE_DIR}/host/pick_host.cpp)
@@ -16,6 +18,18 @@ target_compile_definitions(muralo_web_host PRIVATE MURALO_HAVE_WEB=1)
 # factory, to start it.
 set(MURALO_WEB_SCRIPTS page_files.js page.js page_module.js page_controls.js)
 list(TRANSFORM MURALO_WEB_SCRIPTS PREPEND ${MURALO_WEB_DIR}/)
+
+# pako's zlib functions for the page's PNG codec, from Debian's node-pako, bundled by Debian's
+# esbuild into one script that runs once for the page.
+find_program(MURALO_ESBUILD esbuild REQUIRED)
+set(MURALO_ZLIB_JS ${CMAKE_BINARY_DIR}/zlib.js)
+add_custom_command(OUTPUT ${MURALO_ZLIB_JS}
+  COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs ${MURALO_ESBUILD}
+    ${MURALO_WEB_DIR}/zlib.js --bundle --minify --target=es2019 --format=iife
+    --global-name=muraloZlib --log-level=warning --outfile=${MURALO_ZLIB_JS}
+  DEPENDS ${MURALO_WEB_DIR}/zlib.js
+  COMMENT "Bundling pako's zlib for the page")
+add_custom_target(muralo_zlib_js DEPENDS ${MURALO_ZLIB_JS})
 
 # A program as a page: the page's host, its shell, the page's scripts and the data files
 # preloaded, each given as FILE@PATH-IN-THE-PAGE.
@@ -29,6 +43,18 @@ function(muralo_web_page target shell)
     -sASYNCIFY
     # Modal loops (a box opened from a menu opened from the main loop) sit deep.
     -sASYNCIFY_STACK_SIZE=65536
+    # Asyncify instruments every function that may be on the stack when the host sleeps, and
+    # takes any indirect call to be one. These never are: the allocator (its new-handler is an
+    # indirect call, so everything that allocates would count), the C library's files and
+    # formatting, the C++ run-time's type checks, shared pointers, streams and locales, static
+    # destructors, the signal mask and the safe save's attribute copy. (fsync is not among
+    # them: emscripten's may sleep while a mounted file system is written.)
+    "SHELL:-sASYNCIFY_REMOVE=@${MURALO_WEB_DIR}/asyncify_remove.txt"
+    # The smaller allocator and optimising the code for size: the page is small to fetch and
+    # quick to compile, and nothing it draws needs more speed.
+    -sMALLOC=emmalloc
+    -Oz
+    -sTEXTDECODER=2
     -sENVIRONMENT=web
     -sEXIT_RUNTIME=0
     # Each start of the program is a new module, so the page can start it again from scratch.
@@ -43,18 +69,27 @@ function(muralo_web_page target shell)
     "SHELL:--extern-pre-js ${MURALO_WEB_DIR}/page.js"
     "SHELL:--pre-js ${MURALO_WEB_DIR}/page_module.js"
     "SHELL:--extern-post-js ${MURALO_WEB_DIR}/page_controls.js")
-  set(depends ${shell} ${MURALO_WEB_SCRIPTS})
+  set(depends ${shell} ${MURALO_WEB_SCRIPTS} ${MURALO_WEB_DIR}/asyncify_remove.txt)
   foreach(data ${ARGN})
     target_link_options(${target} PRIVATE "SHELL:--preload-file ${data}")
     string(REGEX REPLACE "@.*" "" file ${data})
     list(APPEND depends ${file})
   endforeach()
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${depends})
+  # emcc minifies the script's whitespace only; esbuild shortens its local names as well.
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${MURALO_ESBUILD} $<TARGET_FILE_DIR:${target}>/${target}.js --minify --target=es2019
+      --log-level=warning --allow-overwrite --outfile=$<TARGET_FILE_DIR:${target}>/${target}.js
+    COMMENT "Minifying ${target}.js")
 endfunction()
 
 muralo_web_page(muralo ${MURALO_WEB_DIR}/shell.html
   ${CMAKE_BINARY_DIR}/6X6.BLF@/share/muralo/6X6.BLF
   ${CMAKE_BINARY_DIR}/MURALO.MNU@/share/muralo/MURALO.MNU)
+# The editor reads and writes PNG; the game does not.
+add_dependencies(muralo muralo_zlib_js)
+target_link_options(muralo PRIVATE "SHELL:--extern-pre-js ${MURALO_ZLIB_JS}")
+set_property(TARGET muralo APPEND PROPERTY LINK_DEPENDS ${MURALO_ZLIB_JS})
 
 # The editor's GIF codec: the npm packages of host/web/gif (scripts/setup_web.sh installs them
 # as locked) bundled into one script at build time, which the page runs before the program.

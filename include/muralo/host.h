@@ -33,5 +33,10 @@ struct window_options {
 // built); the reason is then on stderr after "program: ".
 std::unique_ptr<pc::host> make_host(const char* program, const std::string& script,
                                     const window_options& window);
+// The whole start and end of a program: pc::reset(), the host make_host gives, main run on it
+// (pc::run_program), the host released. Gives what main returned, or the status a host ended
+// it with; 2 when there is no host to run on.
+int run_on_host(const char* program, const std::string& script, const window_options& window,
+                int (*main)());
 
 } // namespace host_pick

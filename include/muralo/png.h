@@ -85,6 +85,7 @@ png_result png_to_image(const uint8_t* data, std::size_t size, const palettetype
 png_result png_to_picture(const uint8_t* data, std::size_t size, const palettetype& current,
                           png_picture& result);
 
+
 // The entry of `colours` nearest to an 8-bit colour: the smallest sum of squared differences
 // of the widened intensities, the lowest index among equals.
 uint8_t nearest_colour(uint8_t red, uint8_t green, uint8_t blue, const palettetype& colours);

@@ -3,6 +3,8 @@
 // title), and Ctrl+S and Ctrl+O save and load as the menu items do.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include <muralo/png.h>
 
 #include "editor/editor.h"
+#include "editor/recovery.h"
 #include "expected_screen.h"
 #include "support/session.h"
 
@@ -63,6 +66,35 @@ TEST(OpenAtStart, ANameThatCannotBeOpenedSaysSoAndLeavesThePictureNew) {
         EXPECT_EQ(muralo::picname[0], '\0') << name;
         EXPECT_STREQ(pc::document_name(), "Untitled");
     }
+}
+
+// A picture named at start and a picture kept when the editor last ended: the one named wins,
+// and the other is offered at the next start without one. Brought back, it has no name and is
+// unsaved: no file the user knows holds it.
+TEST(OpenAtStart, APictureNamedWinsOverARecoveredOneWhichWaits) {
+    const std::string dir = testsupport::temp_dir();
+    write_file(dir + "/sprite.pic", sprite);
+    const auto offering = [&dir](const char* name) {
+        return [&dir, name] {
+            setenv("XDG_STATE_HOME", (dir + "/state").c_str(), 1);
+            muralo::recovery = muralo::RECOVER_KEEP_AND_OFFER;
+            muralo::picture_at_start = name;
+        };
+    };
+    const std::string dot = pick_colour(9) + click_cell(3, 3);
+    const std::vector<uint8_t> drawn = session_screen(dot, offering(nullptr));
+    ASSERT_EQ(std::distance(fs::directory_iterator(dir + "/state/muralo"), {}), 1);
+
+    const std::string named = dir + "/sprite.pic";
+    // Enter would answer "Yes" to an offer: here it reaches the main loop and does nothing.
+    const std::vector<uint8_t> opened = session_screen("key enter\n", offering(named.c_str()));
+    EXPECT_EQ(picture_area_differences(opened, sprite), "");
+    EXPECT_STREQ(pc::document_name(), named.c_str());
+
+    const std::vector<uint8_t> recovered = session_screen("key enter\n", offering(nullptr));
+    EXPECT_EQ(differences(recovered, drawn, 220, 95, 319, 199), "");
+    EXPECT_STREQ(pc::document_name(), "Untitled");
+    EXPECT_TRUE(pc::document_unsaved());
 }
 
 // The document the machine is told of, after each way a session can leave it.

@@ -21,7 +21,8 @@ if grep -q '^[EW]:' "$WORK/lintian.log"; then
 fi
 
 dpkg-deb -x "${debs[0]}" "$WORK/root"
-for f in usr/bin/muralo usr/bin/muralo-convert usr/share/muralo/6X6.BLF \
+for f in usr/bin/muralo usr/bin/muralo-convert usr/bin/muralo-game usr/share/muralo/6X6.BLF \
+    usr/share/muralo/game/ship.pic usr/share/muralo/game/stars.pic \
     usr/share/muralo/MURALO.MNU usr/share/man/man1/muralo.1.gz \
     usr/share/man/man1/muralo-convert.1.gz usr/share/applications/muralo.desktop \
     usr/share/icons/hicolor/32x32/apps/muralo.png usr/share/doc/muralo/copyright; do
@@ -31,6 +32,13 @@ done
 entry=$WORK/root/usr/share/applications/muralo.desktop
 grep -qx 'Exec=muralo %f' "$entry" || fail "the desktop entry starts $(grep '^Exec=' "$entry")"
 grep -qx 'MimeType=image/png;' "$entry" || fail "the desktop entry claims $(grep '^MimeType=' "$entry")"
+
+# The unpacked game finds its pictures and the font in the package's share/muralo, from anywhere.
+mkdir "$WORK/game"
+printf 'tick 1\n' >"$WORK/game/round.script"
+(cd "$WORK/game" && "$WORK/root/usr/bin/muralo-game" --script round.script >"$WORK/game.log" 2>&1) ||
+    fail "the unpacked game ended with $?: $(cat "$WORK/game.log")"
+grep -qx 'muralo-game: score 0, wave 1' "$WORK/game.log" || fail "the unpacked game said: $(cat "$WORK/game.log")"
 
 # The icon is the committed sprite enlarged twice, with colour 0 transparent.
 icon=$WORK/root/usr/share/icons/hicolor/32x32/apps/muralo.png

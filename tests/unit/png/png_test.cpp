@@ -397,3 +397,129 @@ TEST(PngImages, WideImagesKeepTheFramesChunkAndTheCallersLimits) {
 }
 
 } // namespace
+
+namespace oddfiles {
+
+// A PNG assembled chunk by chunk, for files no writer would make.
+constexpr uint8_t signature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+
+struct chunkfile {
+    std::vector<uint8_t> bytes = std::vector<uint8_t>(signature, signature + 8);
+    chunkfile& add(const char* type, const std::vector<uint8_t>& data) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            bytes.push_back(static_cast<uint8_t>(data.size() >> shift));
+        const std::size_t start = bytes.size();
+        bytes.insert(bytes.end(), type, type + 4);
+        bytes.insert(bytes.end(), data.begin(), data.end());
+        const uLong crc = crc32(0, &bytes[start], static_cast<uInt>(bytes.size() - start));
+        for (int shift = 24; shift >= 0; shift -= 8)
+            bytes.push_back(static_cast<uint8_t>(crc >> shift));
+        return *this;
+    }
+    chunkfile& ihdr(uint32_t w, uint32_t h, uint8_t depth, uint8_t type) {
+        std::vector<uint8_t> d;
+        for (uint32_t v : {w, h})
+            for (int shift = 24; shift >= 0; shift -= 8)
+                d.push_back(static_cast<uint8_t>(v >> shift));
+        d.insert(d.end(), {depth, type, 0, 0, 0});
+        return add("IHDR", d);
+    }
+    std::vector<uint8_t> end() { return add("IEND", {}).bytes; }
+};
+
+// Rows (each with its filter byte) as one zlib stream.
+std::vector<uint8_t> deflated(const std::vector<uint8_t>& raw) {
+    std::vector<uint8_t> z(compressBound(static_cast<uLong>(raw.size())));
+    uLongf n = static_cast<uLongf>(z.size());
+    compress(z.data(), &n, raw.data(), static_cast<uLong>(raw.size()));
+    z.resize(n);
+    return z;
+}
+
+} // namespace oddfiles
+
+// Files libpng reads in its own way, each with what it makes of them: both codecs must agree.
+TEST(PngReader, OddFilesReadAsLibpngReadsThem) {
+    using oddfiles::chunkfile;
+    using oddfiles::deflated;
+    const palettetype current = six_bit_palette(3);
+    const uint8_t white = muralo::nearest_colour(255, 255, 255, current);
+
+    // A tRNS colour wider than the depth: libpng compares its low bits (2 here, 10, 20, 30).
+    png_picture grey = read(chunkfile{}
+                                .ihdr(4, 1, 2, 0)
+                                .add("tRNS", {0x01, 0x06})
+                                .add("IDAT", deflated({0, 0b11100100}))
+                                .end(),
+                            current);
+    ASSERT_EQ(grey.picture.size(), 6u);
+    EXPECT_EQ(grey.picture[2], white);
+    EXPECT_EQ(grey.picture[3], 0) << "grey 2 is the transparent colour";
+    EXPECT_NE(grey.picture[4], 0);
+    png_picture rgb = read(chunkfile{}
+                               .ihdr(2, 1, 8, 2)
+                               .add("tRNS", {1, 10, 1, 20, 1, 30})
+                               .add("IDAT", deflated({0, 10, 20, 30, 255, 255, 255}))
+                               .end(),
+                           current);
+    ASSERT_EQ(rgb.picture.size(), 4u);
+    EXPECT_EQ(rgb.picture[2], 0);
+    EXPECT_EQ(rgb.picture[3], white);
+
+    // A PLTE longer than 2^depth keeps 2^depth entries; one longer than 256 is refused.
+    png_picture two = read(chunkfile{}
+                               .ihdr(8, 1, 1, 3)
+                               .add("PLTE", std::vector<uint8_t>(12, 40))
+                               .add("IDAT", deflated({0, 0xA5}))
+                               .end(),
+                           current);
+    EXPECT_EQ(two.numcolours, 2);
+    read(chunkfile{}
+             .ihdr(1, 1, 8, 3)
+             .add("PLTE", std::vector<uint8_t>(771, 0))
+             .add("IDAT", deflated({0, 0}))
+             .end(),
+         current, muralo::PNG_DAMAGED);
+
+    const std::vector<uint8_t> rows = [] {
+        std::vector<uint8_t> r;
+        for (int y = 0; y < 40; ++y) {
+            r.push_back(0);
+            for (int x = 0; x < 40; ++x)
+                r.push_back(static_cast<uint8_t>(x * 7 + y * 3));
+        }
+        return r;
+    }();
+    const std::vector<uint8_t> z = deflated(rows);
+    const auto grey40 = [] {
+        chunkfile f;
+        f.ihdr(40, 40, 8, 0);
+        return f;
+    };
+    // Image data broken by another chunk: refused while the rows still need it, not after.
+    read(grey40()
+             .add("IDAT", {z.begin(), z.begin() + 100})
+             .add("tEXt", {'a', 0, 'b'})
+             .add("IDAT", {z.begin() + 100, z.end()})
+             .end(),
+         current, muralo::PNG_DAMAGED);
+    read(grey40().add("IDAT", z).add("tEXt", {'a', 0, 'b'}).add("IDAT", {1, 2, 3}).end(), current);
+    // zlib refuses bytes before the Adler-32 and a wrong one.
+    std::vector<uint8_t> junk(z.begin(), z.end() - 4);
+    junk.insert(junk.end(), {1, 2});
+    junk.insert(junk.end(), z.end() - 4, z.end());
+    read(grey40().add("IDAT", junk).end(), current, muralo::PNG_DAMAGED);
+    std::vector<uint8_t> wrong = z;
+    wrong.back() ^= 1;
+    read(grey40().add("IDAT", wrong).end(), current, muralo::PNG_DAMAGED);
+
+    // Before IHDR an unknown ancillary chunk is passed over, a known one is fatal.
+    const auto after_ihdr = [&](chunkfile f) {
+        return f.ihdr(1, 1, 8, 0).add("IDAT", deflated({0, 9})).end();
+    };
+    read(after_ihdr(chunkfile{}.add("abCd", {1})), current);
+    read(after_ihdr(chunkfile{}.add("gAMA", {0, 0, 0xB1, 0x8F})), current, muralo::PNG_DAMAGED);
+    // Over libpng's limit of a million pixels a side the header is damaged, not too large.
+    read(chunkfile{}.ihdr(1000001, 1, 8, 0).add("IDAT", deflated({0, 0})).end(), current,
+         muralo::PNG_DAMAGED);
+}

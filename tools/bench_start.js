@@ -1,0 +1,141 @@
+#!/usr/bin/env node
+// bench_start: the page's start-up beside the floor, a minimal emscripten page that draws one
+// 320 x 200 frame (tools/bench_floor/, built here with the page's emcc -O3), measured in one
+// run with loads of the two taken in turn. For each it prints navigation to the first frame
+// (median, min, max) and the transfer size gzipped; for the page also where the time went:
+// when muralo.js, muralo.wasm and muralo.data were fetched, when the code was compiled and
+// instantiated, and when the folder's database was open. Each load is a first visit (a
+// browser context of its own), or with --returning a visit to a folder that holds a file (one
+// context throughout).
+// Nothing is asserted.
+// Usage: node tools/bench_start.js [--returning] [BUILD-WEB-DIR] [LOADS] (default build-web,
+// 11); needs the tests' packages (scripts/setup_web.sh --test).
+'use strict';
+
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const zlib = require('zlib');
+const { execFileSync } = require('child_process');
+
+const args = process.argv.slice(2);
+const returning = args[0] === '--returning';
+if (returning) args.shift();
+process.env.MURALO_WEB_DIR = path.resolve(args[0] || path.join(__dirname, '..', 'build-web'));
+const loads = Number(args[1] || 11);
+const web = require('../tests/web/web_support');
+const { serve } = require('./serve_web');
+
+function median(values) {
+  const v = [...values].sort((a, b) => a - b);
+  return v[Math.floor(v.length / 2)];
+}
+function figure(values) {
+  return `${median(values).toFixed(1)} ms (${Math.min(...values).toFixed(1)}-${Math.max(...values).toFixed(1)})`;
+}
+
+function gzipped(dir, names) {
+  return names.filter((n) => fs.existsSync(path.join(dir, n)))
+    .reduce((t, n) => t + zlib.gzipSync(fs.readFileSync(path.join(dir, n)), { level: 9 }).length, 0);
+}
+
+function buildFloor() {
+  const out = fs.mkdtempSync(path.join(os.tmpdir(), 'muralo-floor-'));
+  const src = path.join(__dirname, 'bench_floor');
+  execFileSync('emcc', ['-O3', '-sENVIRONMENT=web', '-sMINIFY_HTML=0', '--shell-file',
+    path.join(src, 'floor.html'), path.join(src, 'floor.c'), '-o', path.join(out, 'muralo.html')],
+  { stdio: 'inherit', env: { ...process.env, NODE_PATH: '/usr/share/nodejs' } });
+  return out;
+}
+
+// Marks set before the page's scripts run: the database's opening, the code compiled and
+// instantiated.
+function markStart() {
+  const open = indexedDB.open.bind(indexedDB);
+  indexedDB.open = (...args) => {
+    const request = open(...args);
+    request.addEventListener('success', () => { window.benchFolderOpen = performance.now(); });
+    return request;
+  };
+  const streaming = WebAssembly.instantiateStreaming;
+  WebAssembly.instantiateStreaming = (...args) => streaming(...args).then((result) => {
+    window.benchInstantiated = performance.now();
+    return result;
+  });
+}
+
+async function load(owner, url, isPage) {
+  const page = await owner.newPage();
+  page.on('pageerror', (e) => console.log('page error:', e.message));
+  if (isPage) await page.addInitScript(markStart);
+  await page.goto(url);
+  const frame = isPage ? () => window.muraloPage && muraloPage.firstFrame : () => window.firstFrame;
+  await page.waitForFunction(frame);
+  const result = await page.evaluate((isPage) => {
+    const r = { first: isPage ? muraloPage.firstFrame : window.firstFrame };
+    if (isPage) {
+      for (const e of performance.getEntriesByType('resource')) {
+        const name = e.name.split('/').pop();
+        r[name] = [e.startTime, e.responseEnd];
+      }
+      r.folderOpen = window.benchFolderOpen;
+      r.instantiated = window.benchInstantiated;
+    }
+    return r;
+  }, isPage);
+  await page.close();
+  return result;
+}
+
+(async () => {
+  const dir = web.webDir();
+  const floorDir = buildFloor();
+  const files = ['muralo.html', 'muralo.js', 'muralo.wasm', 'muralo.data'];
+  console.log(`transfer, gzip -9: page ${gzipped(dir, files)} bytes, floor ${gzipped(floorDir, files)} bytes`);
+
+  const site = await serve(dir);
+  const floor = await serve(floorDir);
+  const browser = await web.launchBrowser();
+  const pageRuns = [], floorRuns = [];
+  try {
+    const owner = returning ? await browser.newContext() : browser;
+    if (returning) {
+      const page = await owner.newPage();
+      await page.goto(site.url);
+      await web.waitForStart(page);
+      await page.setInputFiles('#upload', { name: 'KEPT.PIC', mimeType: 'application/octet-stream',
+                                            buffer: Buffer.from([1, 1, 0]) });
+      await page.waitForFunction(() => [...document.querySelectorAll('#files option')]
+        .some((o) => o.value === 'KEPT.PIC'));
+      await page.waitForTimeout(500);
+      await page.close();
+    }
+    await load(owner, site.url, true); // a warm-up of each: the browser's own start
+    await load(browser, floor.url, false);
+    for (let i = 0; i < loads; ++i) {
+      pageRuns.push(await load(owner, site.url, true));
+      floorRuns.push((await load(browser, floor.url, false)).first);
+    }
+  } finally {
+    await browser.close();
+    site.server.close();
+    floor.server.close();
+    fs.rmSync(floorDir, { recursive: true, force: true });
+  }
+  const first = pageRuns.map((r) => r.first);
+  console.log(`navigation to first frame, ${loads} loads each in turn` +
+              (returning ? ', the page\'s to a folder that holds a file:' : ', first visits:'));
+  console.log(`  page  ${figure(first)}`);
+  console.log(`  floor ${figure(floorRuns)}`);
+  console.log(`  ratio of medians ${(median(first) / median(floorRuns)).toFixed(2)}`);
+  console.log('the page, medians (ms after navigation):');
+  for (const name of ['muralo.js', 'muralo.wasm', 'muralo.data']) {
+    const runs = pageRuns.filter((r) => r[name]);
+    if (runs.length === 0) continue;
+    console.log(`  ${name.padEnd(12)} fetched ${median(runs.map((r) => r[name][0])).toFixed(1)}` +
+                ` to ${median(runs.map((r) => r[name][1])).toFixed(1)}`);
+  }
+  console.log(`  code compiled and instantiated ${median(pageRuns.map((r) => r.instantiated)).toFixed(1)}, ` +
+              `folder's database open ${median(pageRuns.map((r) => r.folderOpen)).toFixed(1)}`);
+  console.log(`  first frame ${median(first).toFixed(1)}`);
+})();
