@@ -29,7 +29,7 @@ all_painted() {
 
 # The window of the editor with process id PID, in WINDOW.
 window_of() {
-    WINDOW=$(xdotool search --all --onlyvisible --pid "$1" --name '^muralo$' 2>/dev/null | head -1) &&
+    WINDOW=$(xdotool search --all --onlyvisible --pid "$1" --name "$(window_title)" 2>/dev/null | head -1) &&
         [ -n "$WINDOW" ]
 }
 
@@ -45,7 +45,7 @@ for ((round = 1; round <= rounds; round++)); do
     done
     # Each window to its place, and a click of the pencil on grid cell (3, 4).
     for ((i = 0; i < editors; i++)); do
-        wait_until 20 window_of "${pids[i]}" || fail "round $round: editor $i has no window"
+        wait_until 20 window_of "${pids[i]}" || fail "round $round: editor $i has no window: $(cat "$WORK/e$i/stderr.log")"
         xdotool windowmove --sync "$WINDOW" "$(window_x $i)" "$(window_y $i)"
         xdotool mousemove --window "$WINDOW" 32 50 click 1
     done
