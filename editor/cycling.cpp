@@ -89,6 +89,10 @@ bool cycling_running() {
     return cycling.running;
 }
 
+const palettetype* cycling_colours() {
+    return cycling.running ? &cycling.base : nullptr;
+}
+
 void toggle_cycling() {
     cycle_while_editing = !cycle_while_editing;
     if (!cycle_while_editing) stop_cycling();

@@ -23,6 +23,9 @@ void step_cycling(uint16_t now);
 // Puts the registers back as they were at the start and returns the ticks gone.
 uint32_t stop_cycling();
 bool cycling_running();
+// The colours as they were when the cycling started, while it runs; null when it does not. No
+// heap: the program's last words keep these colours, not the turning ones.
+const palettetype* cycling_colours();
 
 // The "Cycle Colours" toggle, and the main loop's share of it: in each pass, the colours move
 // on while the user does nothing, and stand still at their own values while a key or a press is

@@ -179,6 +179,10 @@ const std::vector<frametype>& all_frames() {
     return store.frames;
 }
 
+const frametype& frame_at(int16_t n) {
+    return store.frames[static_cast<std::size_t>(n)];
+}
+
 void set_frames(std::vector<frametype> frames, int16_t current) {
     if (frames.empty()) frames.emplace_back();
     store.frames = std::move(frames);

@@ -62,6 +62,9 @@ int16_t frame_count();
 int16_t current_frame();
 // Every frame, the current one as the screen shows it now.
 const std::vector<frametype>& all_frames();
+// Frame n as the store keeps it, without the heap: the current frame's picture as it was last
+// kept, not as the screen shows it.
+const frametype& frame_at(int16_t n);
 // Takes these frames (at least one) and shows frame `current` in the picture area, repainting
 // the grid and the frame number. Called with the pointer hidden.
 void set_frames(std::vector<frametype> frames, int16_t current);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <unordered_set>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include <muralo/input.h>
 #include <muralo/pc.h>
 
+#include "editor/cycling.h"
 #include "editor/editor.h"
 #include "editor/frames.h"
 
@@ -121,22 +123,6 @@ template <typename Pixel> std::size_t cropped_file(cropbox b, Pixel pixel, uint8
     return n;
 }
 
-// Pixel (x, y) of the state's current frame.
-uint8_t pixel_of(const picturestate& s, int16_t x, int16_t y) {
-    const arearef& image = s.frames[static_cast<std::size_t>(s.current)].image;
-    return image ? image->pixel(x, y) : 0;
-}
-
-std::vector<uint8_t> file_of(const picturestate& s) {
-    const auto pixel = [&s](int16_t x, int16_t y) { return pixel_of(s, x, y); };
-    const cropbox b = crop_of(s.xsize, s.ysize, pixel);
-    std::vector<uint8_t> file(b.right < 0 ? 0
-                                          : 2 + std::size_t(b.right - b.left + 1) *
-                                                    std::size_t(b.bottom - b.top + 1));
-    cropped_file(b, pixel, file.data());
-    return file;
-}
-
 void drop_after_current() {
     while (history.states.size() > history.current + 1) {
         history.bytes -= history.states.back().bytes;
@@ -213,48 +199,110 @@ void redo_change() {
     restore(history.states[history.current], history.states[history.current].current);
 }
 
+namespace {
+
+// The frames to keep, each put into the sheet by `frame(k, x, y)`.
+template <typename Pixel>
+void fill_sheet(keptpicture& out, int16_t frames, Pixel pixel) {
+    out.frames = frames;
+    const std::size_t across = std::size_t(out.width) * std::size_t(frames);
+    for (int16_t k = 0; k < frames; ++k)
+        for (int16_t y = 0; y < out.height; ++y)
+            for (int16_t x = 0; x < out.width; ++x)
+                out.pixels[std::size_t(y) * across + std::size_t(k) * std::size_t(out.width) +
+                           std::size_t(x)] = pixel(k, x, y);
+}
+
+// The picture as the screen and the frame store hold it: the current frame from the screen.
+void keep_from_screen(keptpicture& out) {
+    out.width = std::min(xgridsize, max_grid_side);
+    out.height = std::min(ygridsize, max_grid_side);
+    const int16_t current = current_frame();
+    fill_sheet(out, frame_count(), [current](int16_t k, int16_t x, int16_t y) -> uint8_t {
+        if (k == current) return area_row(y)[x];
+        const arearef& image = frame_at(k).image;
+        return image ? image->pixel(x, y) : 0;
+    });
+    for (int16_t k = 0; k < out.frames; ++k)
+        out.durations[k] = frame_at(k).duration;
+    out.animation = animation;
+    // The registers as the program set them: the cycling's own colours while it runs, and the
+    // DAC read without the ports, which would move the read index of a program that may be
+    // stopped in the middle of its own reads.
+    if (const palettetype* real = cycling_colours()) {
+        out.colours = *real;
+        return;
+    }
+    const uint8_t* dac = pc::colour_registers();
+    for (int n = 0; n < 256; ++n)
+        out.colours.colour[n] = {dac[3 * n], dac[3 * n + 1], dac[3 * n + 2]};
+}
+
+void keep_from_state(const picturestate& last, keptpicture& out) {
+    out.width = std::min(last.xsize, max_grid_side);
+    out.height = std::min(last.ysize, max_grid_side);
+    fill_sheet(out, static_cast<int16_t>(last.frames.size()),
+               [&last](int16_t k, int16_t x, int16_t y) -> uint8_t {
+                   const arearef& image = last.frames[std::size_t(k)].image;
+                   return image ? image->pixel(x, y) : 0;
+               });
+    for (int16_t k = 0; k < out.frames; ++k)
+        out.durations[k] = last.frames[std::size_t(k)].duration;
+    out.animation = animation;
+    out.colours = last.colours;
+}
+
+} // namespace
+
 std::vector<uint8_t> picture_file_on_screen() {
-    return file_of(capture());
+    // Not for the last words: the heap holds these, a few megabytes for 256 frames.
+    const auto picture = std::make_unique<keptpicture>();
+    keep_from_screen(*picture);
+    std::vector<uint8_t> file(max_kept_file);
+    file.resize(picture_file_of(*picture, file.data()));
+    return file;
 }
 
 bool picture_to_keep(keptpicture& out) {
     if (history.states.empty()) return false;
-    out.width = xgridsize;
-    out.height = ygridsize;
-    const picturestate& last = history.states[history.current];
-    const bool on_screen = !history.pending || history.drawn;
-    if (!on_screen) {
-        out.width = last.xsize;
-        out.height = last.ysize;
-    }
-    out.width = std::min(out.width, max_grid_side);
-    out.height = std::min(out.height, max_grid_side);
-    for (int16_t y = 0; y < out.height; ++y) {
-        uint8_t* row = out.pixels + std::size_t(y) * std::size_t(out.width);
-        if (on_screen) {
-            std::memcpy(row, area_row(y), std::size_t(out.width));
-        } else {
-            for (int16_t x = 0; x < out.width; ++x)
-                row[x] = pixel_of(last, x, y);
-        }
-    }
-    if (on_screen) {
-        // The DAC as it stands, read without the ports: reading through them would move the
-        // read index of a program that may be stopped in the middle of its own reads.
-        const uint8_t* dac = pc::colour_registers();
-        for (int n = 0; n < 256; ++n)
-            out.colours.colour[n] = {dac[3 * n], dac[3 * n + 1], dac[3 * n + 2]};
-    } else {
-        out.colours = last.colours;
-    }
+    if (!history.pending || history.drawn)
+        keep_from_screen(out);
+    else
+        keep_from_state(history.states[history.current], out);
     return true;
 }
 
 std::size_t picture_file_of(const keptpicture& picture, uint8_t* file) {
-    const auto pixel = [&picture](int16_t x, int16_t y) {
-        return picture.pixels[std::size_t(y) * std::size_t(picture.width) + std::size_t(x)];
+    const std::size_t across = std::size_t(picture.width) * std::size_t(picture.frames);
+    const auto at = [&picture, across](int16_t k, int16_t x, int16_t y) {
+        return picture.pixels[std::size_t(y) * across + std::size_t(k) * std::size_t(picture.width) +
+                              std::size_t(x)];
     };
-    return cropped_file(crop_of(picture.width, picture.height, pixel), pixel, file);
+    if (picture.frames == 1)
+        return cropped_file(crop_of(picture.width, picture.height,
+                                    [&at](int16_t x, int16_t y) { return at(0, x, y); }),
+                            [&at](int16_t x, int16_t y) { return at(0, x, y); }, file);
+    cropbox all{picture.width, picture.height, -1, -1};
+    for (int16_t k = 0; k < picture.frames; ++k) {
+        const cropbox b = crop_of(picture.width, picture.height,
+                                  [&at, k](int16_t x, int16_t y) { return at(k, x, y); });
+        if (b.right < 0) continue;
+        all = {std::min(all.left, b.left), std::min(all.top, b.top), std::max(all.right, b.right),
+               std::max(all.bottom, b.bottom)};
+    }
+    if (all.right < 0) return 0;
+    std::size_t n = 0;
+    file[n++] = 0;
+    file[n++] = 0;
+    file[n++] = static_cast<uint8_t>(picture.frames >> 8);
+    file[n++] = static_cast<uint8_t>(picture.frames);
+    file[n++] = static_cast<uint8_t>(all.right - all.left + 1);
+    file[n++] = static_cast<uint8_t>(all.bottom - all.top + 1);
+    for (int16_t k = 0; k < picture.frames; ++k)
+        for (int16_t y = all.top; y <= all.bottom; ++y)
+            for (int16_t x = all.left; x <= all.right; ++x)
+                file[n++] = at(k, x, y);
+    return n;
 }
 
 std::size_t history_states() {

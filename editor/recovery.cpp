@@ -1,5 +1,6 @@
 // The recovery file written on the way out, and the offer of it at the next start. The picture
-// (the whole picture area at the grid's size with the colour registers, as the screen shows it
+// (the whole picture area at the grid's size, every frame of it side by side as a sheet when
+// there are several, with the colour registers, as the screen shows it
 // or, while a shape's preview or a box covers it, as the last change left it) is compared with
 // the file of the last save or load and kept as an indexed PNG in a folder of the user's state.
 // Keeping may run from a signal handler, so it takes no heap, no stdio and no lock: everything
@@ -31,6 +32,7 @@
 
 #include "editor/editor.h"
 #include "editor/history.h"
+#include "editor/sheet.h"
 
 namespace muralo {
 
@@ -59,7 +61,8 @@ keepingtype keeping;
 
 // What keeping works in, made once rather than on a stack that a signal may find short.
 keptpicture kept_picture;
-uint8_t kept_file[2 + max_grid_side * max_grid_side];
+uint8_t kept_file[max_kept_file];
+uint8_t kept_chunk[max_frames_chunk];
 uint8_t arena_bytes[png_arena_bytes];
 
 // ---- Start-up: everything keeping needs, worked out while the heap may be used -------------
@@ -232,10 +235,18 @@ bool write_recovery_file(int dir, char* name, std::size_t capacity) {
         fd = openat(dir, temporary, flags, 0600);
     if (fd < 0) return false;
     png_arena arena{arena_bytes, sizeof arena_bytes, 0};
+    // Several frames make a sheet, with the chunk that gives them back when it is loaded.
+    const std::size_t chunk =
+        kept_picture.frames > 1
+            ? write_frames_chunk(kept_picture.frames, kept_picture.width, kept_picture.height,
+                                 kept_picture.durations, kept_picture.animation, kept_chunk)
+            : 0;
     const bool written =
-        indexed_png_to_fd(fd, kept_picture.pixels, static_cast<uint32_t>(kept_picture.width),
-                          static_cast<uint32_t>(kept_picture.height), kept_picture.colours,
-                          arena) &&
+        indexed_png_to_fd(fd, kept_picture.pixels,
+                          static_cast<uint32_t>(kept_picture.width) *
+                              static_cast<uint32_t>(kept_picture.frames),
+                          static_cast<uint32_t>(kept_picture.height), kept_picture.colours, arena,
+                          chunk > 0 ? kept_chunk : nullptr, chunk) &&
         fsync(fd) == 0;
     const int write_error = errno;
     if (close(fd) != 0 || !written) {
@@ -354,16 +365,16 @@ void load_recovered(const std::string& path) {
     std::vector<uint8_t> bytes;
     palettetype current;
     current.read();
-    png_picture png;
+    sheettype sheet;
     std::FILE* in = open_regular_file(path.c_str());
-    const bool read = in != nullptr && read_rest(in, std::size_t{1} << 20, bytes) &&
-                      png_to_picture(bytes.data(), bytes.size(), current, png) == PNG_READ;
+    const bool read = in != nullptr && read_rest(in, std::size_t{64} << 20, bytes) &&
+                      png_to_sheet(bytes.data(), bytes.size(), current, sheet) == PNG_READ;
     if (in != nullptr) std::fclose(in);
-    if (!read || png.picture[0] > max_grid_side || png.picture[1] > max_grid_side) {
+    if (!read || sheet.width > max_grid_side || sheet.height > max_grid_side) {
         choose("Picture file is damaged.", 1, "Okay", 13);
         return;
     }
-    set_grid_size(png.picture[0], png.picture[1]);
+    set_grid_size(sheet.width, sheet.height);
     load_picture_file(path.c_str());
     keeping.recovered = path;
 }

@@ -13,11 +13,6 @@ namespace {
 constexpr uint8_t chunk_version = 1;
 constexpr std::size_t chunk_head = 9;
 
-void put16(std::vector<uint8_t>& out, uint32_t v) {
-    out.push_back(static_cast<uint8_t>(v >> 8));
-    out.push_back(static_cast<uint8_t>(v));
-}
-
 uint16_t get16(const uint8_t* p) {
     return static_cast<uint16_t>(p[0] << 8 | p[1]);
 }
@@ -34,22 +29,41 @@ uint16_t gif_delay(int16_t duration_ms, int16_t rate) {
     return static_cast<uint16_t>(std::max(cs, 2));
 }
 
-std::vector<uint8_t> frames_chunk(const sheettype& sheet) {
-    std::vector<uint8_t> out{chunk_version};
-    put16(out, static_cast<uint32_t>(sheet.frames.size()));
-    put16(out, static_cast<uint32_t>(sheet.width));
-    put16(out, static_cast<uint32_t>(sheet.height));
-    out.push_back(static_cast<uint8_t>(sheet.animation.rate));
-    const std::size_t count_at = out.size();
-    out.push_back(0);
-    for (std::size_t n = 0; n < sheet.frames.size(); ++n)
-        put16(out, n < sheet.durations.size() ? static_cast<uint32_t>(sheet.durations[n]) : 0);
-    for (const cycletype& c : sheet.animation.cycles) {
+std::size_t write_frames_chunk(int16_t count, int16_t width, int16_t height,
+                               const int16_t* durations, const animationtype& animation,
+                               uint8_t* out) {
+    std::size_t n = 0;
+    const auto put16 = [out, &n](uint32_t v) {
+        out[n++] = static_cast<uint8_t>(v >> 8);
+        out[n++] = static_cast<uint8_t>(v);
+    };
+    out[n++] = chunk_version;
+    put16(static_cast<uint32_t>(count));
+    put16(static_cast<uint32_t>(width));
+    put16(static_cast<uint32_t>(height));
+    out[n++] = static_cast<uint8_t>(animation.rate);
+    const std::size_t ranges_at = n;
+    out[n++] = 0;
+    for (int16_t k = 0; k < count; ++k)
+        put16(static_cast<uint32_t>(durations[k]));
+    for (const cycletype& c : animation.cycles) {
         if (c.rate == 0) continue;
-        out.insert(out.end(), {c.first, c.last, static_cast<uint8_t>(c.rate),
-                               static_cast<uint8_t>(c.upwards ? 0 : 1)});
-        ++out[count_at];
+        out[n++] = c.first;
+        out[n++] = c.last;
+        out[n++] = static_cast<uint8_t>(c.rate);
+        out[n++] = c.upwards ? 0 : 1;
+        ++out[ranges_at];
     }
+    return n;
+}
+
+std::vector<uint8_t> frames_chunk(const sheettype& sheet) {
+    std::vector<int16_t> durations(sheet.frames.size(), 0);
+    for (std::size_t k = 0; k < durations.size() && k < sheet.durations.size(); ++k)
+        durations[k] = sheet.durations[k];
+    std::vector<uint8_t> out(max_frames_chunk);
+    out.resize(write_frames_chunk(static_cast<int16_t>(sheet.frames.size()), sheet.width,
+                                  sheet.height, durations.data(), sheet.animation, out.data()));
     return out;
 }
 

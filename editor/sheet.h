@@ -33,6 +33,12 @@ inline constexpr uint64_t max_sheet_pixels = uint64_t{1} << 22;
 // The frames chunk, and the sheet's sizes and durations and animation read back from one for a
 // PNG of png_width x png_height; false when it is damaged or does not describe such a PNG.
 std::vector<uint8_t> frames_chunk(const sheettype& sheet);
+// The same chunk for `count` frames of width x height with these durations, written into `out`
+// without the heap (for the program's last words): its size, at most max_frames_chunk.
+inline constexpr std::size_t max_frames_chunk = 9 + 2 * max_frames + 4 * max_cycles;
+std::size_t write_frames_chunk(int16_t count, int16_t width, int16_t height,
+                               const int16_t* durations, const animationtype& animation,
+                               uint8_t* out);
 bool read_frames_chunk(const std::vector<uint8_t>& chunk, uint32_t png_width, uint32_t png_height,
                        sheettype& sheet);
 

@@ -14,8 +14,7 @@ namespace {
 using picture = std::vector<uint8_t>;
 
 constexpr uint8_t white = 15, grey = 24, dark = 19, yellow = 14, blue = 1, red = 4, green = 2;
-const char* const mode_names[7] = {"0 COPY", "1 XOR", "2 OR", "3 AND", "4 SKIP", "5 ONTO",
-                                   "6 ADD"};
+const char* const mode_names[7] = {"0 COPY", "1 XOR", "2 OR", "3 AND", "4 SKIP", "5 ONTO", "6 ADD"};
 
 // A 16 x 16 sprite: a yellow ring round a red heart, an arrow along +x, colour 0 round it.
 picture sprite() {
@@ -164,9 +163,9 @@ void scaled(const picture& spr) {
         float xscale, yscale;
         const char* name;
     };
-    const scaling cases[] = {{6, 16, 1, 1, "1 1"},           {50, 16, 0.5f, 0.5f, "0.5 0.5"},
-                             {120, 16, 0.25f, 0.25f, "0.25"}, {200, 16, 2, 2, "2 2"},
-                             {6, 110, 0.25f, 1, "0.25 1"},    {120, 110, 1, 0.5f, "1 0.5"}};
+    const scaling cases[] = {
+        {6, 16, 1, 1, "1 1"},   {50, 16, 0.5f, 0.5f, "0.5 0.5"}, {120, 16, 0.25f, 0.25f, "0.25"},
+        {200, 16, 2, 2, "2 2"}, {6, 110, 0.25f, 1, "0.25 1"},    {120, 110, 1, 0.5f, "1 0.5"}};
     for (const scaling& c : cases) {
         label(c.x, c.y, c.name);
         muralo::scaleput(static_cast<int16_t>(c.x), static_cast<int16_t>(c.y + 12), c.xscale,

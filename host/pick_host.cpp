@@ -24,7 +24,7 @@ std::unique_ptr<pc::host> make_host(const char* program, const std::string& scri
         std::fprintf(stderr, "%s: scripts run in the desktop build\n", program);
         return nullptr;
     }
-    return host_web::make_web_host();
+    return host_web::make_web_host(program);
 #else
     if (!script.empty()) {
         std::string error;

@@ -89,19 +89,20 @@ struct write_job {
     int scale;
     png_color plte[256];
     bool transparent;
-    const std::vector<uint8_t>* frames; // the frames chunk's data, or null
+    const uint8_t* frames; // the frames chunk's data, or null
+    std::size_t frames_size;
     uint8_t* row;                       // one output row
     fd_sink file;                       // used when writing to a file descriptor
 };
 
 // libpng writes a chunk that is not safe to copy only when told to keep it.
-void add_frames_chunk(png_structp png, png_infop info, const std::vector<uint8_t>& frames) {
+void add_frames_chunk(png_structp png, png_infop info, const uint8_t* frames, std::size_t size) {
     const auto* type = reinterpret_cast<png_const_bytep>(frames_chunk_type);
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_ALWAYS, type, 1);
     png_unknown_chunk chunk{};
     std::memcpy(chunk.name, frames_chunk_type, 5);
-    chunk.data = const_cast<png_bytep>(frames.data());
-    chunk.size = frames.size();
+    chunk.data = const_cast<png_bytep>(frames);
+    chunk.size = size;
     chunk.location = PNG_HAVE_PLTE;
     png_set_unknown_chunks(png, info, &chunk, 1);
 }
@@ -135,8 +136,8 @@ bool run_write(write_job* job) {
             png_set_tRNS(job->png, job->info, &alpha, 1, nullptr);
         }
     }
-    if (job->frames != nullptr && !job->frames->empty())
-        add_frames_chunk(job->png, job->info, *job->frames);
+    if (job->frames != nullptr && job->frames_size > 0)
+        add_frames_chunk(job->png, job->info, job->frames, job->frames_size);
     png_write_info(job->png, job->info);
     for (uint32_t y = 0; y < job->source_height * scale; ++y) {
         fill_row(job, y);
@@ -298,16 +299,20 @@ std::vector<uint8_t> image_to_png(const png_image& image, int scale, bool transp
     set_indexed(job, image.pixels.data(), image.width, image.height, image.colours);
     job.scale = scale;
     job.transparent = transparent;
-    job.frames = &image.frames;
+    job.frames = image.frames.data();
+    job.frames_size = image.frames.size();
     return encode(job);
 }
 
 bool indexed_png_to_fd(int fd, const uint8_t* pixels, uint32_t width, uint32_t height,
-                       const palettetype& colours, png_arena& arena) {
+                       const palettetype& colours, png_arena& arena, const uint8_t* frames,
+                       std::size_t frames_size) {
     if (width == 0 || height == 0 || width > max_heapless_png_width) return false;
     arena.used = 0;
     write_job job{};
     set_indexed(job, pixels, width, height, colours);
+    job.frames = frames;
+    job.frames_size = frames_size;
     job.file.fd = fd;
     job.png = png_create_write_struct_2(PNG_LIBPNG_VER_STRING, nullptr, on_error, on_warning,
                                         &arena, arena_alloc, arena_free);

@@ -318,7 +318,8 @@ void repaint_sky(game& g) {
 void draw_sprite(game& g, const body& b, const picture& p) {
     const int16_t x = left_of(b, p), y = top_of(b, p);
     muralo::put(x, y, p.data(), 4);
-    g.drawn.push_back({x, y, static_cast<int16_t>(x + p[0] - 1), static_cast<int16_t>(y + p[1] - 1)});
+    g.drawn.push_back(
+        {x, y, static_cast<int16_t>(x + p[0] - 1), static_cast<int16_t>(y + p[1] - 1)});
 }
 
 void draw_ship(game& g) {
@@ -361,8 +362,8 @@ void centred(int16_t y, const char* text, uint8_t colour) {
     const auto width = static_cast<int16_t>(std::strlen(text) * muralo::xfontsize);
     const auto x = static_cast<int16_t>((pc::screen_width - width) / 2);
     muralo::box(static_cast<int16_t>(x - 3), static_cast<int16_t>(y - 3),
-                static_cast<int16_t>(x + width + 2), static_cast<int16_t>(y + muralo::yfontsize + 2),
-                bar_colour, 0);
+                static_cast<int16_t>(x + width + 2),
+                static_cast<int16_t>(y + muralo::yfontsize + 2), bar_colour, 0);
     muralo::drawtext(x, y, text, colour, 4);
 }
 

@@ -20,9 +20,9 @@ struct null_options {
 
 // What the host saw, for the caller to look at after the run.
 struct null_report {
-    uint8_t last_mode = 3;        // the display mode the program set last
-    bool showed_display = false;  // whether it ever set mode 19
-    bool asked_to_end = false;    // whether Esc was typed
+    uint8_t last_mode = 3;       // the display mode the program set last
+    bool showed_display = false; // whether it ever set mode 19
+    bool asked_to_end = false;   // whether Esc was typed
 };
 
 std::unique_ptr<pc::host> make_null_host(const null_options& options, null_report* report);

@@ -16,20 +16,13 @@ namespace {
 constexpr int sample_rate = 48000;
 constexpr int16_t amplitude = 6000;
 
-struct speaker_state {
-    SDL_AudioDeviceID device = 0;
-    bool tried = false;
-    bool playing = false;
-    std::atomic<uint32_t> frequency{0}; // 0: silent
-    uint32_t phase = 0;                 // owned by the audio thread
-};
+} // namespace
 
-speaker_state speaker;
-
-void SDLCALL fill(void*, Uint8* stream, int len) {
+void SDLCALL speaker_output::fill(void* self, Uint8* stream, int len) {
+    auto& speaker = *static_cast<speaker_output*>(self);
     auto* out = reinterpret_cast<int16_t*>(stream);
     int n = len / static_cast<int>(sizeof(int16_t));
-    uint32_t f = speaker.frequency.load(std::memory_order_relaxed);
+    uint32_t f = speaker.frequency_.load(std::memory_order_relaxed);
     // Tones above what the rate can carry would only alias; the ear would not hear them.
     if (f == 0 || f >= sample_rate / 2) {
         for (int i = 0; i < n; ++i)
@@ -39,10 +32,12 @@ void SDLCALL fill(void*, Uint8* stream, int len) {
     // The phase runs over the full 32 bits once per cycle; its top bit is the square wave.
     auto step = static_cast<uint32_t>((static_cast<uint64_t>(f) << 32) / sample_rate);
     for (int i = 0; i < n; ++i) {
-        out[i] = (speaker.phase & 0x80000000u) ? static_cast<int16_t>(-amplitude) : amplitude;
-        speaker.phase += step;
+        out[i] = (speaker.phase_ & 0x80000000u) ? static_cast<int16_t>(-amplitude) : amplitude;
+        speaker.phase_ += step;
     }
 }
+
+namespace {
 
 // Without a sound card or a sound server, SDL's ALSA back end would print a page of errors
 // before giving up; a machine like that stays silent without asking.
@@ -57,8 +52,10 @@ bool sound_possible() {
            stat((dir + "/pipewire-0").c_str(), &st) == 0;
 }
 
-bool open_device() {
-    speaker.tried = true;
+} // namespace
+
+bool speaker_output::open_device() {
+    tried_ = true;
     if (!sound_possible() || SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     SDL_AudioSpec want{};
     want.freq = sample_rate;
@@ -66,36 +63,34 @@ bool open_device() {
     want.channels = 1;
     want.samples = 512;
     want.callback = fill;
-    speaker.device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
-    if (speaker.device == 0) {
+    want.userdata = this;
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    if (device_ == 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
     return true;
 }
 
-} // namespace
-
-void update_speaker() {
+void speaker_output::update() {
     bool on = pc::speaker_on();
-    if (!on && !speaker.playing) return;
+    if (!on && !playing_) return;
     uint32_t f = on ? pc::speaker_frequency() : 0;
-    speaker.frequency.store(f, std::memory_order_relaxed);
-    if (on && speaker.device == 0 && (speaker.tried || !open_device())) return;
-    if (on != speaker.playing && speaker.device != 0)
-        SDL_PauseAudioDevice(speaker.device, on ? 0 : 1);
-    speaker.playing = on;
+    frequency_.store(f, std::memory_order_relaxed);
+    if (on && device_ == 0 && (tried_ || !open_device())) return;
+    if (on != playing_ && device_ != 0) SDL_PauseAudioDevice(device_, on ? 0 : 1);
+    playing_ = on;
 }
 
-void close_speaker() {
-    if (speaker.device != 0) {
-        SDL_CloseAudioDevice(speaker.device);
+void speaker_output::close() {
+    if (device_ != 0) {
+        SDL_CloseAudioDevice(device_);
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
-    speaker.device = 0;
-    speaker.tried = false;
-    speaker.playing = false;
-    speaker.frequency.store(0, std::memory_order_relaxed);
+    device_ = 0;
+    tried_ = false;
+    playing_ = false;
+    frequency_.store(0, std::memory_order_relaxed);
 }
 
 } // namespace host_sdl

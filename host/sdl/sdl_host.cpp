@@ -53,27 +53,10 @@ struct host_state {
     clock_type::time_point quit_deadline;
 };
 
-host_state window_host;
-
 // The machine's clock (the tick count's and the keyboard's) in microseconds.
 uint64_t machine_time(clock_type::time_point now) {
     return static_cast<uint64_t>(
         std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count());
-}
-
-// In order: the pointer let go from relative mode while its window is still there, then the
-// window, the speaker, and SDL itself. Meanwhile an X error (a request the server carries out
-// late, after the window has gone) cannot end the program in place of the status it ends with.
-void shut_sdl() {
-    x11_closing(true);
-    clear_input();
-    close_window();
-    close_speaker();
-    clear_quit();
-    if (window_host.sdl_up) SDL_Quit();
-    x11_closing(false);
-    window_host.sdl_up = false;
-    window_host.quitting = false;
 }
 
 // SDL_VIDEODRIVER as the user set it, or null.
@@ -134,191 +117,17 @@ bool start_sdl_video() {
     return started;
 }
 
-void open_screen() {
-    if (!window_host.sdl_up) {
-        // Software all the way: a window surface with no renderer, hence no OpenGL.
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-        SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-        SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-        // The host catches the signals to quit itself, SIGHUP with SIGTERM and SIGINT.
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        if (!start_sdl_video()) {
-            if (user_driver() == nullptr)
-                refuse_no_display();
-            else
-                std::fprintf(stderr, "muralo: cannot start the display: %s\n", SDL_GetError());
-            pc::end_program(1);
-        }
-        window_host.sdl_up = true;
-        // Without a display SDL falls back on drivers that show nothing: the program would run
-        // unseen until killed. Those drivers only when the user asks for them by name.
-        const char* driver = SDL_GetCurrentVideoDriver();
-        if (driver != nullptr && user_driver() == nullptr &&
-            (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
-            shut_sdl();
-            refuse_no_display();
-            pc::end_program(1);
-        }
-        probe::startup_mark("SDL_Init");
-    }
-    if (!open_window(window_host.program.c_str(), window_host.opts)) {
-        shut_sdl();
-        pc::end_program(1);
-    }
-    probe::startup_mark("window");
-    clear_input();
-    auto now = clock_type::now();
-    window_host.last_present = now - frame_interval;
-    // The first frame shown is the program's first screen, not the black of the mode switch:
-    // the first look waits for the program to draw (it naps, or a check's time passes).
-    window_host.last_check = now;
-    window_host.watch = true;
-}
-
 // Ends the program outright, its last words said first: the machine unwinds it and puts the
 // text mode back, which closes the window. The status is theirs.
 [[noreturn]] void end_now() {
     pc::end_program(pc::say_last_words());
 }
 
-// Closing the window or a signal to quit ends the program as Esc does; a second request, or a
-// program that is still running a second later (a box without an Esc button), ends it outright.
-// Returns true when it typed the Esc: new input, which the program must get without a nap.
-bool handle_quit(clock_type::time_point now) {
-    const bool signalled = quit_signal_arrived();
-    if (!quit_requested() && !signalled) return false;
-    clear_quit();
-    if (window_host.quitting) end_now();
-    window_host.quitting = true;
-    window_host.quit_deadline = now + quit_grace;
-    const uint64_t us = machine_time(now);
-    pc::push_key_down(us, pc::key::esc);
-    pc::push_key_up(us, pc::key::esc);
-    return true;
-}
-
-void check_quit_deadline(clock_type::time_point now) {
-    if (window_host.quitting && now >= window_host.quit_deadline) end_now();
-}
-
-// A frame shown: the start-up probe notes the first.
-void shown_at(clock_type::time_point now) {
-    window_host.settling = false;
-    window_host.last_present = now;
-    probe::startup_mark("first frame");
-}
-
-// A change waits for the screen to hold still between two looks, but never longer than a
-// frame, so a drag or an animation keeps moving.
-bool show_frame_if_due(clock_type::time_point now) {
-    if (now - window_host.last_present < frame_interval ||
-        now - window_host.last_check < check_interval)
-        return false;
-    window_host.last_check = now;
-    bool force = window_host.settling && now - window_host.settling_since >= frame_interval;
-    look l = present_if_changed(force);
-    if (l == look::unchanged) {
-        if (window_host.watch) window_host.idle_polls = 0;
-        window_host.watch = window_host.settling = false;
-        return false;
-    }
-    if (l == look::settling) {
-        if (!window_host.settling) window_host.settling_since = now;
-        window_host.settling = true;
-        return false;
-    }
-    shown_at(now);
-    return true;
-}
-
-// One pass of the host's work. Returns true when something happened. The screen is looked at
-// before new ticks and input go in: it then shows the program's answer to what went in last.
-bool service(clock_type::time_point now) {
-    if (!window_is_open()) {
-        pc::run_timer(machine_time(now));
-        update_speaker();
-        return false;
-    }
-    // The keyboard's clock first, to see whether a repeat is due: then the display is read in
-    // any case, so a key-up it already sent stops the key first.
-    const uint64_t us = machine_time(now);
-    pc::set_time(us);
-    if (window_host.woke || now - window_host.last_pump >= pump_interval ||
-        pc::ms_to_next_repeat() == 0) {
-        // An exposed or resized window is redrawn by the next look, even with nothing new.
-        if (pump_events(us)) window_host.watch = true;
-        window_host.last_pump = now;
-        window_host.woke = false;
-    }
-    follow_document();
-    bool shown = show_frame_if_due(now);
-    pc::run_timer(us);
-    const bool delivered = pc::deliver_input(us);
-    // A tick alone does not start the watch: an idle editor ignores ticks, and a loop that
-    // draws on ticks is caught by the look at the next tick and watched from then on.
-    if (shown || delivered || window_host.settling) window_host.watch = true;
-    if (delivered) window_host.input_since_nap = true;
-    update_speaker();
-    const bool quit_typed = handle_quit(now);
-    if (quit_typed) window_host.input_since_nap = true;
-    confine_host_pointer();
-    follow_dial(static_cast<uint32_t>(
-        std::chrono::duration_cast<milliseconds>(now.time_since_epoch()).count()));
-    check_quit_deadline(now);
-    return shown || delivered || quit_typed || pc::input_queued();
-}
-
-// The program waits (it polled again and again with nothing new), so what it drew in answer to
-// the last input is finished: shown now, without waiting for the screen to hold still or for
-// a frame's time since the last (each input is shown as soon as it is answered). Then the host
-// sleeps: until the next tick while the program reads the tick count (the airbrush held, an
-// animation); until the next frame while the program draws with no input to answer; until the
-// next repeat of a key held down; otherwise until input comes. Nothing else can make the
-// program act.
-// The look is made even when nothing is watched: a look that came after a press went in but
-// before the program answered it (a busy machine, a slow answer) found nothing new and ended
-// the watch, and the answer would stay unseen until the next input.
-void nap(clock_type::time_point now) {
-    int ms = pc::take_tick_count_read() ? pc::ms_to_next_tick() : -1;
-    // A key held down repeats: wake for it.
-    const int repeat = pc::ms_to_next_repeat();
-    if (repeat >= 0) ms = ms < 0 ? repeat : std::min(ms, repeat);
-    bool drew = false;
-    const look l = present_if_changed(true, &drew);
-    if (l == look::shown) shown_at(now);
-    window_host.settling = false;
-    window_host.watch = l == look::shown && drew && !window_host.input_since_nap;
-    if (window_host.watch) {
-        auto wait = std::chrono::duration_cast<milliseconds>(window_host.last_present +
-                                                             frame_interval - now)
-                        .count() +
-                    1;
-        const int frame = static_cast<int>(std::max<long long>(wait, 1));
-        ms = ms < 0 ? frame : std::min(ms, frame);
-    }
-    window_host.input_since_nap = false;
-    wait_for_input(ms);
-    window_host.woke = true;
-    window_host.idle_polls = 0;
-}
-
-} // namespace
-
-void end_without_display(bool while_closing) {
-    const int status = pc::say_last_words();
-    std::fflush(stdout);
-    _exit(status != 0 || while_closing ? status : exit_display_lost);
-}
-
-namespace {
-
 class sdl_host final : public pc::host {
   public:
     sdl_host(const char* program, const options& opts) {
-        window_host = host_state{};
-        window_host.program = program;
-        window_host.opts = opts;
+        state_.program = program;
+        state_.opts = opts;
         pc::run_timer(machine_time(clock_type::now()));
         catch_quit_signals();
     }
@@ -331,12 +140,12 @@ class sdl_host final : public pc::host {
         end_if_signalled_during_last_words();
         auto now = clock_type::now();
         if (service(now)) {
-            window_host.idle_polls = 0;
+            state_.idle_polls = 0;
             return;
         }
         // While quitting the program is on its way out: every poll until then goes straight on.
-        if (!window_is_open() || window_host.quitting ||
-            ++window_host.idle_polls < idle_polls_before_nap)
+        if (!window_is_open() || state_.quitting ||
+            ++state_.idle_polls < idle_polls_before_nap)
             return;
         nap(now);
     }
@@ -350,7 +159,7 @@ class sdl_host final : public pc::host {
         }
         while (!pc::keys_waiting() && window_is_open()) {
             auto now = clock_type::now();
-            if (service(now) || pc::keys_waiting() || window_host.quitting) continue;
+            if (service(now) || pc::keys_waiting() || state_.quitting) continue;
             nap(now);
         }
     }
@@ -362,13 +171,196 @@ class sdl_host final : public pc::host {
                 window_needs_redraw();
             else
                 open_screen();
-        } else if (window_host.sdl_up) {
+        } else if (state_.sdl_up) {
             shut_sdl();
         }
     }
+
+  private:
+    // In order: the pointer let go from relative mode while its window is still there, then the
+    // window, the speaker, and SDL itself. Meanwhile an X error (a request the server carries out
+    // late, after the window has gone) cannot end the program in place of the status it ends
+    // with.
+    void shut_sdl() {
+        x11_closing(true);
+        clear_input();
+        close_window();
+        speaker_.close();
+        clear_quit();
+        if (state_.sdl_up) SDL_Quit();
+        x11_closing(false);
+        state_.sdl_up = false;
+        state_.quitting = false;
+    }
+    void open_screen() {
+        if (!state_.sdl_up) {
+            // Software all the way: a window surface with no renderer, hence no OpenGL.
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+            SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+            SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+            SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+            // The host catches the signals to quit itself, SIGHUP with SIGTERM and SIGINT.
+            SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+            if (!start_sdl_video()) {
+                if (user_driver() == nullptr)
+                    refuse_no_display();
+                else
+                    std::fprintf(stderr, "muralo: cannot start the display: %s\n", SDL_GetError());
+                pc::end_program(1);
+            }
+            state_.sdl_up = true;
+            // Without a display SDL falls back on drivers that show nothing: the program would run
+            // unseen until killed. Those drivers only when the user asks for them by name.
+            const char* driver = SDL_GetCurrentVideoDriver();
+            if (driver != nullptr && user_driver() == nullptr &&
+                (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+                shut_sdl();
+                refuse_no_display();
+                pc::end_program(1);
+            }
+            probe::startup_mark("SDL_Init");
+        }
+        if (!open_window(state_.program.c_str(), state_.opts)) {
+            shut_sdl();
+            pc::end_program(1);
+        }
+        probe::startup_mark("window");
+        clear_input();
+        auto now = clock_type::now();
+        state_.last_present = now - frame_interval;
+        // The first frame shown is the program's first screen, not the black of the mode switch:
+        // the first look waits for the program to draw (it naps, or a check's time passes).
+        state_.last_check = now;
+        state_.watch = true;
+    }
+    // Closing the window or a signal to quit ends the program as Esc does; a second request, or a
+    // program that is still running a second later (a box without an Esc button), ends it
+    // outright (end_now).
+    // Returns true when it typed the Esc: new input, which the program must get without a nap.
+    bool handle_quit(clock_type::time_point now) {
+        const bool signalled = quit_signal_arrived();
+        if (!quit_requested() && !signalled) return false;
+        clear_quit();
+        if (state_.quitting) end_now();
+        state_.quitting = true;
+        state_.quit_deadline = now + quit_grace;
+        const uint64_t us = machine_time(now);
+        pc::push_key_down(us, pc::key::esc);
+        pc::push_key_up(us, pc::key::esc);
+        return true;
+    }
+    void check_quit_deadline(clock_type::time_point now) {
+        if (state_.quitting && now >= state_.quit_deadline) end_now();
+    }
+    // A frame shown: the start-up probe notes the first.
+    void shown_at(clock_type::time_point now) {
+        state_.settling = false;
+        state_.last_present = now;
+        probe::startup_mark("first frame");
+    }
+    // A change waits for the screen to hold still between two looks, but never longer than a
+    // frame, so a drag or an animation keeps moving.
+    bool show_frame_if_due(clock_type::time_point now) {
+        if (now - state_.last_present < frame_interval ||
+            now - state_.last_check < check_interval)
+            return false;
+        state_.last_check = now;
+        bool force = state_.settling && now - state_.settling_since >= frame_interval;
+        look l = present_if_changed(force);
+        if (l == look::unchanged) {
+            if (state_.watch) state_.idle_polls = 0;
+            state_.watch = state_.settling = false;
+            return false;
+        }
+        if (l == look::settling) {
+            if (!state_.settling) state_.settling_since = now;
+            state_.settling = true;
+            return false;
+        }
+        shown_at(now);
+        return true;
+    }
+    // One pass of the host's work. Returns true when something happened. The screen is looked at
+    // before new ticks and input go in: it then shows the program's answer to what went in last.
+    bool service(clock_type::time_point now) {
+        if (!window_is_open()) {
+            pc::run_timer(machine_time(now));
+            speaker_.update();
+            return false;
+        }
+        // The keyboard's clock first, to see whether a repeat is due: then the display is read in
+        // any case, so a key-up it already sent stops the key first.
+        const uint64_t us = machine_time(now);
+        pc::set_time(us);
+        if (state_.woke || now - state_.last_pump >= pump_interval ||
+            pc::ms_to_next_repeat() == 0) {
+            // An exposed or resized window is redrawn by the next look, even with nothing new.
+            if (pump_events(us)) state_.watch = true;
+            state_.last_pump = now;
+            state_.woke = false;
+        }
+        follow_document();
+        bool shown = show_frame_if_due(now);
+        pc::run_timer(us);
+        const bool delivered = pc::deliver_input(us);
+        // A tick alone does not start the watch: an idle editor ignores ticks, and a loop that
+        // draws on ticks is caught by the look at the next tick and watched from then on.
+        if (shown || delivered || state_.settling) state_.watch = true;
+        if (delivered) state_.input_since_nap = true;
+        speaker_.update();
+        const bool quit_typed = handle_quit(now);
+        if (quit_typed) state_.input_since_nap = true;
+        confine_host_pointer();
+        follow_dial(static_cast<uint32_t>(
+            std::chrono::duration_cast<milliseconds>(now.time_since_epoch()).count()));
+        check_quit_deadline(now);
+        return shown || delivered || quit_typed || pc::input_queued();
+    }
+    // The program waits (it polled again and again with nothing new), so what it drew in answer to
+    // the last input is finished: shown now, without waiting for the screen to hold still or for
+    // a frame's time since the last (each input is shown as soon as it is answered). Then the host
+    // sleeps: until the next tick while the program reads the tick count (the airbrush held, an
+    // animation); until the next frame while the program draws with no input to answer; until the
+    // next repeat of a key held down; otherwise until input comes. Nothing else can make the
+    // program act.
+    // The look is made even when nothing is watched: a look that came after a press went in but
+    // before the program answered it (a busy machine, a slow answer) found nothing new and ended
+    // the watch, and the answer would stay unseen until the next input.
+    void nap(clock_type::time_point now) {
+        int ms = pc::take_tick_count_read() ? pc::ms_to_next_tick() : -1;
+        // A key held down repeats: wake for it.
+        const int repeat = pc::ms_to_next_repeat();
+        if (repeat >= 0) ms = ms < 0 ? repeat : std::min(ms, repeat);
+        bool drew = false;
+        const look l = present_if_changed(true, &drew);
+        if (l == look::shown) shown_at(now);
+        state_.settling = false;
+        state_.watch = l == look::shown && drew && !state_.input_since_nap;
+        if (state_.watch) {
+            auto wait = std::chrono::duration_cast<milliseconds>(state_.last_present +
+                                                                 frame_interval - now)
+                            .count() +
+                        1;
+            const int frame = static_cast<int>(std::max<long long>(wait, 1));
+            ms = ms < 0 ? frame : std::min(ms, frame);
+        }
+        state_.input_since_nap = false;
+        wait_for_input(ms);
+        state_.woke = true;
+        state_.idle_polls = 0;
+    }
+
+    host_state state_;
+    speaker_output speaker_;
 };
 
 } // namespace
+
+void end_without_display(bool while_closing) {
+    const int status = pc::say_last_words();
+    std::fflush(stdout);
+    _exit(status != 0 || while_closing ? status : exit_display_lost);
+}
 
 std::unique_ptr<pc::host> make_sdl_host(const char* program, const options& opts) {
     return std::make_unique<sdl_host>(program, opts);

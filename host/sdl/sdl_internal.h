@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <cstdint>
 
 #include "host/sdl/sdl_host.h"
@@ -132,8 +133,24 @@ uint8_t lock_bits(uint16_t mod);
 
 // ---- Speaker (sdl_audio.cpp) --------------------------------------------------------------
 
-// Follows the speaker's gate and frequency; opens audio the first time a tone is wanted.
-void update_speaker();
-void close_speaker();
+// The speaker of one host: a square wave at the frequency of the timer's channel 2 while the
+// gate is open.
+class speaker_output {
+  public:
+    // Follows the speaker's gate and frequency; opens audio the first time a tone is wanted.
+    void update();
+    // Silence, and the device given back (it opens again at the next tone).
+    void close();
+
+  private:
+    static void SDLCALL fill(void* self, Uint8* stream, int len);
+    bool open_device();
+
+    SDL_AudioDeviceID device_ = 0;
+    bool tried_ = false;
+    bool playing_ = false;
+    std::atomic<uint32_t> frequency_{0}; // 0: silent
+    uint32_t phase_ = 0;                 // owned by the audio thread
+};
 
 } // namespace host_sdl

@@ -394,7 +394,7 @@ var muraloPage = (function () {
   // A start of the program attaches as its module is made; the one before it is left for good.
   function attach(adapter) {
     ++generation;
-    program = Object.assign({ ended: false, document: { name: '', unsaved: false } }, adapter);
+    program = Object.assign({ ended: false, document: { title: '', unsaved: false } }, adapter);
     queue.length = 0;
     wake = null;
     idle = false;
@@ -440,9 +440,10 @@ var muraloPage = (function () {
       keyIds = new Map(names.split(' ').map((n, i) => [n, i]));
     },
     textWanted: setTextWanted,
-    // The program says what it works on (page_controls.js shows it).
-    document(name, unsaved) {
-      program.document = { name, unsaved };
+    // The program says what it works on, as the title of a window names it, and whether it
+    // holds unsaved changes (page_controls.js shows it).
+    document(title, unsaved) {
+      program.document = { title, unsaved };
       muraloPage.onDocument(program.document);
     },
     // The program returned.

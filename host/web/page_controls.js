@@ -37,7 +37,7 @@
     document.body.classList.remove('ended');
     lastError = '';
     showStatus(storageNote);
-    showTitle({ name: '', unsaved: false });
+    showTitle({ title: '', unsaved: false });
     starting = createMuralo({
       arguments: [...programArguments, ...args],
       thisProgram: '/bin/' + program,
@@ -64,7 +64,7 @@
   function ended(said) {
     document.body.classList.add('ended');
     endedBox.hidden = false;
-    showTitle({ name: '', unsaved: false });
+    showTitle({ title: '', unsaved: false });
     showStatus((said ? said + ' ' : '') + program + ' has ended.');
     if (muraloPage.screenHasKeys() || document.activeElement === document.body) $('restart').focus();
     refreshFileList();
@@ -91,12 +91,11 @@
     e.returnValue = '';
   }
   let asking = false;
-  // The tab's title names the document as the window's does on the desktop; only a page that
+  // The tab's title is the one a window of the program has on the desktop; only a page that
   // would lose something asks before it goes (the question also keeps a page out of the
   // browser's back-forward cache).
   function showTitle(doc) {
-    const base = doc.name.substring(doc.name.lastIndexOf('/') + 1);
-    document.title = (doc.unsaved ? '*' : '') + (base ? base + ' - ' + program : program);
+    document.title = doc.title || program;
     if (doc.unsaved && !asking) window.addEventListener('beforeunload', askBeforeLeaving);
     if (!doc.unsaved && asking) window.removeEventListener('beforeunload', askBeforeLeaving);
     asking = doc.unsaved;
@@ -110,7 +109,7 @@
     if (e.persisted || !p || p.ended || !p.document.unsaved) return;
     p.module._muralo_web_last_words();
     muraloPage.leave();
-    muraloFiles.flush();
+    muraloFiles.keepPending();
   });
 
   // ---- Files ------------------------------------------------------------------------------

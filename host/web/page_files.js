@@ -295,13 +295,53 @@ var muraloFiles = (function () {
     for (const l of listeners) l(problem);
   }
 
+  // ---- Leaving --------------------------------------------------------------------------
+
+  // A page that goes away cannot wait for IndexedDB: what still waits to be written (the
+  // picture kept on the way out) goes to localStorage, which writes at once, and reaches
+  // IndexedDB at the next start.
+  const pendingKey = 'muralo-pending-files';
+  const toBase64 = (bytes) => {
+    let text = '';
+    for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    return btoa(text);
+  };
+  const fromBase64 = (text) => Uint8Array.from(atob(text), (c) => c.charCodeAt(0));
+
+  function keepPending() {
+    if (!db || !fs || dirty.size === 0) return;
+    const changes = collectChanges([...dirty]).map(([path, e]) => [path, e && {
+      timestamp: e.timestamp.getTime(), mode: e.mode, contents: e.contents ? toBase64(e.contents) : null,
+    }]);
+    try {
+      const before = JSON.parse(localStorage.getItem(pendingKey) || '[]');
+      localStorage.setItem(pendingKey, JSON.stringify(before.concat(changes)));
+      dirty.clear();
+    } catch (e) {
+      console.warn('muralo: the last changes could not be kept: ' + e);
+    }
+  }
+
+  function takePending() {
+    let pending = [];
+    try {
+      pending = JSON.parse(localStorage.getItem(pendingKey) || '[]');
+    } catch (e) {
+      return Promise.resolve();
+    }
+    if (pending.length === 0) return Promise.resolve();
+    const changes = pending.map(([path, e]) => [path, e && Object.assign(
+      { timestamp: new Date(e.timestamp), mode: e.mode }, e.contents !== null ? { contents: fromBase64(e.contents) } : {})]);
+    return writeStore(changes).then(() => localStorage.removeItem(pendingKey));
+  }
+
   // ---- Start ----------------------------------------------------------------------------
 
   // Opened and read as soon as the page runs, beside the program's download and compile.
   const ready = openStore().then((d) => {
     db = d;
-    return readStore();
-  }).then((stored) => {
+    return takePending();
+  }).then(() => readStore()).then((stored) => {
     if (stored) for (const [k, v] of stored) mirror.set(k, v);
   }, (e) => {
     db = null;
@@ -359,7 +399,7 @@ var muraloFiles = (function () {
       fs = null;
       return done;
     },
-    flush, refresh,
+    flush, refresh, keepPending,
 
     // Names relative to the folder: the pictures and palettes, and the recovered pictures.
     list() {

@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <string>
 
+#include "host/document_title.h"
 #include "host/web/web_internal.h"
 
 namespace host_web {
@@ -29,8 +31,8 @@ EM_ASYNC_JS(void, web_sleep, (int ms), { await muraloPage.sleep(ms); });
 EM_JS(void, web_started, (const uint8_t* framebuffer), { muraloPage.framebuffer = framebuffer; });
 EM_JS(void, web_ended, (), { muraloPage.ended(); });
 EM_JS(void, web_speaker, (uint32_t hz), { muraloPage.speaker(hz); });
-EM_JS(void, web_document, (const char* name, bool unsaved),
-      { muraloPage.document(UTF8ToString(name), unsaved); });
+EM_JS(void, web_document, (const char* title, bool unsaved),
+      { muraloPage.document(UTF8ToString(title), unsaved); });
 EM_JS(void, web_text_wanted, (bool wanted), { muraloPage.textWanted(wanted); });
 
 // The machine's clock (the tick count's and the keyboard's) in microseconds.
@@ -41,7 +43,7 @@ uint64_t machine_time(clock_type::time_point now) {
 
 class web_host final : public pc::host {
   public:
-    web_host() {
+    explicit web_host(const char* program) : program_(program) {
         // Emscripten's C library starts with a umask of 0777, so every file the program makes
         // would be given no permissions at all, and its own file system would then refuse to
         // read it back. A login shell's mask instead.
@@ -88,7 +90,8 @@ class web_host final : public pc::host {
     // What the page shows of the program's state: the document in the title (and whether
     // leaving asks first), the screen's keyboard while a box waits for text.
     void tell_page() {
-        if (pc::take_document_changed()) web_document(pc::document_name(), pc::document_unsaved());
+        if (pc::take_document_changed())
+            web_document(host_title::document_title(program_.c_str()).c_str(), pc::document_unsaved());
         const bool wanted = pc::text_wanted();
         if (wanted != text_wanted_) {
             text_wanted_ = wanted;
@@ -143,6 +146,7 @@ class web_host final : public pc::host {
         web_speaker(hz);
     }
 
+    std::string program_;
     clock_type::time_point last_yield_;
     int idle_polls_ = 0;
     bool watch_ = false; // input went in or a frame came out since the last nap
@@ -156,8 +160,8 @@ class web_host final : public pc::host {
 
 } // namespace
 
-std::unique_ptr<pc::host> make_web_host() {
-    return std::make_unique<web_host>();
+std::unique_ptr<pc::host> make_web_host(const char* program) {
+    return std::make_unique<web_host>(program);
 }
 
 } // namespace host_web

@@ -8,6 +8,7 @@
 
 namespace host_web {
 
-std::unique_ptr<pc::host> make_web_host();
+// program: the program's own name, for the page's title.
+std::unique_ptr<pc::host> make_web_host(const char* program);
 
 } // namespace host_web

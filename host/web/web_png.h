@@ -15,7 +15,8 @@ namespace host_web {
 std::vector<uint8_t> image_to_png(const muralo::png_image& image, int scale = 1,
                                   bool transparent = false);
 bool indexed_png_to_fd(int fd, const uint8_t* pixels, uint32_t width, uint32_t height,
-                       const muralo::palettetype& colours, muralo::png_arena& arena);
+                       const muralo::palettetype& colours, muralo::png_arena& arena,
+                       const uint8_t* frames = nullptr, std::size_t frames_size = 0);
 std::vector<uint8_t> rgb_to_png(const uint8_t* rgb, int width, int height);
 muralo::png_result png_to_image(const uint8_t* data, std::size_t size,
                                 const muralo::palettetype& current, uint32_t max_side,

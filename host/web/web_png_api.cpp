@@ -9,8 +9,10 @@ std::vector<uint8_t> image_to_png(const png_image& image, int scale, bool transp
 }
 
 bool indexed_png_to_fd(int fd, const uint8_t* pixels, uint32_t width, uint32_t height,
-                       const palettetype& colours, png_arena& arena) {
-    return host_web::indexed_png_to_fd(fd, pixels, width, height, colours, arena);
+                       const palettetype& colours, png_arena& arena, const uint8_t* frames,
+                       std::size_t frames_size) {
+    return host_web::indexed_png_to_fd(fd, pixels, width, height, colours, arena, frames,
+                                       frames_size);
 }
 
 std::vector<uint8_t> rgb_to_png(const uint8_t* rgb, int width, int height) {

@@ -119,9 +119,13 @@ std::vector<uint8_t> image_to_png(const muralo::png_image& image, int scale, boo
 
 // The page has no signals to write from, so the heap serves here and the arena goes unused.
 bool indexed_png_to_fd(int fd, const uint8_t* pixels, uint32_t width, uint32_t height,
-                       const muralo::palettetype& colours, muralo::png_arena&) {
+                       const muralo::palettetype& colours, muralo::png_arena&,
+                       const uint8_t* frames, std::size_t frames_size) {
     if (width == 0 || height == 0 || width > muralo::max_heapless_png_width) return false;
-    const std::vector<uint8_t> png = encode(pixels, width, height, 1, 1, plte_of(colours), false);
+    const std::vector<uint8_t> png =
+        encode(pixels, width, height, 1, 1, plte_of(colours), false,
+               frames == nullptr ? std::vector<uint8_t>{}
+                                 : std::vector<uint8_t>(frames, frames + frames_size));
     std::size_t at = 0;
     while (at < png.size()) {
         const ssize_t n = ::write(fd, png.data() + at, png.size() - at);

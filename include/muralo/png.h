@@ -29,15 +29,18 @@ struct png_arena {
     std::size_t size;
     std::size_t used;
 };
-// Enough arena for any picture of up to max_heapless_png_width pixels a row.
+// Enough arena for any picture of up to max_heapless_png_width pixels a row: 256 frames of 100
+// side by side.
 inline constexpr std::size_t png_arena_bytes = std::size_t{1} << 20;
-inline constexpr uint32_t max_heapless_png_width = 16384;
+inline constexpr uint32_t max_heapless_png_width = 25600;
 // width x height palette indices, row by row, written to the file descriptor `fd` as an 8-bit
-// indexed PNG with all 256 colours of `colours`, using no memory but `arena` and the stack and
-// no call a signal handler may not make: for a program's last words. False when a write
-// fails or the arena is too small; what was written by then stays in the file.
+// indexed PNG with all 256 colours of `colours` (and the frames chunk when `frames` holds
+// frames_size bytes), using no memory but `arena` and the stack and no call a signal handler
+// may not make: for a program's last words. False when a write fails or the arena is too small;
+// what was written by then stays in the file.
 bool indexed_png_to_fd(int fd, const uint8_t* pixels, uint32_t width, uint32_t height,
-                       const palettetype& colours, png_arena& arena);
+                       const palettetype& colours, png_arena& arena,
+                       const uint8_t* frames = nullptr, std::size_t frames_size = 0);
 // width x height pixels of 8-bit red, green and blue, row by row, as an RGB PNG.
 std::vector<uint8_t> rgb_to_png(const uint8_t* rgb, int width, int height);
 

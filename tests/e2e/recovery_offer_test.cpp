@@ -19,6 +19,7 @@
 
 #include "editor/editor.h"
 #include "editor/recovery.h"
+#include "editor/sheet.h"
 #include "session_script.h"
 #include "support/files.h"
 #include "support/session.h"
@@ -94,6 +95,44 @@ TEST(RecoveryOffer, YesBringsThePictureBackExactlyAndOnce) {
     const ending third = run("", dir + "/state");
     EXPECT_EQ(std::count(third.area.begin(), third.area.end(), 0), int(third.area.size()));
 
+}
+
+// Every frame is kept, as a sheet whose frames chunk gives them back with their durations, and
+// "Yes" brings back each frame as it was.
+TEST(RecoveryOffer, EveryFrameIsKeptAndComesBack) {
+    const std::string dir = testsupport::temp_dir();
+    const std::string frames = click_cell(1, 1) + "key insert\n" + pick_colour(40) +
+                               click_cell(2, 2) + choose_item("Frame Time") + answer("250") +
+                               choose_item("Blank Frame") + click_cell(3, 3);
+    const ending first = run(frames + "key pgup\n", dir + "/state");
+    ASSERT_EQ(first.status, 0) << testsupport::last_failure();
+    const std::vector<std::string> kept = kept_in(dir + "/state");
+    ASSERT_EQ(kept.size(), 1u) << first.said;
+
+    const std::vector<uint8_t> bytes = testsupport::read_file(dir + "/state/muralo/" + kept[0]);
+    muralo::sheettype sheet;
+    ASSERT_EQ(muralo::png_to_sheet(bytes.data(), bytes.size(), muralo::palettetype{}, sheet),
+              muralo::PNG_READ);
+    ASSERT_EQ(sheet.frames.size(), 3u);
+    EXPECT_EQ(sheet.width, 24);
+    EXPECT_EQ(sheet.height, 20);
+    EXPECT_EQ(sheet.durations, (std::vector<int16_t>{0, 250, 0}));
+    const auto only = [](std::vector<std::pair<int, int>> cells, const std::vector<uint8_t>& f,
+                         std::vector<uint8_t> colours) {
+        std::vector<uint8_t> want(24 * 20, 0);
+        for (std::size_t k = 0; k < cells.size(); ++k)
+            want[std::size_t(cells[k].second * 24 + cells[k].first)] = colours[k];
+        return f == want;
+    };
+    EXPECT_TRUE(only({{1, 1}}, sheet.frames[0], {15}));
+    EXPECT_TRUE(only({{1, 1}, {2, 2}}, sheet.frames[1], {15, 40}));
+    EXPECT_TRUE(only({{3, 3}}, sheet.frames[2], {40}));
+
+    // Back on "Yes": the first frame shown, the others a PgDn away.
+    const ending second = run("key enter\nkey pgdn\nkey pgdn\n", dir + "/state");
+    ASSERT_EQ(second.status, 0) << testsupport::last_failure();
+    const ending third_frame = run(frames, dir + "/other");
+    EXPECT_EQ(second.area, third_frame.area);
 }
 
 TEST(RecoveryOffer, YesThenSaveRemovesTheRecoveredFileAndNoKeepsIt) {
