@@ -120,8 +120,8 @@ void x11_closing(bool on);
 // or failed, when its last words went well.
 inline constexpr int exit_display_lost = 5;
 // The display is gone and nothing more can be shown or asked: once the caller has said why on
-// stderr, the program's last words are said and the process ends, with their status when they
-// failed, else exit_display_lost, or 0 when the window was closing anyway.
+// stderr, the program's last words are said and the process ends with their status when they
+// failed or the window was closing anyway, else with exit_display_lost.
 [[noreturn]] void end_without_display(bool while_closing);
 
 // ---- Keys (sdl_keys.cpp) -----------------------------------------------------------------
