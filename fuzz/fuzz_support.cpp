@@ -73,6 +73,16 @@ void fresh_screen() {
     muralo::initscrn(19);
 }
 
+const muralo::palettetype& standard_colours() {
+    static const muralo::palettetype standard = [] {
+        fresh_screen();
+        muralo::palettetype p;
+        p.read();
+        return p;
+    }();
+    return standard;
+}
+
 int16_t param16(const uint8_t* params, std::size_t count, std::size_t at) {
     return static_cast<int16_t>(param8(params, count, at) | param8(params, count, at + 1) << 8);
 }

@@ -7,6 +7,7 @@
 #include <deque>
 #include <string>
 
+#include <muralo/palettes.h>
 #include <muralo/pc.h>
 
 // Each harness defines this, as libFuzzer calls it; the replay runner calls it the same way.
@@ -25,6 +26,8 @@ const std::string& scratch_dir();
 std::string data_file(const char* name);
 // Power-on reset, then mode 19 with its standard colours.
 void fresh_screen();
+// The standard colours of mode 19, read once from a fresh screen: what "Load" maps to.
+const muralo::palettetype& standard_colours();
 // Reads a little-endian 16-bit value from the parameter bytes, 0 past their end.
 int16_t param16(const uint8_t* params, std::size_t count, std::size_t at);
 uint8_t param8(const uint8_t* params, std::size_t count, std::size_t at);

@@ -9,13 +9,7 @@
 #include "fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-    static const bool ready = (fuzz::fresh_screen(), true);
-    static_cast<void>(ready);
-    static muralo::palettetype standard = [] {
-        muralo::palettetype p;
-        p.read();
-        return p;
-    }();
+    const muralo::palettetype& standard = fuzz::standard_colours();
     muralo::png_picture got;
     if (muralo::png_to_picture(data, size, standard, got) != muralo::PNG_READ) return 0;
     const std::vector<uint8_t> png = muralo::picture_to_png(got.picture.data(), got.colours);

@@ -9,13 +9,7 @@
 #include "fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-    static const bool ready = (fuzz::fresh_screen(), true);
-    static_cast<void>(ready);
-    static muralo::palettetype standard = [] {
-        muralo::palettetype p;
-        p.read();
-        return p;
-    }();
+    const muralo::palettetype& standard = fuzz::standard_colours();
     muralo::sheettype got;
     if (muralo::png_to_sheet(data, size, standard, got) != muralo::PNG_READ) return 0;
     if (got.frames.empty() || got.frames.size() > static_cast<std::size_t>(muralo::max_frames))

@@ -57,11 +57,13 @@ function markStart() {
     request.addEventListener('success', () => { window.benchFolderOpen = performance.now(); });
     return request;
   };
-  const streaming = WebAssembly.instantiateStreaming;
-  WebAssembly.instantiateStreaming = (...args) => streaming(...args).then((result) => {
-    window.benchInstantiated = performance.now();
-    return result;
-  });
+  for (const name of ['instantiate', 'instantiateStreaming']) {
+    const original = WebAssembly[name];
+    WebAssembly[name] = (...args) => original(...args).then((result) => {
+      window.benchInstantiated = performance.now();
+      return result;
+    });
+  }
 }
 
 async function load(owner, url, isPage) {
@@ -103,8 +105,9 @@ async function load(owner, url, isPage) {
       const page = await owner.newPage();
       await page.goto(site.url);
       await web.waitForStart(page);
-      await page.setInputFiles('#upload', { name: 'KEPT.PIC', mimeType: 'application/octet-stream',
-                                            buffer: Buffer.from([1, 1, 0]) });
+      const chooser = await web.fileChooser(page, () => page.click('#upload'));
+      await chooser.setFiles({ name: 'KEPT.PIC', mimeType: 'application/octet-stream',
+                               buffer: Buffer.from([1, 1, 0]) });
       await page.waitForFunction(() => [...document.querySelectorAll('#files option')]
         .some((o) => o.value === 'KEPT.PIC'));
       await page.waitForTimeout(500);

@@ -1,7 +1,8 @@
 #!/usr/bin/env node
 // bench_web: measures the browser build (nothing is asserted): the page's transfer size
-// gzipped, the time from navigation to the first frame, the renderer's CPU use while idle, and
-// the time from an input event to the frame that answers it.
+// gzipped, the time from navigation to the first frame, the renderer's CPU use while idle, the
+// time from an input event to the frame that answers it, and what the first click costs the
+// page's listeners against later ones.
 // Usage: node tools/bench_web.js [BUILD-WEB-DIR] (default build-web); needs the tests' packages
 // (scripts/setup_web.sh --test).
 'use strict';
@@ -89,6 +90,30 @@ async function inputLatency(browser, url, runs) {
   return results;
 }
 
+// The page's own work in a click's pointerdown (from the first listener, on the window in the
+// capture phase, to the last, on the window in the bubble phase): the first click of a fresh
+// page against the four after it, over a number of loads.
+async function clickCost(browser, url, loads) {
+  const first = [], later = [];
+  for (let i = 0; i < loads; ++i) {
+    const page = await browser.newPage();
+    await page.addInitScript(() => {
+      window.clickCosts = [];
+      let start = 0;
+      window.addEventListener('pointerdown', () => { start = performance.now(); }, true);
+      window.addEventListener('pointerdown', () => window.clickCosts.push(performance.now() - start));
+    });
+    await page.goto(url);
+    await web.waitForStart(page);
+    for (let c = 0; c < 5; ++c) await web.clickScreen(page, ...web.paletteCell(c % 2 ? 20 : 21));
+    const costs = await page.evaluate(() => window.clickCosts);
+    first.push(costs[0]);
+    later.push(...costs.slice(1));
+    await page.close();
+  }
+  return { first, later };
+}
+
 (async () => {
   const dir = web.webDir();
   const sizes = transferSizes(dir);
@@ -108,6 +133,10 @@ async function inputLatency(browser, url, runs) {
     console.log(`click to frame on the canvas: median ${median(lat.map((l) => l[0])).toFixed(1)} ms, ` +
                 `to the paint after it: median ${median(lat.map((l) => l[1])).toFixed(1)} ms ` +
                 `(max ${Math.max(...lat.map((l) => l[1])).toFixed(1)}, ${lat.length} clicks)`);
+    const cost = await clickCost(browser, site.url, 11);
+    console.log(`pointerdown's listeners: first click median ${median(cost.first).toFixed(1)} ms ` +
+                `(max ${Math.max(...cost.first).toFixed(1)}), later clicks median ${median(cost.later).toFixed(1)} ms ` +
+                `(${cost.first.length} loads)`);
   } finally {
     await browser.close();
     site.server.close();

@@ -184,11 +184,17 @@ int write_frames(const options& o, const sheettype& sheet) {
     return write_output(o.out, picture_to_png(picture.data(), sheet.colours), whole_png);
 }
 
+// IN's bytes and the colours to read them in, or the status of the failure (0 when all went well).
+int input_and_colours(const options& o, std::vector<uint8_t>& bytes, palettetype& colours) {
+    std::string error;
+    if (!read_input(o.in, bytes, error) || !colours_for(o, colours, error)) return fail(error);
+    return 0;
+}
+
 int gif2png(const options& o) {
     std::vector<uint8_t> gif;
-    std::string error;
     palettetype colours;
-    if (!read_input(o.in, gif, error) || !colours_for(o, colours, error)) return fail(error);
+    if (const int status = input_and_colours(o, gif, colours); status != 0) return status;
     sheettype sheet;
     const png_result r = gif_to_sheet(gif.data(), gif.size(), colours, sheet);
     if (r != PNG_READ) return fail(o.in + ": " + png_result_text(r));
@@ -197,9 +203,8 @@ int gif2png(const options& o) {
 
 int png2gif(const options& o) {
     std::vector<uint8_t> png;
-    std::string error;
     palettetype colours;
-    if (!read_input(o.in, png, error) || !colours_for(o, colours, error)) return fail(error);
+    if (const int status = input_and_colours(o, png, colours); status != 0) return status;
     sheettype sheet;
     const png_result r = png_to_sheet(png.data(), png.size(), colours, sheet);
     if (r != PNG_READ) return fail(o.in + ": " + png_result_text(r));
@@ -208,9 +213,8 @@ int png2gif(const options& o) {
 
 int cut_into_frames(const options& o) {
     std::vector<uint8_t> png;
-    std::string error;
     palettetype colours;
-    if (!read_input(o.in, png, error) || !colours_for(o, colours, error)) return fail(error);
+    if (const int status = input_and_colours(o, png, colours); status != 0) return status;
     png_image image;
     const png_result r =
         png_to_image(png.data(), png.size(), colours, max_sheet_pixels, max_sheet_pixels, image);

@@ -39,6 +39,14 @@
     showStatus(storageNote);
     showTitle({ title: '', unsaved: false });
     starting = createMuralo({
+      // The code the page began to compile as it loaded, when it did (shell.html).
+      instantiateWasm: typeof muraloCode === 'object' && muraloCode ? (imports, done) => {
+        muraloCode.then((code) => WebAssembly.instantiate(code, imports))
+          .catch(() => WebAssembly.instantiateStreaming(fetch(program + '.wasm'), imports)
+            .then((r) => r.instance))
+          .then((instance) => done(instance));
+        return {};
+      } : undefined,
       arguments: [...programArguments, ...args],
       thisProgram: '/bin/' + program,
       print: (text) => console.log(text),

@@ -88,13 +88,16 @@ void count_text(picture_info& info) {
 }
 
 // The frames chunk, which pictures/png.cpp asks libpng to keep: whatever its CRC, unless it is
-// too large to keep or the count is spent.
-void keep_frames(const chunk& c, picture_info& info) {
-    if (c.length > max_kept_chunk) return;
+// too large to keep or the count is spent. libpng refuses to keep one before IHDR, which has
+// no place to keep it: false then, and the file is damaged.
+bool keep_frames(const chunk& c, picture_info& info, bool after_ihdr) {
+    if (c.length > max_kept_chunk) return true;
     if (info.cache_left == 2) info.cache_left = 1;
-    if (info.cache_left == 1) return;
+    if (info.cache_left == 1) return true;
+    if (!after_ihdr) return false;
     --info.cache_left;
     info.frames.assign(c.data, c.data + c.length);
+    return true;
 }
 
 bool valid_ihdr(const uint8_t* b, header& h) {
@@ -171,7 +174,7 @@ bool read_info(chunk_reader& r, picture_info& info) {
         } else if (c.name == name("IEND")) {
             return false; // before any image data
         } else if (c.name == name(muralo::frames_chunk_type)) {
-            keep_frames(c, info);
+            if (!keep_frames(c, info, have_ihdr)) return false;
         } else if (c.name == name("PLTE")) {
             if (!have_ihdr || !take_plte(c, info, trns_seen)) return false;
         } else if (known_ancillary(c.name)) {
@@ -335,7 +338,7 @@ bool read_end(const uint8_t* data, std::size_t size, picture_info& info) {
         if (!r.next(c) || c.name == name("IHDR") || (c.critical() && !c.crc_ok)) return false;
         if (c.name == name("IEND")) return true;
         if (c.name == name(muralo::frames_chunk_type)) {
-            keep_frames(c, info);
+            keep_frames(c, info, true);
         } else if (c.name == name("PLTE")) {
             if (info.have_plte) return false;
         } else if (cached_text(c.name)) {

@@ -9,18 +9,25 @@
 
 namespace muralo {
 
+// One colour: red, green and blue intensities of 0..63.
 class colourtype {
   public:
     uint8_t red, green, blue;
 
+    // Each intensity times the factor's magnitude, cut to a whole number and kept at 63 at the
+    // most: below 1 darkens (0.5 halves), above 1 brightens. A NaN factor gives 63.
     colourtype& operator*=(float ratio);
     colourtype operator*(float ratio) const;
 };
 
+// The 256 colours of the display, colour[c] for colour index c. palettetype{} is all black; a
+// plain "palettetype p;" holds whatever its memory held until read() or load() fills it.
 class palettetype {
   public:
     colourtype colour[256];
 
+    // Every colour scaled as colourtype's operators do: a fade is apply() of palette * k for k
+    // from 1 down to 0.
     palettetype& operator*=(float ratio);
     palettetype operator*(float ratio) const;
     // 1 when the file was opened and held all 768 bytes; 0, with the palette unchanged, when it

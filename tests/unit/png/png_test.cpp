@@ -519,6 +519,9 @@ TEST(PngReader, OddFilesReadAsLibpngReadsThem) {
     };
     read(after_ihdr(chunkfile{}.add("abCd", {1})), current);
     read(after_ihdr(chunkfile{}.add("gAMA", {0, 0, 0xB1, 0x8F})), current, muralo::PNG_DAMAGED);
+    // A sheet's frames chunk is kept, and libpng has nowhere to keep one before IHDR.
+    read(after_ihdr(chunkfile{}.add(muralo::frames_chunk_type, {1})), current,
+         muralo::PNG_DAMAGED);
     // Over libpng's limit of a million pixels a side the header is damaged, not too large.
     read(chunkfile{}.ihdr(1000001, 1, 8, 0).add("IDAT", deflated({0, 0})).end(), current,
          muralo::PNG_DAMAGED);
