@@ -1,6 +1,5 @@
 // muralo: a 256-colour sprite editor. Picks the host (a real window, or a script with virtual
 // time) and runs the editor on the virtual PC.
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +22,7 @@ namespace {
 void usage(std::FILE* out) {
     std::fputs("usage: muralo [--scale N] [--aspect] [--fullscreen] [--classic] [--script FILE]\n"
                "              [--record FILE] [--recover] [--no-recovery-offer] [--] [PICTURE]\n"
+               "       muralo --replay FILE [--speed X] [--scale N] [--aspect] [--fullscreen]\n"
                "       muralo --help | --version\n"
                "  PICTURE        open this picture at start, as File > Load does\n"
                "  --scale N      show each screen pixel as N x N window pixels\n"
@@ -37,6 +37,9 @@ void usage(std::FILE* out) {
                "  --record FILE  write everything the program receives to FILE as it goes: a\n"
                "                 recording, which --script FILE replays exactly; a recorded\n"
                "                 session offers no unsaved picture at start\n"
+               "  --replay FILE  show the recording FILE in the window at its pace: Space holds,\n"
+               "                 Esc ends; the replay saves no file where the session saved\n"
+               "  --speed X      replay X times as fast (0.1 to 100)\n"
                "  --recover      keep and offer unsaved pictures in a --script run too\n"
                "  --no-recovery-offer\n"
                "                 keep an unsaved picture on the way out, but offer none at start\n"
@@ -81,7 +84,8 @@ const char* option_value(int argc, char** argv, int& i, const char* what) {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string script, record;
+    std::string script, record, replay;
+    double speed = 0;
     const char* picture = nullptr;
     bool recover = false, no_offer = false;
     host_pick::window_options opts;
@@ -104,6 +108,19 @@ int main(int argc, char** argv) {
             const char* file = option_value(argc, argv, i, "a file name");
             if (file == nullptr) return 2;
             record = file;
+        } else if (std::strcmp(a, "--replay") == 0) {
+            const char* file = option_value(argc, argv, i, "a file name");
+            if (file == nullptr) return 2;
+            replay = file;
+        } else if (std::strcmp(a, "--speed") == 0) {
+            const char* number = option_value(argc, argv, i, "a number");
+            if (number == nullptr) return 2;
+            char* end = nullptr;
+            speed = std::strtod(number, &end);
+            if (*end != '\0' || !(speed >= 0.1 && speed <= 100)) {
+                std::fprintf(stderr, "muralo: --speed wants a number from 0.1 to 100\n");
+                return 2;
+            }
         } else if (std::strcmp(a, "--scale") == 0) {
             const char* number = option_value(argc, argv, i, "a number");
             if (number == nullptr) return 2;
@@ -136,23 +153,37 @@ int main(int argc, char** argv) {
         }
     }
 
+    if (!replay.empty() && !script.empty()) {
+        std::fprintf(stderr, "muralo: --replay and --script are two ways to run: one at a time\n");
+        return 2;
+    }
+    if (speed != 0 && replay.empty()) {
+        std::fprintf(stderr, "muralo: --speed is for --replay\n");
+        return 2;
+    }
     if (picture != nullptr && muralo::classic_mode) {
         std::fprintf(stderr, "muralo: --classic opens no picture at start (choose File > Load)\n");
         return 2;
     }
     muralo::picture_at_start = picture;
     // A script is a replay or a test: it leaves nothing in the user's state, and finds nothing
-    // there that would change what it does, unless asked.
+    // there that would change what it does, unless asked. A replay in the window keeps nothing.
     if (!script.empty() && !recover) muralo::recovery = muralo::RECOVER_OFF;
+    if (!replay.empty()) muralo::recovery = muralo::RECOVER_OFF;
     // A recorded session starts as its replay will: with no picture of another session.
     if ((no_offer || !record.empty()) && muralo::recovery == muralo::RECOVER_KEEP_AND_OFFER)
         muralo::recovery = muralo::RECOVER_KEEP;
     // A recording replays the program as it ran, whatever the command line says.
-    std::vector<std::string> recorded;
+    host_script::recording_header recorded;
     std::optional<replay_folder> replay_files;
-    if (!script.empty() && host_script::recording_options(script, &recorded)) {
-        muralo::classic_mode =
-            std::find(recorded.begin(), recorded.end(), "classic") != recorded.end();
+    const std::string& played = replay.empty() ? script : replay;
+    if (!played.empty() && host_script::read_recording_header(played, &recorded)) {
+        if (picture != nullptr) {
+            std::fprintf(stderr, "muralo: a replay opens what its session opened: no PICTURE\n");
+            return 2;
+        }
+        muralo::classic_mode = recorded.classic;
+        muralo::picture_at_start = recorded.picture.empty() ? nullptr : recorded.picture.c_str();
         replay_files.emplace();
         if (replay_files->path().empty()) {
             std::fprintf(stderr, "muralo: no temporary folder for the replay's files\n");
@@ -162,17 +193,24 @@ int main(int argc, char** argv) {
     }
     muralo::set_program_path(argv[0]);
     pc::reset();
-    // The recording starts before the host, which may give input as it starts.
+    // The recording starts before the host, which may give input as it starts. It names the
+    // picture opened at start in full, so that a replay from another folder finds it.
     if (!record.empty()) {
         std::string error;
-        const std::vector<std::string> how =
-            muralo::classic_mode ? std::vector<std::string>{"classic"} : std::vector<std::string>{};
+        host_script::recording_header how;
+        how.classic = muralo::classic_mode;
+        if (picture != nullptr) {
+            std::error_code ignored;
+            how.picture = std::filesystem::absolute(picture, ignored).string();
+        }
         if (!host_script::start_recording(record, how, &error)) {
             std::fprintf(stderr, "muralo: %s\n", error.c_str());
             return 2;
         }
     }
-    std::unique_ptr<pc::host> host = host_pick::make_host("muralo", script, opts);
+    std::unique_ptr<pc::host> host =
+        replay.empty() ? host_pick::make_host("muralo", script, opts)
+                       : host_pick::make_replay_host("muralo", replay, speed == 0 ? 1 : speed, opts);
     if (!host) return 2;
     pc::set_host(host.get());
     int status = pc::run_program(muralo::editor_main);

@@ -422,10 +422,12 @@ bool keep_unsaved_picture() {
 }
 
 void offer_recovered_picture() {
-    if (classic_mode || recovery != RECOVER_KEEP_AND_OFFER || keeping.folder[0] == '\0') return;
+    if (classic_mode || recovery == RECOVER_OFF || keeping.folder[0] == '\0') return;
     const std::string folder = keeping.folder;
     std::vector<recoveredtype> found = recovered_pictures(folder);
+    // Old pictures go whoever offers the rest (a host may offer them in its own way).
     prune(folder, found);
+    if (recovery != RECOVER_KEEP_AND_OFFER) return;
     const auto newest = std::find_if(found.begin(), found.end(), [](const recoveredtype& r) {
         return has_extension(r.name.c_str(), "png");
     });

@@ -21,7 +21,7 @@ extern recoverytype recovery;
 void start_keeping();
 // The newest recovered picture not offered before is offered in a choice box, and loaded as it
 // was (grid size, pixels, colours) on "Yes"; pictures beyond the newest 20 or older than 30 days
-// are removed first. Only under RECOVER_KEEP_AND_OFFER.
+// are removed first, under RECOVER_KEEP too; the offer only under RECOVER_KEEP_AND_OFFER.
 void offer_recovered_picture();
 // The picture as the screen shows it was just loaded (or saved).
 void mark_picture_kept();

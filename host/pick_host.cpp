@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "host/script/script.h"
 #ifdef MURALO_HAVE_WEB
 #include "host/web/web_host.h"
 #else // the page runs no scripts: they are for tests and replays
@@ -37,6 +38,31 @@ std::unique_ptr<pc::host> make_host(const char* program, const std::string& scri
     return host_sdl::make_sdl_host(program, window);
 #elif !defined(MURALO_HAVE_WEB)
     std::fprintf(stderr, "%s: built without a window; use --script FILE\n", program);
+    return nullptr;
+#endif
+}
+
+std::unique_ptr<pc::host> make_replay_host(const char* program, const std::string& recording,
+                                           [[maybe_unused]] double speed,
+                                           [[maybe_unused]] const window_options& window) {
+    host_script::script s;
+    std::string error;
+    if (!host_script::load_script(recording, &s, &error)) {
+        std::fprintf(stderr, "%s: %s\n", program, error.c_str());
+        return nullptr;
+    }
+    if (!s.recording) {
+        std::fprintf(stderr, "%s: %s is a script, not a recording: --script plays it\n", program,
+                     recording.c_str());
+        return nullptr;
+    }
+#if defined(MURALO_HAVE_WEB)
+    return host_web::make_web_replay_host(program, std::move(s), speed);
+#elif defined(MURALO_HAVE_SDL)
+    return host_sdl::make_sdl_replay_host(program, window, std::move(s), speed);
+#else
+    std::fprintf(stderr, "%s: built without a window; --script %s replays it\n", program,
+                 recording.c_str());
     return nullptr;
 #endif
 }

@@ -55,10 +55,14 @@ int run_program(int (*program)()) {
         return program();
     } catch (const program_ended& ended) {
         // The program had no chance to put the screen back: do it as DOS does after a program.
+        // A host that ends the program again meanwhile changes nothing: it has ended.
         if (state.video_mode != 3) {
             regs r;
             r.ax = 0x0003;
-            int86(0x10, r);
+            try {
+                int86(0x10, r);
+            } catch (const program_ended&) {
+            }
         }
         return ended.status;
     }

@@ -67,21 +67,17 @@ bool load_script(const std::string& path, script* out, std::string* error) {
     return false;
 }
 
-bool recording_options(const std::string& path, std::vector<std::string>* options) {
+bool read_recording_header(const std::string& path, recording_header* header) {
     std::string text;
     if (!read_script_file(path, &text).empty()) return false;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
         std::istringstream words(line);
         std::string first;
         if (!(words >> first) || first[0] == '#') continue;
-        if (first != "recording") return false;
-        std::string version;
-        words >> version;
-        options->clear();
-        for (std::string w; words >> w;)
-            options->push_back(w);
-        return true;
+        std::string error;
+        return first == "recording" && parse_header_line(line, header, &error);
     }
     return false;
 }

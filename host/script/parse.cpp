@@ -14,6 +14,7 @@ namespace {
 struct line_reader {
     const std::string& name;
     int number;
+    std::string line;
     std::vector<std::string> words;
     std::string rest; // the text after the command word, for type
     std::string* error;
@@ -83,7 +84,7 @@ struct recording_place {
 
 line_reader split(const std::string& name, int number, const std::string& line,
                   std::string* error) {
-    line_reader r{name, number, {}, {}, error};
+    line_reader r{name, number, line, {}, {}, error};
     std::istringstream in(line);
     for (std::string w; in >> w;)
         r.words.push_back(w);
@@ -278,20 +279,58 @@ bool is_paced_input(const std::string& c) {
     return false;
 }
 
-// `recording VERSION [OPTION...]`, the first command of a recording.
+// `recording VERSION [classic] [open PATH]`, the first command of a recording.
 bool parse_header(line_reader& r, script* out) {
-    int64_t version = 0;
-    if (!r.integer(1, 1, 1000000, "version", &version)) return false;
-    if (version != 1)
-        return r.fail("a recording of version " + r.words[1] + ", newer than this muralo reads");
+    std::string message;
+    if (!parse_header_line(r.line, &out->header, &message)) return r.fail(message);
     out->recording = true;
-    out->options.assign(r.words.begin() + 2, r.words.end());
-    for (const std::string& o : out->options)
-        if (o != "classic") return r.fail("unknown recording option '" + o + "'");
     return true;
 }
 
 } // namespace
+
+bool parse_header_line(const std::string& line, recording_header* header, std::string* error) {
+    std::istringstream in(line);
+    std::string command, version;
+    in >> command >> version;
+    if (command != "recording" || version.empty()) {
+        *error = "'recording' wants a version";
+        return false;
+    }
+    if (version.find_first_not_of("0123456789") != std::string::npos || version.size() > 7) {
+        *error = "bad version '" + version + "'";
+        return false;
+    }
+    if (version != "1") {
+        *error = "a recording of version " + version + ", newer than this muralo reads";
+        return false;
+    }
+    *header = recording_header{};
+    for (std::string word; in >> word;) {
+        if (word == "classic") {
+            header->classic = true;
+        } else if (word == "open") {
+            // The rest of the line after the one space that follows, as typed.
+            std::getline(in, header->picture);
+            if (!header->picture.empty() && header->picture[0] == ' ') header->picture.erase(0, 1);
+            if (header->picture.empty()) {
+                *error = "'open' wants the picture's path";
+                return false;
+            }
+        } else {
+            *error = "unknown recording option '" + word + "'";
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string header_line(const recording_header& header) {
+    std::string line = "recording 1";
+    if (header.classic) line += " classic";
+    if (!header.picture.empty()) line += " open " + header.picture;
+    return line;
+}
 
 bool parse_script(const std::string& text, const std::string& name, script* out,
                   std::string* error) {

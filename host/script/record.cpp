@@ -57,13 +57,11 @@ int format_input(const pc::device_input& in, char* out, std::size_t size) {
 
 } // namespace
 
-recording::recording(record_sink& sink, const std::vector<std::string>& options)
+recording::recording(record_sink& sink, const recording_header& header)
     : sink_(sink), start_us_(now_us()) {
-    std::string head = "# muralo recording: muralo --script FILE replays it exactly, "
-                       "muralo --replay FILE at its pace\nrecording 1";
-    for (const std::string& o : options)
-        head += " " + o;
-    head += "\n";
+    const std::string head = "# muralo recording: muralo --script FILE replays it exactly, "
+                             "muralo --replay FILE at its pace\n" +
+                             header_line(header) + "\n";
     sink_.append(head.data(), head.size());
 }
 
@@ -105,12 +103,11 @@ std::unique_ptr<recording> file_recording;
 
 } // namespace
 
-bool start_recording(const std::string& path, const std::vector<std::string>& options,
-                     std::string* error) {
+bool start_recording(const std::string& path, const recording_header& header, std::string* error) {
     stop_recording();
     file_sink = record_file(path, error);
     if (!file_sink) return false;
-    file_recording = std::make_unique<recording>(*file_sink, options);
+    file_recording = std::make_unique<recording>(*file_sink, header);
     pc::set_recorder(file_recording.get());
     return true;
 }

@@ -10,6 +10,8 @@
 
 #include <muralo/pc.h>
 
+#include "host/script/script.h"
+
 namespace host_script {
 
 // Where a recording's text goes. append runs on the program's thread inside its service calls
@@ -30,8 +32,8 @@ class record_sink {
 // Formats what the machine hears into the sink. Times are milliseconds since it was made.
 class recording final : public pc::recorder {
   public:
-    // options: the words after `recording 1` (how the program ran: "classic").
-    recording(record_sink& sink, const std::vector<std::string>& options);
+    // header: how the program ran, for its first line.
+    recording(record_sink& sink, const recording_header& header);
     void input(uint64_t poll, const pc::device_input& in) override;
     void shown(uint64_t poll) override;
     void ending() override { sink_.ending(); }
@@ -55,8 +57,7 @@ std::unique_ptr<record_sink> record_file(const std::string& path, std::string* e
 
 // Records the machine into a file from now on, until stop_recording: true, or false with
 // *error ("cannot write FILE: ...").
-bool start_recording(const std::string& path, const std::vector<std::string>& options,
-                     std::string* error);
+bool start_recording(const std::string& path, const recording_header& header, std::string* error);
 // Stops recording, with everything written out.
 void stop_recording();
 

@@ -80,8 +80,10 @@ class ring_file final : public record_sink {
 
   private:
     void wake() {
+#ifndef __EMSCRIPTEN__
         signal_.fetch_add(1);
         signal_.notify_one();
+#endif
     }
 
     void write_as_it_comes() {

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,12 @@ enum class step_kind {
     device,        // input: an input the devices received (recordings)
 };
 
+// How long a script's line is held: a main-loop pass is four service calls and a command's
+// transitions (menu closing, a box opening) take a few dozen, so a line held this many polls is
+// seen by whatever loop the program settles in, never only by a transition. A recording is
+// over once the program has gone on as long after its last line.
+inline constexpr long polls_per_line = 256;
+
 // The poll of the steps a recording keeps for its end (`at end`).
 inline constexpr uint64_t at_the_end = std::numeric_limits<uint64_t>::max();
 
@@ -44,12 +52,18 @@ struct step {
     uint64_t ms = 0;
 };
 
+// How the program ran, as a recording's first line says: `recording 1 [classic] [open PATH]`.
+struct recording_header {
+    bool classic = false; // with --classic
+    std::string picture;  // the picture it opened at start (the rest of the line); empty: none
+};
+
 struct script {
     std::string name;
     std::vector<step> steps;
     int last_line = 0; // the last line that holds a command
     bool recording = false;
-    std::vector<std::string> options; // the words after `recording 1`
+    recording_header header;
 };
 
 // Parses the script text; on an error returns false with *error set to "NAME:LINE: message".
@@ -63,9 +77,31 @@ bool parse_script(const std::string& text, const std::string& name, script* out,
 // parse).
 bool load_script(const std::string& path, script* out, std::string* error);
 
-// Whether the script file at path is a recording, with the words after `recording 1` (how the
-// program ran) in *options. Reads the file only: a file that cannot be read is no recording.
-bool recording_options(const std::string& path, std::vector<std::string>* options);
+// Whether the script file at path is a recording, with how the program ran in *header. Reads the
+// file's first command only: a file that cannot be read, or does not parse, is no recording.
+bool read_recording_header(const std::string& path, recording_header* header);
+// The header's line (without its newline), and the header of such a line.
+std::string header_line(const recording_header& header);
+bool parse_header_line(const std::string& line, recording_header* header, std::string* error);
+
+// The steps that look at the screen (dump, screenshot, snapshot, expect-pixel, expect-screen),
+// done as a script does them; a step that fails is handed to failed, which must not return.
+using step_failure = std::function<void(const step&, const std::string& message)>;
+void look_at_screen(const step& s, const step_failure& failed);
+// Keeps the screen as the script's last snapshot (last_snapshot).
+void take_snapshot();
+// Ends the program as a failing line of script `name` does: the message, status 3.
+[[noreturn]] void fail_script(const std::string& name, const step& s, const std::string& message);
+
+// How the script host replays a recording: whether its lines that write files (dump,
+// screenshot) write them, and who hears each moment of the recording: the milliseconds of the
+// recording at which the inputs about to be played came, just before they are (and a last
+// time when the recording is over).
+struct replay_options {
+    bool files = true;
+    std::function<void(uint64_t ms)> moment;
+};
+std::unique_ptr<pc::host> make_replay_host(script s, replay_options options = {});
 
 // The screen as `dump` writes it, its 64,000 frame-buffer bytes and 768 colour-register bytes,
 // and their CRC-32 (expect-screen).

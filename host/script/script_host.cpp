@@ -18,10 +18,6 @@ namespace host_script {
 
 namespace {
 
-// A main-loop pass is four service calls and a command's transitions (menu closing, a box
-// opening) take a few dozen; a line held for this many polls is seen by whatever loop the
-// program settles in, never only by a transition.
-constexpr long polls_per_line = 256;
 constexpr long polls_before_giving_up_on_keys = 200000;
 constexpr long polls_after_the_end = 2000000;
 
@@ -46,12 +42,63 @@ std::vector<uint8_t> screenshot_png() {
     return muralo::rgb_to_png(rgb.data(), pc::screen_width, pc::screen_height);
 }
 
+void write_file(const step& s, const std::vector<uint8_t>& bytes, const step_failure& failed) {
+    std::ofstream out(s.text, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    if (!out) failed(s, "cannot write " + s.text);
+}
+
+} // namespace
+
 void take_snapshot() {
     // The moments a script looks at the screen are the screens it shows, for a recording.
     pc::frame_shown();
     snapshot_bytes = screen_and_colours();
     if (the_snapshot_listener) the_snapshot_listener();
 }
+
+void look_at_screen(const step& s, const step_failure& failed) {
+    switch (s.kind) {
+    case step_kind::dump:
+        pc::frame_shown();
+        write_file(s, screen_and_colours(), failed);
+        break;
+    case step_kind::screenshot:
+        pc::frame_shown();
+        write_file(s, screenshot_png(), failed);
+        break;
+    case step_kind::snapshot:
+        take_snapshot();
+        break;
+    case step_kind::expect_pixel: {
+        uint8_t got = pc::framebuffer()[s.b * pc::screen_width + s.a];
+        if (got != s.c)
+            failed(s, "pixel (" + std::to_string(s.a) + ", " + std::to_string(s.b) + ") is " +
+                          std::to_string(got) + ", expected " + std::to_string(s.c));
+        break;
+    }
+    case step_kind::expect_screen: {
+        const uint32_t got = screen_crc();
+        if (got != static_cast<uint32_t>(s.a)) {
+            char message[96];
+            std::snprintf(message, sizeof message,
+                          "the screen is not the one expected (CRC %08x, expected %08x)", got,
+                          static_cast<unsigned>(s.a));
+            failed(s, message);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void fail_script(const std::string& name, const step& s, const std::string& message) {
+    fail("muralo: script " + name + ":" + std::to_string(s.line) + ": " + message, 3);
+}
+
+namespace {
 
 class script_host final : public pc::host {
   public:
@@ -66,10 +113,6 @@ class script_host final : public pc::host {
     script_host& operator=(const script_host&) = delete;
 
     void poll() override {
-        if (script_.recording) {
-            play_recording(false);
-            return;
-        }
         ++polls_;
         if (holding_) {
             hold_on();
@@ -82,10 +125,6 @@ class script_host final : public pc::host {
     }
 
     void wait_for_key() override {
-        if (script_.recording) {
-            play_recording(true);
-            return;
-        }
         // The program can see nothing while it waits for a key, so lines go in back to back,
         // each once the machine has taken the one before.
         while (!pc::keys_waiting()) {
@@ -99,58 +138,9 @@ class script_host final : public pc::host {
         }
     }
 
-    void video_mode_changed(uint8_t mode) override {
-        mode_ = mode;
-        if (!script_.recording) return;
-        play_due();
-        // The program is on its way out (the display mode goes back): the screen it leaves
-        // is its last one.
-        if (mode != 19 && at_ == recorded_end() && !ended_) finish();
-    }
+    void video_mode_changed(uint8_t) override {}
 
   private:
-    // ---- A recording: each step at the poll it was recorded at ---------------------------
-
-    size_t recorded_end() const {
-        size_t n = script_.steps.size();
-        while (n > 0 && script_.steps[n - 1].poll == at_the_end)
-            --n;
-        return n;
-    }
-
-    // Applies the steps due by the machine's count of polls; true when any was.
-    bool play_due() {
-        const uint64_t now = pc::polls();
-        const size_t end = recorded_end();
-        bool any = false;
-        while (at_ < end && script_.steps[at_].poll <= now) {
-            apply(script_.steps[at_++]);
-            any = true;
-        }
-        return any;
-    }
-
-    // Once every input is in, the program goes on until it waits (as a line of a script is
-    // seen): the recording ends there, with what it keeps for its end, and so does the program.
-    void play_recording(bool waiting_for_key) {
-        if (play_due()) polls_ = 0;
-        if (ended_ || at_ < recorded_end()) return;
-        ++polls_;
-        if ((waiting_for_key && !pc::keys_waiting()) || polls_ >= polls_per_line) {
-            finish();
-            pc::end_program(0);
-        }
-    }
-
-    void finish() {
-        ended_ = true;
-        while (at_ < script_.steps.size())
-            apply(script_.steps[at_++]);
-        take_snapshot();
-    }
-
-    // ---- A script: each line once the program has seen the one before --------------------
-
     bool ready() const {
         if (polls_ < needed_polls_ || pc::input_queued()) return false;
         return !pc::keys_waiting() || polls_ >= polls_before_giving_up_on_keys;
@@ -181,7 +171,6 @@ class script_host final : public pc::host {
         holding_ = false;
         polls_ = 0;
     }
-    void write_file(const step& s, const std::vector<uint8_t>& bytes);
     [[noreturn]] void stuck() {
         failed_ = true;
         fail("muralo: script " + script_.name + ": the program is still waiting after line " +
@@ -190,7 +179,7 @@ class script_host final : public pc::host {
     }
     [[noreturn]] void failed(const step& s, const std::string& message) {
         failed_ = true;
-        fail("muralo: script " + script_.name + ":" + std::to_string(s.line) + ": " + message, 3);
+        fail_script(script_.name, s, message);
     }
 
     script script_;
@@ -200,7 +189,6 @@ class script_host final : public pc::host {
     bool ended_ = false;
     bool failed_ = false; // the failure said what went wrong
     uint8_t buttons_ = 0;
-    uint8_t mode_ = 3;
     uint64_t clock_us_ = 0; // the input's clock, which runs only while a key is held
     bool holding_ = false;
     uint8_t hold_scan_ = 0;
@@ -237,34 +225,14 @@ void script_host::apply(const step& s) {
         pc::advance_ticks(static_cast<uint32_t>(s.a));
         break;
     case step_kind::dump:
-        pc::frame_shown();
-        write_file(s, screen_and_colours());
-        break;
     case step_kind::screenshot:
-        pc::frame_shown();
-        write_file(s, screenshot_png());
-        break;
     case step_kind::snapshot:
-        take_snapshot();
+    case step_kind::expect_pixel:
+    case step_kind::expect_screen:
+        look_at_screen(s, [this](const step& failing, const std::string& message) {
+            failed(failing, message);
+        });
         break;
-    case step_kind::expect_pixel: {
-        uint8_t got = pc::framebuffer()[s.b * pc::screen_width + s.a];
-        if (got != s.c)
-            failed(s, "pixel (" + std::to_string(s.a) + ", " + std::to_string(s.b) + ") is " +
-                          std::to_string(got) + ", expected " + std::to_string(s.c));
-        break;
-    }
-    case step_kind::expect_screen: {
-        const uint32_t got = screen_crc();
-        if (got != static_cast<uint32_t>(s.a)) {
-            char message[96];
-            std::snprintf(message, sizeof message,
-                          "the screen is not the one expected (CRC %08x, expected %08x)", got,
-                          static_cast<unsigned>(s.a));
-            failed(s, message);
-        }
-        break;
-    }
     case step_kind::wait:
         needed_polls_ = std::max<long>(polls_per_line, static_cast<long>(s.a));
         break;
@@ -272,13 +240,6 @@ void script_host::apply(const step& s) {
         pc::replay_input(s.input);
         break;
     }
-}
-
-void script_host::write_file(const step& s, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(s.text, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    if (!out) failed(s, "cannot write " + s.text);
 }
 
 } // namespace
@@ -301,6 +262,7 @@ std::unique_ptr<pc::host> make_script_host(const std::string& path, std::string*
 }
 
 std::unique_ptr<pc::host> make_script_host(script s) {
+    if (s.recording) return make_replay_host(std::move(s));
     return std::make_unique<script_host>(std::move(s));
 }
 

@@ -138,6 +138,10 @@ class sdl_host final : public pc::host {
 
     void poll() override {
         end_if_signalled_during_last_words();
+        if (replaying()) {
+            replay_poll(false);
+            return;
+        }
         auto now = clock_type::now();
         if (service(now)) {
             state_.idle_polls = 0;
@@ -152,6 +156,10 @@ class sdl_host final : public pc::host {
 
     void wait_for_key() override {
         end_if_signalled_during_last_words();
+        if (replaying()) {
+            replay_poll(true);
+            return;
+        }
         if (!window_is_open()) {
             pc::run_timer(machine_time(clock_type::now()));
             std::this_thread::sleep_for(milliseconds(10));
@@ -174,6 +182,7 @@ class sdl_host final : public pc::host {
         } else if (state_.sdl_up) {
             shut_sdl();
         }
+        if (replaying()) replay_poll(false);
     }
 
   private:
@@ -280,6 +289,31 @@ class sdl_host final : public pc::host {
         shown_at(now);
         return true;
     }
+    // A pass of the host's work while it replays a recording: the display's events (the
+    // replay's controls), a frame when due, the speaker. Nothing goes to the program but the
+    // recording.
+    void replay_service(clock_type::time_point now) {
+        if (pump_events(machine_time(now))) state_.watch = true;
+        state_.last_pump = now;
+        show_frame_if_due(now);
+        speaker_.update();
+        if (quit_requested() || quit_signal_arrived()) end_replay();
+    }
+    // The program waits inside its poll until the recording's next input is due.
+    void replay_poll(bool waiting_for_key) {
+        for (;;) {
+            auto now = clock_type::now();
+            if (window_is_open()) replay_service(now);
+            const int ms = play_replay(now, waiting_for_key);
+            if (ms < 0) return;
+            if (!window_is_open()) {
+                std::this_thread::sleep_for(milliseconds(ms));
+                continue;
+            }
+            if (present_if_changed(true) == look::shown) shown_at(now);
+            wait_for_input(ms);
+        }
+    }
     // One pass of the host's work. Returns true when something happened. The screen is looked at
     // before new ticks and input go in: it then shows the program's answer to what went in last.
     bool service(clock_type::time_point now) {
@@ -363,6 +397,12 @@ void end_without_display(bool while_closing) {
 }
 
 std::unique_ptr<pc::host> make_sdl_host(const char* program, const options& opts) {
+    return std::make_unique<sdl_host>(program, opts);
+}
+
+std::unique_ptr<pc::host> make_sdl_replay_host(const char* program, const options& opts,
+                                               host_script::script s, double speed) {
+    start_replay(std::move(s), speed);
     return std::make_unique<sdl_host>(program, opts);
 }
 

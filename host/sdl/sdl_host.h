@@ -7,11 +7,16 @@
 #include <muralo/host.h>
 #include <muralo/pc.h>
 
+#include "host/script/script.h"
+
 namespace host_sdl {
 
 using options = host_pick::window_options;
 
 // The window is titled with the program's name, and with the document it says it works on.
 std::unique_ptr<pc::host> make_sdl_host(const char* program, const options& opts);
+// The window replaying a recording at speed times its pace (see sdl_replay.cpp).
+std::unique_ptr<pc::host> make_sdl_replay_host(const char* program, const options& opts,
+                                               host_script::script s, double speed);
 
 } // namespace host_sdl

@@ -189,7 +189,38 @@ int driver_y(int window_y, const layout& l) {
     return floor_div((window_y - l.top) * pc::driver_height, l.image_h);
 }
 
+namespace {
+
+// While the window replays a recording the user's input goes nowhere near the program: Space
+// holds the replay, Esc or closing the window ends it, Alt+Enter still toggles full screen.
+void replay_control(const SDL_Event& ev) {
+    if (ev.type == SDL_QUIT) {
+        input.quit = true;
+    } else if (ev.type == SDL_WINDOWEVENT) {
+        if (ev.window.event == SDL_WINDOWEVENT_CLOSE) input.quit = true;
+        if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+            ev.window.event == SDL_WINDOWEVENT_EXPOSED ||
+            ev.window.event == SDL_WINDOWEVENT_RESTORED)
+            window_needs_redraw();
+    } else if (ev.type == SDL_KEYDOWN && ev.key.repeat == 0) {
+        const SDL_Scancode sc = ev.key.keysym.scancode;
+        if ((sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER) &&
+            (ev.key.keysym.mod & KMOD_ALT))
+            toggle_fullscreen();
+        else if (sc == SDL_SCANCODE_SPACE)
+            toggle_replay_pause(std::chrono::steady_clock::now());
+        else if (sc == SDL_SCANCODE_ESCAPE)
+            input.quit = true;
+    }
+}
+
+} // namespace
+
 void handle_event(const SDL_Event& ev, uint64_t now_us) {
+    if (replaying()) {
+        replay_control(ev);
+        return;
+    }
     input.now_us = now_us;
     if (ev.type != SDL_TEXTINPUT) push_key_waiting(false, 0);
     switch (ev.type) {
@@ -277,7 +308,8 @@ void clear_input() {
     const bool quit = input.quit;
     input = input_state{};
     input.quit = quit;
-    pc::clear_input();
+    // A replay's machine gets the recording's input alone.
+    if (!replaying()) pc::clear_input();
 }
 
 bool quit_requested() {

@@ -5,8 +5,10 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 
+#include "host/script/script.h"
 #include "host/sdl/sdl_host.h"
 
 namespace host_sdl {
@@ -123,6 +125,20 @@ inline constexpr int exit_display_lost = 5;
 // stderr, the program's last words are said and the process ends with their status when they
 // failed or the window was closing anyway, else with exit_display_lost.
 [[noreturn]] void end_without_display(bool while_closing);
+
+// ---- Replay (sdl_replay.cpp) ------------------------------------------------------------
+
+// The window replays the recording from now on, at speed times its pace.
+void start_replay(host_script::script s, double speed);
+bool replaying();
+// Space: the replay holds, or goes on from where it held.
+void toggle_replay_pause(std::chrono::steady_clock::time_point now);
+// Plays what is due at this poll. Returns -1 when the program may go on, else the milliseconds
+// to sleep before looking again (the next input's time is not reached, or the replay holds);
+// ends the program when the recording is over.
+int play_replay(std::chrono::steady_clock::time_point now, bool waiting_for_key);
+// Ends the replay, and the program with it, with status 0: the program is not the user's.
+[[noreturn]] void end_replay();
 
 // ---- Keys (sdl_keys.cpp) -----------------------------------------------------------------
 

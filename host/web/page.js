@@ -458,6 +458,7 @@ var muraloPage = (function () {
     // Set by page_controls.js.
     onDocument() {},
     onEnded() {},
+    replayHeld() {},
     giveKeysBack() {},
     screenHasKeys,
   };

@@ -26,6 +26,7 @@
   let storageNote = '';   // what the status line says while nothing else is to be said
   function showStatus(text) {
     status.textContent = text;
+    status.title = text;
   }
 
   // ---- Starts of the program --------------------------------------------------------------
@@ -77,7 +78,10 @@
     if (muraloPage.screenHasKeys() || document.activeElement === document.body) $('restart').focus();
     refreshFileList();
   }
-  muraloPage.onEnded = () => ended(lastError);
+  muraloPage.onEnded = () => {
+    ended(lastError);
+    if (recording) recordingDone();
+  };
 
   // Ends the start that runs, keeping a changed picture as Esc would, and makes a new one.
   function startAgain(args) {
@@ -156,12 +160,7 @@
                              ' in the folder.'));
   });
 
-  on('download', 'click', () => {
-    const name = fileList.value;
-    if (!name) {
-      showStatus('The folder holds no files yet: save a picture or upload one.');
-      return;
-    }
+  function download(name) {
     const a = document.createElement('a');
     a.href = URL.createObjectURL(new Blob([muraloFiles.readFile(name)], { type: 'application/octet-stream' }));
     a.download = name.substring(name.lastIndexOf('/') + 1);
@@ -169,6 +168,14 @@
     a.click();
     a.remove();
     setTimeout(() => URL.revokeObjectURL(a.href), 1000);
+  }
+  on('download', 'click', () => {
+    const name = fileList.value;
+    if (!name) {
+      showStatus('The folder holds no files yet: save a picture or upload one.');
+      return;
+    }
+    download(name);
   });
 
   // ---- Recovered pictures ----------------------------------------------------------------
@@ -204,6 +211,61 @@
   });
   on('offer-discard', 'click', () => {
     muraloFiles.remove(offer.dataset.name).then(offerRecovered);
+  });
+
+  // ---- Recording and replaying ------------------------------------------------------------
+
+  // A recording starts with the program, so that its replay starts as it did: Record starts
+  // muralo again, recording into a new file of the folder until Stop or the program's end.
+  let recording = null;
+  const recordButton = $('record');
+  function stamp() {
+    const d = new Date(), two = (n) => String(n).padStart(2, '0');
+    return d.getFullYear() + '-' + two(d.getMonth() + 1) + '-' + two(d.getDate()) + '-' +
+           two(d.getHours()) + two(d.getMinutes()) + two(d.getSeconds());
+  }
+  function recordingDone() {
+    const name = recording;
+    recording = null;
+    recordButton.textContent = 'Record';
+    muraloFiles.flush().then(() => {
+      refreshFileList();
+      fileList.value = name;
+      download(name);
+      showStatus('The recording "' + name + '" is in the folder.');
+    });
+  }
+  on('record', 'click', () => {
+    if (recording) {
+      const p = muraloPage.program();
+      if (p && !p.ended) p.module._muralo_web_stop_recording();
+      recordingDone();
+      return;
+    }
+    const name = muraloFiles.freeName('session-' + stamp() + '.rec');
+    startAgain(['--record', name]).then(() => {
+      recording = name;
+      recordButton.textContent = 'Stop recording';
+      showStatus('Recording into "' + name + '".');
+      canvas.focus({ preventScroll: true });
+    });
+  });
+
+  function replayStatus(held) {
+    showStatus(held ? 'The replay is held: Space goes on.' : 'Replaying: Space holds it, Esc ends it.');
+  }
+  muraloPage.replayHeld = replayStatus;
+  on('replay', 'click', () => {
+    const name = fileList.value;
+    if (!name) {
+      showStatus('The folder holds no recording yet: Record makes one, Upload copies one in.');
+      return;
+    }
+    if (recording) recordingDone();
+    startAgain(['--replay', name]).then(() => {
+      replayStatus(false);
+      canvas.focus({ preventScroll: true });
+    });
   });
 
   // ---- Full screen, help and the keys -----------------------------------------------------

@@ -377,6 +377,7 @@ var muraloFiles = (function () {
   return {
     folder, stateHome, recoveryFolder, ready, writes: 0,
     hasStorage: () => db !== null,
+    freeName,
     storageProblem: () => storageProblem,
     onChange(listener) { listeners.push(listener); },
 

@@ -10,7 +10,10 @@ list(REMOVE_ITEM MURALO_WEB_SOURCES ${MURALO_WEB_DIR}/web_zlib_system.cpp)
 # The editor's own GIF files, not every page's.
 list(REMOVE_ITEM MURALO_WEB_SOURCES ${MURALO_WEB_DIR}/web_gif.cpp)
 add_library(muralo_web_host STATIC ${MURALO_WEB_SOURCES} ${CMAKE_SOURCE_DIR}/host/pick_host.cpp)
-target_link_libraries(muralo_web_host PUBLIC muralo_toolkit)
+# The page records and replays sessions with the script host's recorder and player, which name
+# screens by this host's CRC: the two libraries need each other.
+target_link_libraries(muralo_web_host PUBLIC muralo_toolkit muralo_script_host)
+target_link_libraries(muralo_script_host PRIVATE muralo_web_host)
 target_compile_definitions(muralo_web_host PRIVATE MURALO_HAVE_WEB=1)
 
 # The page's scripts: page_files.js and page.js run once for the page, before the program's

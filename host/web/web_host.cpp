@@ -9,9 +9,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <string>
 
 #include "host/document_title.h"
+#include "host/script/player.h"
+#include "host/script/record.h"
 #include "host/web/web_internal.h"
 
 namespace host_web {
@@ -34,6 +37,7 @@ EM_JS(void, web_speaker, (uint32_t hz), { muraloPage.speaker(hz); });
 EM_JS(void, web_document, (const char* title, bool unsaved),
       { muraloPage.document(UTF8ToString(title), unsaved); });
 EM_JS(void, web_text_wanted, (bool wanted), { muraloPage.textWanted(wanted); });
+EM_JS(void, web_replay_held, (bool held), { muraloPage.replayHeld(held); });
 
 // The machine's clock (the tick count's and the keyboard's) in microseconds.
 uint64_t machine_time(clock_type::time_point now) {
@@ -43,14 +47,19 @@ uint64_t machine_time(clock_type::time_point now) {
 
 class web_host final : public pc::host {
   public:
-    explicit web_host(const char* program) : program_(program) {
+    explicit web_host(const char* program,
+                      std::unique_ptr<host_script::paced_player> replay = nullptr)
+        : program_(program), replay_(std::move(replay)) {
         // Emscripten's C library starts with a umask of 0777, so every file the program makes
         // would be given no permissions at all, and its own file system would then refuse to
         // read it back. A login shell's mask instead.
         umask(022);
         last_yield_ = clock_type::now();
-        pc::run_timer(machine_time(last_yield_));
-        pc::clear_input();
+        // A replay's machine gets the recording's input and ticks alone.
+        if (!replay_) {
+            pc::run_timer(machine_time(last_yield_));
+            pc::clear_input();
+        }
         announce_keys();
         web_started(pc::framebuffer());
     }
@@ -61,6 +70,10 @@ class web_host final : public pc::host {
 
     void poll() override {
         if (leaving_) return;
+        if (replay_) {
+            replay_poll(false);
+            return;
+        }
         auto now = clock_type::now();
         if (service(now)) {
             idle_polls_ = 0;
@@ -72,6 +85,10 @@ class web_host final : public pc::host {
     }
 
     void wait_for_key() override {
+        if (replay_) {
+            if (!leaving_) replay_poll(true);
+            return;
+        }
         while (!pc::keys_waiting() && !leaving_) {
             if (service(clock_type::now())) continue;
             nap();
@@ -81,6 +98,7 @@ class web_host final : public pc::host {
     void video_mode_changed(uint8_t mode) override {
         screen_on_ = mode == 19;
         screen_.valid = false;
+        if (replay_ && !leaving_) replay_poll(false);
     }
 
     // The page is leaving the program: it sleeps no more.
@@ -139,6 +157,42 @@ class web_host final : public pc::host {
         return ticked || delivered || input_queued();
     }
 
+    // The program waits inside its poll until the recording's next input is due, the page
+    // showing what it drew; between inputs it runs, yielding to the page once a frame.
+    void replay_poll(bool waiting_for_key) {
+        for (;;) {
+            const auto now = clock_type::now();
+            const replay_control c = take_replay_controls();
+            if (c.end) replay_->end();
+            if (c.toggle_pause) {
+                replay_->toggle_pause(now);
+                web_replay_held(replay_->paused());
+            }
+            update_speaker();
+            const int ms = replay_->play(now, waiting_for_key);
+            if (ms == host_script::paced_player::over) leave_replay();
+            if (ms == host_script::paced_player::go_on) {
+                if (now - last_yield_ >= busy_budget) yield_to_page();
+                return;
+            }
+            if (screen_on_) present_if_changed(screen_);
+            web_sleep(ms);
+            last_yield_ = clock_type::now();
+            if (leaving_) return;
+        }
+    }
+
+    // The replay is over: the page shows its last screen as the program's end, and the program
+    // is left where it stands, as the page leaves a start it replaces (it never wakes again).
+    [[noreturn]] void leave_replay() {
+        if (screen_on_) present_if_changed(screen_);
+        web_speaker(0);
+        web_ended();
+        leaving_ = true;
+        for (;;)
+            web_sleep(-1);
+    }
+
     void update_speaker() {
         const uint32_t hz = pc::speaker_on() ? pc::speaker_frequency() : 0;
         if (hz == tone_) return;
@@ -156,6 +210,7 @@ class web_host final : public pc::host {
     bool leaving_ = false;
     shown_screen screen_;
     keyboard_state keyboard_;
+    std::unique_ptr<host_script::paced_player> replay_;
 };
 
 } // namespace
@@ -164,11 +219,23 @@ std::unique_ptr<pc::host> make_web_host(const char* program) {
     return std::make_unique<web_host>(program);
 }
 
+std::unique_ptr<pc::host> make_web_replay_host(const char* program, host_script::script s,
+                                               double speed) {
+    return std::make_unique<web_host>(
+        program, std::make_unique<host_script::paced_player>(std::move(s), speed));
+}
+
 } // namespace host_web
 
 // The page leaves the program where it stands (to start it again, or as the page closes): the
 // program's last words keep a picture not saved. They run in the middle of a sleep of the
 // program, so the host no longer sleeps from here on; the page never wakes the program again.
+// The page's Stop of a recording: the file is complete and closed from here on; the program goes
+// on unrecorded.
+extern "C" EMSCRIPTEN_KEEPALIVE void muralo_web_stop_recording() {
+    host_script::stop_recording();
+}
+
 extern "C" EMSCRIPTEN_KEEPALIVE int muralo_web_last_words() {
     if (auto* host = dynamic_cast<host_web::web_host*>(pc::current_host())) host->leave();
     return pc::say_last_words();

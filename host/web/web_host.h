@@ -6,9 +6,15 @@
 
 #include <muralo/pc.h>
 
+#include "host/script/script.h"
+
 namespace host_web {
 
 // program: the program's own name, for the page's title.
 std::unique_ptr<pc::host> make_web_host(const char* program);
+// The page replaying a recording at speed times its pace (host/script/player.h): Space holds
+// it, Esc ends it, the user's other input never reaches the program.
+std::unique_ptr<pc::host> make_web_replay_host(const char* program, host_script::script s,
+                                               double speed);
 
 } // namespace host_web

@@ -49,6 +49,17 @@ bool deliver_input(keyboard_state& keyboard, uint64_t us) {
     return pc::deliver_input(us);
 }
 
+replay_control take_replay_controls() {
+    replay_control c;
+    event e;
+    while (web_next_event(&e) != 0) {
+        if (e.kind != key_down) continue;
+        if (e.a == static_cast<int32_t>(pc::key::space)) c.toggle_pause = !c.toggle_pause;
+        if (e.a == static_cast<int32_t>(pc::key::esc)) c.end = true;
+    }
+    return c;
+}
+
 bool input_queued() {
     return web_events_waiting() != 0 || pc::input_queued();
 }

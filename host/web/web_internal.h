@@ -38,6 +38,13 @@ struct keyboard_state {
 bool deliver_input(keyboard_state& keyboard, uint64_t us);
 // Events wait on the page or in the machine.
 bool input_queued();
+// While the page replays a recording the user's input goes nowhere near the program: what the
+// listeners queued is taken, and only Space (hold or go on) and Esc (end) are kept.
+struct replay_control {
+    bool toggle_pause = false;
+    bool end = false;
+};
+replay_control take_replay_controls();
 
 // ---- Keyboard (web_keys.cpp) -------------------------------------------------------------
 

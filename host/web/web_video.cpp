@@ -58,6 +58,10 @@ bool present_if_changed(shown_screen& shown) {
                 std::memcmp(pc::colour_registers(), shown.dac, sizeof shown.dac) == 0 &&
                 std::memcmp(fb, shown.fb, fb_size) == 0;
     if (same) return false;
+    // A recording notes each screen the page showed, not each move of the pointer.
+    const bool screen_changed = !shown.valid ||
+                                std::memcmp(pc::colour_registers(), shown.dac, sizeof shown.dac) != 0 ||
+                                std::memcmp(fb, shown.fb, fb_size) != 0;
     std::memcpy(shown.fb, fb, fb_size);
     std::memcpy(shown.dac, pc::colour_registers(), sizeof shown.dac);
     shown.pointer = pointer;
@@ -66,6 +70,7 @@ bool present_if_changed(shown_screen& shown) {
     shown.valid = true;
     compose(shown.rgba, pointer, px, py);
     web_put_image(shown.rgba, pointer, px, py);
+    if (screen_changed) pc::frame_shown();
     return true;
 }
 

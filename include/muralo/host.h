@@ -33,6 +33,14 @@ struct window_options {
 // built); the reason is then on stderr after "program: ".
 std::unique_ptr<pc::host> make_host(const char* program, const std::string& script,
                                     const window_options& window);
+// A host that shows a recording (a script whose first command is `recording 1`, as a program
+// run with a host_script recorder writes it) in the window as window asks, at speed times the
+// pace it was recorded at: each input at the poll it came in, no sooner than its time. Space
+// holds the replay, Esc ends it (status 0), and the user's other input never reaches the
+// program. Null, with the reason on stderr after "program: ", when the file cannot be read, is
+// no recording, or there is no window.
+std::unique_ptr<pc::host> make_replay_host(const char* program, const std::string& recording,
+                                           double speed, const window_options& window);
 // The whole start and end of a program: pc::reset(), the host make_host gives, main run on it
 // (pc::run_program), the host released. Gives what main returned, or the status a host ended
 // it with; 2 when there is no host to run on.

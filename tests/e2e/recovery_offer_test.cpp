@@ -173,6 +173,7 @@ TEST(RecoveryOffer, NothingOfferedOutsideTheOfferingMode) {
 // Beyond the newest 20, or older than 30 days, recovered pictures go at start, oldest first;
 // files of other names stay.
 TEST(RecoveryOffer, OldPicturesArePruned) {
+  for (const muralo::recoverytype mode : {muralo::RECOVER_KEEP_AND_OFFER, muralo::RECOVER_KEEP}) {
     const std::string dir = testsupport::temp_dir();
     const std::string folder = dir + "/state/muralo";
     fs::create_directories(folder);
@@ -190,9 +191,10 @@ TEST(RecoveryOffer, OldPicturesArePruned) {
         if (n >= 5) expected.push_back(name);
     }
     testsupport::write_file(folder + "/notes.txt", {1});
-    run("key esc\n", dir + "/state");
+    run("key esc\n", dir + "/state", mode);
     EXPECT_EQ(kept_in(dir + "/state"), expected);
     EXPECT_TRUE(fs::exists(folder + "/notes.txt"));
+  }
 }
 
 // Editors that end in the same second (a logout) each keep their own picture: none is lost and

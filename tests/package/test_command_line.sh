@@ -20,7 +20,8 @@ run --help
 case "$OUT" in "usage: muralo "*"--version"*) ;; *) fail "--help printed: $OUT" ;; esac
 [ -z "$ERR" ] || fail "--help wrote to stderr: $ERR"
 # Every option and every key beyond the original program's.
-for word in PICTURE --scale --aspect --fullscreen --classic --script --help --version \
+for word in PICTURE --scale --aspect --fullscreen --classic --script --record --replay --speed \
+    --help --version \
     Ctrl+S Ctrl+O Ctrl+Z Ctrl+Y Alt+Enter; do
     [[ "$OUT" == *"$word"* ]] || fail "--help does not mention $word"
 done
@@ -40,6 +41,9 @@ done <<'CASES'
 --aspect --scale|muralo: --scale needs a number
 a.pic b.pic|muralo: one picture at a time: 'a.pic' and 'b.pic'
 --classic a.pic|muralo: --classic opens no picture at start (choose File > Load)
+--speed 2|muralo: --speed is for --replay
+--replay a.rec --speed 0|muralo: --speed wants a number from 0.1 to 100
+--replay a.rec --script b|muralo: --replay and --script are two ways to run: one at a time
 CASES
 run --frobnicate
 [ "$STATUS" = 2 ] || fail "unknown option: status $STATUS"

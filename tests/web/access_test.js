@@ -27,11 +27,12 @@ const focused = (page) => page.evaluate(() => document.activeElement.id || docum
 
 test('Tab reaches every control and the screen; Enter uses them; Esc closes Help', () => withPage(async (page) => {
   const order = [];
-  for (let i = 0; i < 7; ++i) {
+  for (let i = 0; i < 9; ++i) {
     await page.keyboard.press('Tab');
     order.push(await focused(page));
   }
-  assert.deepEqual(order, ['upload', 'files', 'download', 'fullscreen', 'help-toggle', 'game', 'CANVAS']);
+  assert.deepEqual(order, ['upload', 'files', 'download', 'record', 'replay', 'fullscreen', 'help-toggle',
+                           'game', 'CANVAS']);
 
   await page.focus('#help-toggle');
   await page.keyboard.press('Enter');

@@ -199,6 +199,14 @@ TEST_F(Recording, ReplaysTheHostEndingTheProgram) {
     expect_same_replay(live, false);
     EXPECT_EQ(seen.back().key, 5) << "the status the host gave";
     EXPECT_NE(recorded.find("end 5\n"), std::string::npos);
+
+    // A recording that ends the program twice ends it once: the second comes while the
+    // program is put back in text mode, and is no more.
+    std::string error;
+    std::unique_ptr<pc::host> replay =
+        host_script::make_script_host_from_text("recording 1\nat 7 0\nend 5\nend 6\n", "r", &error);
+    ASSERT_TRUE(replay) << error;
+    EXPECT_EQ(run_on(*replay).back().key, 5);
 }
 
 // A recording killed part way replays to its last input, and ends the program there.
@@ -251,7 +259,7 @@ TEST(RecordingParse, StepsTakeThePollAndTimeOfTheirAt) {
                                           "r", &s, &error))
         << error;
     EXPECT_TRUE(s.recording);
-    EXPECT_EQ(s.options, std::vector<std::string>{"classic"});
+    EXPECT_TRUE(s.header.classic);
     using kind = pc::device_input::kind;
     struct row {
         uint64_t poll, ms;
@@ -273,6 +281,27 @@ TEST(RecordingParse, StepsTakeThePollAndTimeOfTheirAt) {
     EXPECT_EQ(s.steps[3].input.character, 97);
     EXPECT_EQ(s.steps[8].kind, host_script::step_kind::dump);
     EXPECT_EQ(s.steps[8].poll, host_script::at_the_end);
+}
+
+TEST(RecordingParse, TheHeaderSaysHowTheProgramRan) {
+    const struct {
+        const char* line;
+        bool classic;
+        const char* picture;
+    } rows[] = {
+        {"recording 1", false, ""},
+        {"recording 1 classic", true, ""},
+        {"recording 1 open /art/a ship.png", false, "/art/a ship.png"},
+        {"recording 1 classic open x.pic", true, "x.pic"},
+    };
+    for (const auto& r : rows) {
+        host_script::recording_header h;
+        std::string error;
+        ASSERT_TRUE(host_script::parse_header_line(r.line, &h, &error)) << r.line << ": " << error;
+        EXPECT_EQ(h.classic, r.classic) << r.line;
+        EXPECT_EQ(h.picture, r.picture) << r.line;
+        EXPECT_EQ(host_script::header_line(h), r.line);
+    }
 }
 
 TEST(RecordingParse, ALastLineCutShortIsLeftOut) {
@@ -297,6 +326,8 @@ TEST(RecordingParse, BadLinesAreNamed) {
         {"move 1 2\nrecording 1", "s:2: 'recording' must be the first command"},
         {"recording 2", "s:1: a recording of version 2, newer than this muralo reads"},
         {"recording 1 fast", "s:1: unknown recording option 'fast'"},
+        {"recording 1 open", "s:1: 'open' wants the picture's path"},
+        {"recording x", "s:1: bad version 'x'"},
         {"recording 1\nmove 1 2", "s:2: 'move' is not for recordings"},
         {"recording 1\nkey a", "s:2: 'key' is not for recordings"},
         {"recording 1\nat 5 9\nat 4 10", "s:3: 'at' goes back from poll 5 at 9 ms"},
