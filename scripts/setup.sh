@@ -14,7 +14,7 @@ want_tests=0
 packages=(build-essential cmake libsdl2-dev libpng-dev zlib1g-dev libgif-dev)
 if [ "$want_tests" = 1 ]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth x11-utils x11-apps x11-xserver-utils x11-xkb-utils xdotool imagemagick fluxbox
-    lintian dpkg-dev pkg-config acl attr)
+    lintian dpkg-dev pkg-config acl attr python3-pil)
 fi
 
 missing=()
