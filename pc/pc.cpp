@@ -142,6 +142,10 @@ int say_last_words() {
     return last_words_result;
 }
 
+bool last_words_being_said() {
+    return last_words_state == 1;
+}
+
 void reset() {
     device::clear_memory();
     state = machine_state{};

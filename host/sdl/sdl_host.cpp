@@ -111,7 +111,16 @@ bool start_sdl_video() {
     const empty_compose_table no_compose;
     if (user_driver() == nullptr && !wayland_may_connect())
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm");
-    return SDL_Init(SDL_INIT_VIDEO) == 0;
+    x11_catch_errors();
+    const bool started = SDL_Init(SDL_INIT_VIDEO) == 0;
+    x11_catch_errors();
+    return started;
+}
+
+// Ends the program outright, its last words said first: the machine unwinds it and puts the
+// text mode back, which closes the window. The status is theirs.
+[[noreturn]] void end_now() {
+    pc::end_program(pc::say_last_words());
 }
 
 class sdl_host final : public pc::host {
@@ -122,9 +131,13 @@ class sdl_host final : public pc::host {
         pc::run_timer(machine_time(clock_type::now()));
         catch_quit_signals();
     }
-    ~sdl_host() override { shut_sdl(); }
+    ~sdl_host() override {
+        end_if_signalled_during_last_words();
+        shut_sdl();
+    }
 
     void poll() override {
+        end_if_signalled_during_last_words();
         if (replaying()) {
             replay_poll(false);
             return;
@@ -142,6 +155,7 @@ class sdl_host final : public pc::host {
     }
 
     void wait_for_key() override {
+        end_if_signalled_during_last_words();
         if (replaying()) {
             replay_poll(true);
             return;
@@ -159,6 +173,7 @@ class sdl_host final : public pc::host {
     }
 
     void video_mode_changed(uint8_t mode) override {
+        end_if_signalled_during_last_words();
         if (mode == 19) {
             if (window_is_open())
                 window_needs_redraw();
@@ -173,8 +188,8 @@ class sdl_host final : public pc::host {
   private:
     // In order: the pointer let go from relative mode while its window is still there, then the
     // window, the speaker, and SDL itself. Meanwhile an X error (a request the server carries out
-    // late, after the window has gone) cannot end the program with status 1 in place of the
-    // status it ends with.
+    // late, after the window has gone) cannot end the program in place of the status it ends
+    // with.
     void shut_sdl() {
         x11_closing(true);
         clear_input();
@@ -195,7 +210,6 @@ class sdl_host final : public pc::host {
             SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
             // The host catches the signals to quit itself, SIGHUP with SIGTERM and SIGINT.
             SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-            x11_catch_errors();
             if (!start_sdl_video()) {
                 if (user_driver() == nullptr)
                     refuse_no_display();
@@ -229,14 +243,14 @@ class sdl_host final : public pc::host {
         state_.watch = true;
     }
     // Closing the window or a signal to quit ends the program as Esc does; a second request, or a
-    // program that is still running a second later (a box without an Esc button), ends it outright:
-    // the machine unwinds the program and puts the text mode back, which closes the window.
+    // program that is still running a second later (a box without an Esc button), ends it
+    // outright (end_now).
     // Returns true when it typed the Esc: new input, which the program must get without a nap.
     bool handle_quit(clock_type::time_point now) {
         const bool signalled = quit_signal_arrived();
         if (!quit_requested() && !signalled) return false;
         clear_quit();
-        if (state_.quitting) pc::end_program(0);
+        if (state_.quitting) end_now();
         state_.quitting = true;
         state_.quit_deadline = now + quit_grace;
         const uint64_t us = machine_time(now);
@@ -245,7 +259,7 @@ class sdl_host final : public pc::host {
         return true;
     }
     void check_quit_deadline(clock_type::time_point now) {
-        if (state_.quitting && now >= state_.quit_deadline) pc::end_program(0);
+        if (state_.quitting && now >= state_.quit_deadline) end_now();
     }
     // A frame shown: the start-up probe notes the first.
     void shown_at(clock_type::time_point now) {
@@ -375,6 +389,12 @@ class sdl_host final : public pc::host {
 };
 
 } // namespace
+
+void end_without_display(bool while_closing) {
+    const int status = pc::say_last_words();
+    std::fflush(stdout);
+    _exit(status != 0 || while_closing ? status : exit_display_lost);
+}
 
 std::unique_ptr<pc::host> make_sdl_host(const char* program, const options& opts) {
     return std::make_unique<sdl_host>(program, opts);

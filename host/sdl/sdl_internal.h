@@ -78,9 +78,13 @@ void clear_input();
 bool quit_requested();
 void clear_quit();
 // SIGTERM, SIGINT and SIGHUP become requests to quit (sdl_signals.cpp); a second one ends the
-// program at once. True once per request.
+// program at once, its last words said first: by the signal, or with their status when they
+// failed. A broken pipe becomes a failed write. True once per request.
 void catch_quit_signals();
 bool quit_signal_arrived();
+// A second signal that came while the program was saying its last words ends it once they are
+// said: the host calls this whenever it gets control.
+void end_if_signalled_during_last_words();
 // Readable while a request to quit waits to be taken by quit_signal_arrived; -1 if none could
 // be made.
 int quit_signal_fd();
@@ -103,13 +107,24 @@ bool x11_read_display();
 bool x11_events_queued();
 // The window is about to close: frees what was made for it.
 void x11_forget_window();
-// Called before SDL starts, so that SDL's own handler passes X errors on to the host's, and
-// SDL puts the host's back when it quits. An error is handled as before (Xlib's default ends
-// the process with status 1), except while the host is closing: then a request the server
-// carried out late, after the window had gone, is reported on stderr and passed over, and the
-// program ends with its own status.
+// Called before SDL starts, so that SDL's own handler passes X errors on to the host's and SDL
+// puts the host's back when it quits, and again once it has started, so that the host's
+// handler of a lost connection stands whatever SDL set. The display lost, or an error it
+// reports, ends the program (end_without_display), except that while the host is closing a
+// request the server carried out late, after the window had gone, is reported on stderr and
+// passed over, and the program ends with its own status.
 void x11_catch_errors();
 void x11_closing(bool on);
+
+// ---- Ways out (sdl_host.cpp) ----------------------------------------------------------------
+
+// The exit status of a program whose display was lost (its server ended, its window killed)
+// or failed, when its last words went well.
+inline constexpr int exit_display_lost = 5;
+// The display is gone and nothing more can be shown or asked: once the caller has said why on
+// stderr, the program's last words are said and the process ends with their status when they
+// failed or the window was closing anyway, else with exit_display_lost.
+[[noreturn]] void end_without_display(bool while_closing);
 
 // ---- Replay (sdl_replay.cpp) ------------------------------------------------------------
 

@@ -5,7 +5,7 @@
 // SDL's own wait is never used under X11: each event it takes while waiting makes it send a
 // wake-up event to the window over a second connection to the server. On a busy server that
 // request can be carried out after the first connection has destroyed the window at quit, and
-// the BadWindow error it gets ends the process with status 1 (Xlib's default handler).
+// the BadWindow error it gets would end the program in place of its own status.
 #include <poll.h>
 
 #include "host/sdl/sdl_internal.h"

@@ -3,8 +3,9 @@
 // then waits for the server to answer (a round trip and a second sleep for every frame), so
 // that it may not write the memory while the server still reads it. A plain request carries a
 // copy of the pixels, so nothing need wait: for the few rows of a pointer move or a stroke that
-// copy costs less than the round trip. Large updates still go SDL's way. And X errors: one
-// that comes while the window closes is reported and passed over, not made an exit status.
+// copy costs less than the round trip. Large updates still go SDL's way. And the ways out: an X
+// error that comes while the window closes is reported and passed over, not made an exit
+// status; any other, and the connection lost, end the program with its picture kept.
 //
 // Xlib is the library SDL itself loaded for the window; its functions are looked up there at
 // run time, so the program does not depend on it when SDL runs without X11.
@@ -99,17 +100,33 @@ bool visual_fits(const SDL_Surface* s) {
            v->green_mask == s->format->Gmask && v->blue_mask == s->format->Bmask;
 }
 
-// X errors: the handler that was there before the host's (Xlib's default, which ends the
-// process with status 1), and whether the host is shutting down.
-XErrorHandler earlier_handler = nullptr;
+// Whether the host is shutting down.
 bool closing = false;
 
+// Xlib's default handler would end the process with status 1, the picture lost.
 int on_x_error(Display* d, XErrorEvent* e) {
-    if (!closing) return earlier_handler != nullptr ? earlier_handler(d, e) : 0;
-    std::fprintf(stderr,
-                 "muralo: the display reported error %d to request %d as the window closed\n",
-                 e->error_code, e->request_code);
-    return 0;
+    if (closing) {
+        std::fprintf(stderr,
+                     "muralo: the display reported error %d to request %d as the window closed\n",
+                     e->error_code, e->request_code);
+        return 0;
+    }
+    using error_text = int (*)(Display*, int, char*, int);
+    char text[128] = "";
+    if (auto get = reinterpret_cast<error_text>(xlib_symbol("XGetErrorText")))
+        get(d, e->error_code, text, sizeof text);
+    std::fprintf(stderr, "muralo: the display refused request %d: %s (error %d)\n",
+                 e->request_code, text, e->error_code);
+    end_without_display(false);
+}
+
+// The connection is gone (the server ended, or killed the window's client). Xlib ends the
+// process with status 1 once this returns, so it does not return. Nor does it hand control
+// back to SDL (XSetIOErrorExitHandler would): SDL's shutdown would go on talking to a
+// connection that is no longer there.
+int on_connection_lost(Display*) {
+    std::fputs("muralo: the connection to the display was lost\n", stderr);
+    end_without_display(closing);
 }
 
 #endif
@@ -119,11 +136,17 @@ int on_x_error(Display* d, XErrorEvent* e) {
 #if defined(SDL_VIDEO_DRIVER_X11)
 
 void x11_catch_errors() {
+    // SDL 2.26 sets no handler of a lost connection, so this one is all it takes; should SDL
+    // set one while it starts, this puts the host's back. Each call sets it afresh.
+    using set_io_handler = XIOErrorHandler (*)(XIOErrorHandler);
+    if (auto set = reinterpret_cast<set_io_handler>(xlib_symbol("XSetIOErrorHandler")))
+        set(on_connection_lost);
+    // Once: SDL's handler passes errors on to the one found when it started, which is this.
     static bool caught = false;
     if (caught) return;
     using set_handler = XErrorHandler (*)(XErrorHandler);
     if (auto set = reinterpret_cast<set_handler>(xlib_symbol("XSetErrorHandler"))) {
-        earlier_handler = set(on_x_error);
+        set(on_x_error);
         caught = true;
     }
 }

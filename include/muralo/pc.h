@@ -117,6 +117,9 @@ void set_last_words(int (*words)());
 // runs them, a call that comes while they run returns at once), and returns their result,
 // the same result each time; 0 when there are none.
 int say_last_words();
+// True while the last words run: a signal handler that finds them running interrupted them, and
+// must let them finish before it ends the program.
+bool last_words_being_said();
 
 // ---- Host-side input: the machine's input queue --------------------------------------------
 

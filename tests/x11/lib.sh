@@ -7,7 +7,8 @@
 # that starts it with a layout of its own (start_muralo_raw) uses wpixel, wclick and wmove,
 # which take window pixels. Functions: start_x, start_muralo, start_muralo_raw, shot, pixel,
 # wpixel, expect_pixel, wait_pixel, wait_pixels, wait_pixel_changes, click, move, key,
-# type_text, wait_exit, expect_no_window, start_wm, paint_one_pixel, save_as, title, wait_title.
+# type_text, wait_exit, expect_no_window, start_wm, paint_one_pixel, expect_kept,
+# expect_not_kept, save_as, title, wait_title.
 #
 # A screenshot can be taken while the program is still drawing, or before it has seen the
 # last move of the pointer (which it draws over the screen): a test waits for all the pixels
@@ -76,7 +77,9 @@ x_is_up() { xdpyinfo -display "$1" >/dev/null 2>&1; }
 start_x() {
     need_tools
     # -noreset: a test that starts the program again must not meet a server resetting itself
-    # after the last client left.
+    # after the last client left. The number of a server started before is cleared here, not by
+    # the redirection, which the background job may make only after the wait below has read it.
+    : >"$WORK/display"
     Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset \
         3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
     XVFB_PID=$!
@@ -310,6 +313,40 @@ paint_one_pixel() {
     click 32 50
     move 150 150
     wait_pixel "$WORK/painted.png" 223 99 "$(rgb6 63 0 0)" "painted pixel"
+}
+
+# Fails unless the last run ended with STATUS (0 if not given; one of them if several are
+# given, separated by spaces) and kept exactly one file in $STATE_HOME/muralo, named on standard
+# error in its last line: an indexed PNG of the whole 24 x 20 grid, the user's alone, whose
+# only pixels that are not black are the red ones at PIXELS ("x,y ..."). BEFORE, if given, is
+# what standard error says first. HOW names the case.
+expect_kept() {
+    local how=$1 want=$2 status=${3:-0} before=${4:-} files got said
+    [[ " $status " == *" $EXIT_STATUS "* ]] || fail "$how: exit status $EXIT_STATUS, not $status"
+    files=("$STATE_HOME"/muralo/unsaved-*.png)
+    [ "${#files[@]}" = 1 ] && [ -f "${files[0]}" ] ||
+        fail "$how: no single recovery file: $(ls -A "$STATE_HOME/muralo" 2>&1 | tr '\n' ' ')"
+    [ "$(stat -c %a "${files[0]}")" = 600 ] || fail "$how: mode $(stat -c %a "${files[0]}")"
+    got=$(identify -format '%wx%h %[type]' "${files[0]}")
+    [ "$got" = "24x20 Palette" ] || fail "$how: the recovery file is $got, not a 24x20 indexed PNG"
+    got=$(convert "${files[0]}" txt:- | awk -F'[:,() ]+' 'NR > 1 && !/#000000/ {
+        if ($0 !~ /#FF0000/) { print "not-red"; next } printf "%s%s,%s", sep, $1, $2; sep = " " }')
+    [ "$got" = "$want" ] || fail "$how: the recovery file's pixels are '$got', expected '$want'"
+    said="muralo: the unsaved picture was kept in ${files[0]}"
+    [ -z "$before" ] || said="$before"$'\n'"$said"
+    [ "$(cat "$WORK/stderr.log")" = "$said" ] ||
+        fail "$how: standard error says: $(cat "$WORK/stderr.log")"
+}
+
+# Fails unless the last run ended with status 4 and said on standard error, after BEFORE if
+# given, that the picture could not be kept in $STATE_HOME/muralo, a file and not a folder.
+expect_not_kept() {
+    local how=$1 before=${2:-} said
+    [ "$EXIT_STATUS" = 4 ] || fail "$how: exit status $EXIT_STATUS, not 4"
+    said="muralo: the unsaved picture could not be kept in $STATE_HOME/muralo: Not a directory"
+    [ -z "$before" ] || said="$before"$'\n'"$said"
+    [ "$(cat "$WORK/stderr.log")" = "$said" ] ||
+        fail "$how: standard error says: $(cat "$WORK/stderr.log")"
 }
 
 # File is the first title and "Save as..." its fourth item, screen rows 26-31 below it. Input

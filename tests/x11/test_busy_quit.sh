@@ -1,6 +1,6 @@
 # Quitting on a busy machine: the program, the X server and a busy loop share one processor,
 # so the server falls behind the program. Started again and again, the editor must end on Esc
-# with status 0 each time; an X error at shutdown would end it with 1 (Xlib's default).
+# with status 0 each time; an X error at shutdown must not change that.
 . "$(dirname "$0")/lib.sh"
 
 runs=20

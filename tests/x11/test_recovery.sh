@@ -3,7 +3,8 @@
 # standard error and the picture in a recovery file (an indexed PNG of the grid); an unchanged picture leaves nothing, and a
 # state folder that cannot be made is reported without holding the end up. A
 # program that cannot take the Esc of a quit (a press held on the grid) is ended by the window
-# host a second later, and still keeps the picture. The next start offers it. Under --classic
+# host a second later, or by a second signal at once, and still keeps the picture. The next
+# start offers it. Under --classic
 # Ctrl+Z changes nothing and nothing is kept.
 . "$(dirname "$0")/lib.sh"
 
@@ -18,25 +19,6 @@ draw_one_pixel() {
     click 32 50
     move 150 150
     wait_pixel "$WORK/painted.png" 223 99 "$red" "painted pixel"
-}
-
-# Fails unless the last run ended with status 0 and kept exactly one file in $STATE_HOME/muralo,
-# named on standard error as the only line there: an indexed PNG of the whole 24 x 20 grid, the
-# user's alone, whose only pixels that are not black are the red ones at PIXELS ("x,y ...").
-expect_kept() {
-    local how=$1 want=$2 files got
-    [ "$EXIT_STATUS" = 0 ] || fail "$how: exit status $EXIT_STATUS"
-    files=("$STATE_HOME"/muralo/unsaved-*.png)
-    [ "${#files[@]}" = 1 ] && [ -f "${files[0]}" ] ||
-        fail "$how: no single recovery file: $(ls -A "$STATE_HOME/muralo" 2>&1 | tr '\n' ' ')"
-    [ "$(stat -c %a "${files[0]}")" = 600 ] || fail "$how: mode $(stat -c %a "${files[0]}")"
-    got=$(identify -format '%wx%h %[type]' "${files[0]}")
-    [ "$got" = "24x20 Palette" ] || fail "$how: the recovery file is $got, not a 24x20 indexed PNG"
-    got=$(convert "${files[0]}" txt:- | awk -F'[:,() ]+' 'NR > 1 && !/#000000/ {
-        if ($0 !~ /#FF0000/) { print "not-red"; next } printf "%s%s,%s", sep, $1, $2; sep = " " }')
-    [ "$got" = "$want" ] || fail "$how: the recovery file's pixels are '$got', expected '$want'"
-    [ "$(cat "$WORK/stderr.log")" = "muralo: the unsaved picture was kept in ${files[0]}" ] ||
-        fail "$how: standard error says: $(cat "$WORK/stderr.log")"
 }
 
 # Fails unless the program, ended by SIGTERM, left status 0, no state folder and a quiet
@@ -77,23 +59,50 @@ start_muralo
 draw_one_pixel
 kill -TERM "$MURALO_PID"
 wait_exit
-[ "$EXIT_STATUS" = 4 ] || fail "unwritable state folder: exit status $EXIT_STATUS, not 4"
-[ "$(cat "$WORK/stderr.log")" = "muralo: the unsaved picture could not be kept in $STATE_HOME/muralo: Not a directory" ] ||
-    fail "unwritable state folder: standard error says: $(cat "$WORK/stderr.log")"
+expect_not_kept "unwritable state folder"
 
 # One pixel drawn, then a press held on another cell: the main loop waits for the pointer to
-# leave it and never reads the Esc, so the window host ends the program a second later. The
-# pencil paints straight into the picture: both cells are kept, (3, 4) and (6, 8).
+# leave it and never reads the Esc. The pencil paints straight into the picture: both cells
+# are kept, (3, 4) and (6, 8).
+hold_press() {
+    start_muralo
+    draw_one_pixel
+    move 60 80
+    xdotool mousedown 1
+    wait_pixel "$WORK/held.png" 226 103 "$red" "picture pixel of the held press"
+}
+
+# So the window host ends the program a second later; with status 4 when the picture could not
+# be kept (the file still stands where the folder would go).
 STATE_HOME=$WORK/state-held
-start_muralo
-draw_one_pixel
-move 60 80
-xdotool mousedown 1
-wait_pixel "$WORK/held.png" 226 103 "$red" "picture pixel of the held press"
+hold_press
 kill -TERM "$MURALO_PID"
 wait_exit
 xdotool mouseup 1
 expect_kept "SIGTERM with a press held" "3,4 6,8"
+STATE_HOME=$WORK/not-a-folder
+hold_press
+kill -TERM "$MURALO_PID"
+wait_exit
+xdotool mouseup 1
+expect_not_kept "SIGTERM with a press held, unwritable state folder"
+
+# Or a second signal ends it at once, as a session manager's SIGTERM and SIGHUP back to back at
+# logout do: the picture kept first, then the end by whichever signal came second, or status 4.
+STATE_HOME=$WORK/state-two-signals
+hold_press
+kill -TERM "$MURALO_PID"
+kill -HUP "$MURALO_PID"
+wait_exit
+xdotool mouseup 1
+expect_kept "SIGTERM then SIGHUP" "3,4 6,8" "$((128 + 1)) $((128 + 15))"
+STATE_HOME=$WORK/not-a-folder
+hold_press
+kill -TERM "$MURALO_PID"
+kill -HUP "$MURALO_PID"
+wait_exit
+xdotool mouseup 1
+expect_not_kept "SIGTERM then SIGHUP, unwritable state folder"
 
 # --classic: Ctrl+Z is dropped (the Right arrow after it moves the marker from colour 40 to 41,
 # so both keys were read) and the end keeps nothing.

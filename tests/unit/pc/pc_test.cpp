@@ -534,6 +534,7 @@ int words_result = 0;
 int count_words() {
     ++words_said;
     // A call from inside the words (a signal that came while they ran) returns at once.
+    EXPECT_TRUE(pc::last_words_being_said());
     EXPECT_EQ(pc::say_last_words(), 0);
     return words_result;
 }
@@ -545,7 +546,9 @@ TEST(LastWords, RunOnceAndGiveTheSameResultEachTime) {
         words_said = 0;
         words_result = result;
         pc::set_last_words(count_words);
+        EXPECT_FALSE(pc::last_words_being_said());
         EXPECT_EQ(pc::say_last_words(), result);
+        EXPECT_FALSE(pc::last_words_being_said());
         EXPECT_EQ(pc::say_last_words(), result);
         EXPECT_EQ(words_said, 1);
     }
