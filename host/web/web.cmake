@@ -16,10 +16,11 @@ target_link_libraries(muralo_web_host PUBLIC muralo_toolkit muralo_script_host)
 target_link_libraries(muralo_script_host PRIVATE muralo_web_host)
 target_compile_definitions(muralo_web_host PRIVATE MURALO_HAVE_WEB=1)
 
-# The page's scripts: page_files.js and page.js run once for the page, before the program's
-# module factory; page_module.js inside each start of the program; page_controls.js after the
-# factory, to start it.
-set(MURALO_WEB_SCRIPTS page_files.js page.js page_module.js page_controls.js)
+# The page's scripts: page_files.js in the page's head (make_shell.cmake puts it there, minified
+# by Debian's esbuild) and page.js run once for the page, before the program's module factory;
+# page_module.js inside each start of the program; page_controls.js after the factory, to start
+# it.
+set(MURALO_WEB_SCRIPTS page.js page_module.js page_controls.js)
 list(TRANSFORM MURALO_WEB_SCRIPTS PREPEND ${MURALO_WEB_DIR}/)
 
 # pako's zlib functions for the page's PNG codec, from Debian's node-pako, bundled by Debian's
@@ -34,10 +35,25 @@ add_custom_command(OUTPUT ${MURALO_ZLIB_JS}
   COMMENT "Bundling pako's zlib for the page")
 add_custom_target(muralo_zlib_js DEPENDS ${MURALO_ZLIB_JS})
 
+set(MURALO_FILES_JS ${CMAKE_BINARY_DIR}/page_files.min.js)
+add_custom_command(OUTPUT ${MURALO_FILES_JS}
+  COMMAND ${MURALO_ESBUILD} ${MURALO_WEB_DIR}/page_files.js --minify --target=es2019
+    --log-level=warning --outfile=${MURALO_FILES_JS}
+  DEPENDS ${MURALO_WEB_DIR}/page_files.js
+  COMMENT "Minifying the page's folder script")
+
 # A program as a page: the page's host, its shell, the page's scripts and the data files, each
 # given as FILE@PATH-IN-THE-PAGE. The files are small (the font, the menus, the game's sprites):
 # they are embedded in the code's data, so the program need not fetch them once it runs.
-function(muralo_web_page target shell)
+function(muralo_web_page target template)
+  set(shell ${CMAKE_BINARY_DIR}/${target}-shell.html)
+  add_custom_command(OUTPUT ${shell}
+    COMMAND ${CMAKE_COMMAND} -DTEMPLATE=${template} -DSCRIPT=${MURALO_FILES_JS} -DOUT=${shell}
+      -P ${MURALO_WEB_DIR}/make_shell.cmake
+    DEPENDS ${template} ${MURALO_FILES_JS} ${MURALO_WEB_DIR}/make_shell.cmake
+    COMMENT "Writing the shell of ${target}")
+  add_custom_target(${target}_shell DEPENDS ${shell})
+  add_dependencies(${target} ${target}_shell)
   target_link_libraries(${target} PRIVATE muralo_web_host)
   set_target_properties(${target} PROPERTIES SUFFIX .html)
   # Debian's emscripten finds its JavaScript tools (acorn, terser) only through NODE_PATH.
@@ -69,7 +85,6 @@ function(muralo_web_page target shell)
     -sFORCE_FILESYSTEM=1
     -sMINIFY_HTML=0
     "SHELL:--shell-file ${shell}"
-    "SHELL:--extern-pre-js ${MURALO_WEB_DIR}/page_files.js"
     "SHELL:--extern-pre-js ${MURALO_WEB_DIR}/page.js"
     "SHELL:--pre-js ${MURALO_WEB_DIR}/page_module.js"
     "SHELL:--extern-post-js ${MURALO_WEB_DIR}/page_controls.js")
