@@ -208,6 +208,15 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+#ifndef __EMSCRIPTEN__
+    // Unasked, a session keeps its last minutes for the recovery folder, beside a picture left
+    // unsaved, so that the picture can be replayed (the page's recordings are its Record's).
+    // A replay, a script and the classic editor keep none.
+    else if (script.empty() && replay.empty() && !muralo::classic_mode &&
+             muralo::recovery != muralo::RECOVER_OFF) {
+        host_script::start_recent_recording({});
+    }
+#endif
     std::unique_ptr<pc::host> host =
         replay.empty() ? host_pick::make_host("muralo", script, opts)
                        : host_pick::make_replay_host("muralo", replay, speed == 0 ? 1 : speed, opts);

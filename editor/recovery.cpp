@@ -41,6 +41,8 @@ recoverytype recovery = RECOVER_KEEP_AND_OFFER;
 namespace {
 
 constexpr char file_prefix[] = "unsaved-";
+// The recording kept beside a picture: its name with this in place of ".png".
+constexpr char recording_extension[] = ".rec";
 // Recovered pictures beyond the newest kept_at_most, or older than kept_days, are removed at
 // start, oldest first.
 constexpr std::size_t kept_at_most = 20;
@@ -280,6 +282,32 @@ bool write_recovery_file(int dir, char* name, std::size_t capacity) {
     return true;
 }
 
+// The session's last minutes beside the picture, when the machine kept them: NAME.rec for
+// NAME.png, written to a temporary and linked as the picture is, so that a recording under
+// that name is whole. A recording that cannot be written costs the picture nothing. True when
+// it was kept.
+bool keep_recording(int dir, const char* picture, char* name, std::size_t capacity) {
+    char temporary[64] = ".unsaved-";
+    append_number(temporary, sizeof temporary, static_cast<long>(getpid()), 1);
+    append(temporary, sizeof temporary, ".rec.tmp");
+    constexpr int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    int fd = openat(dir, temporary, flags, 0600);
+    if (fd < 0 && errno == EEXIST && unlinkat(dir, temporary, 0) == 0)
+        fd = openat(dir, temporary, flags, 0600);
+    if (fd < 0) return false;
+    const bool written = pc::write_recent_input(fd) && fsync(fd) == 0;
+    const bool closed = close(fd) == 0;
+    name[0] = '\0';
+    append(name, capacity, picture);
+    const std::size_t n = std::strlen(name);
+    if (n > 4) name[n - 4] = '\0';
+    append(name, capacity, recording_extension);
+    const bool linked = written && closed && linkat(dir, temporary, dir, name, 0) == 0;
+    unlinkat(dir, temporary, 0);
+    if (linked) fsync(dir);
+    return linked;
+}
+
 bool keep_now() {
     if (!picture_to_keep(kept_picture)) return true;
     const std::size_t size = picture_file_of(kept_picture, kept_file);
@@ -291,15 +319,23 @@ bool keep_now() {
     if (!make_folders(keeping.folder)) return say_not_kept(keeping.folder, error_text(errno));
     const int dir = open_own_folder(keeping.folder);
     if (dir < 0) return errno == 0 ? false : say_not_kept(keeping.folder, error_text(errno));
-    char name[80];
+    char name[80], recording[80];
     const bool kept = write_recovery_file(dir, name, sizeof name);
     const int error = errno;
+    const bool recorded = kept && keep_recording(dir, name, recording, sizeof recording);
     close(dir);
     if (!kept) return say_not_kept(keeping.folder, error_text(error));
-    char line[PATH_MAX + 160] = "muralo: the unsaved picture was kept in ";
+    char line[2 * PATH_MAX + 240] = "muralo: the unsaved picture was kept in ";
     append(line, sizeof line, keeping.folder);
     append(line, sizeof line, "/");
     append(line, sizeof line, name);
+    if (recorded) {
+        append(line, sizeof line, ", and how it was made lately in ");
+        append(line, sizeof line, keeping.folder);
+        append(line, sizeof line, "/");
+        append(line, sizeof line, recording);
+        append(line, sizeof line, " (muralo --replay shows it)");
+    }
     append(line, sizeof line, "\n");
     say(line);
     return true;
@@ -334,10 +370,17 @@ std::vector<recoveredtype> recovered_pictures(const std::string& folder) {
     return found;
 }
 
+// The recording kept beside a recovered picture, by the picture's path.
+std::string recording_of(const std::string& picture) {
+    return picture.substr(0, picture.size() - 4) + recording_extension;
+}
+
 void prune(const std::string& folder, std::vector<recoveredtype>& found) {
     const std::time_t too_old = std::time(nullptr) - kept_days * 86400;
     while (!found.empty() && (found.size() > kept_at_most || found.back().modified < too_old)) {
-        unlink((folder + "/" + found.back().name).c_str());
+        const std::string path = folder + "/" + found.back().name;
+        unlink(path.c_str());
+        unlink(recording_of(path).c_str());
         found.pop_back();
     }
 }
@@ -402,6 +445,7 @@ void mark_picture_saved() {
     mark_picture_kept();
     if (keeping.recovered.empty()) return;
     unlink(keeping.recovered.c_str());
+    unlink(recording_of(keeping.recovered).c_str());
     keeping.recovered.clear();
 }
 
