@@ -116,13 +116,6 @@ void handle_replacement();
 void handle_envelopment();
 void handle_highlighting(int16_t mx, int16_t my);
 
-// A replay's files (editor/replay_files.cpp): in a replay, the saves go to a folder of its own.
-// folder empty (as at start): files are written and read where they are named.
-void keep_files_in(const std::string& folder);
-// The file the program writes when told to save as name, and the file it reads for name.
-std::string file_to_write(const char* name);
-std::string file_to_read(const char* name);
-
 // Commands.
 // A menu item's label and the command it runs.
 struct commandtype {

@@ -224,17 +224,26 @@ bool claim_and_rename(int dir, const char* temporary, const char* name) {
     return false;
 }
 
-// The picture goes to a temporary of this process's own, reaches the disk, and is linked
-// under the first free name: a link never replaces a file, so editors ending together each
-// get a name of their own.
-bool write_recovery_file(int dir, char* name, std::size_t capacity) {
-    char temporary[64] = ".unsaved-";
-    append_number(temporary, sizeof temporary, static_cast<long>(getpid()), 1);
-    append(temporary, sizeof temporary, ".tmp");
+// A temporary of this process's own in dir, .unsaved-PID then `suffix`, its name in temporary
+// (64 bytes): one left by an earlier process of the same number is taken over.
+int open_temporary(int dir, const char* suffix, char* temporary) {
+    temporary[0] = '\0';
+    append(temporary, 64, ".unsaved-");
+    append_number(temporary, 64, static_cast<long>(getpid()), 1);
+    append(temporary, 64, suffix);
     constexpr int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
     int fd = openat(dir, temporary, flags, 0600);
     if (fd < 0 && errno == EEXIST && unlinkat(dir, temporary, 0) == 0)
         fd = openat(dir, temporary, flags, 0600);
+    return fd;
+}
+
+// The picture goes to a temporary of this process's own, reaches the disk, and is linked
+// under the first free name: a link never replaces a file, so editors ending together each
+// get a name of their own.
+bool write_recovery_file(int dir, char* name, std::size_t capacity) {
+    char temporary[64];
+    const int fd = open_temporary(dir, ".tmp", temporary);
     if (fd < 0) return false;
     png_arena arena{arena_bytes, sizeof arena_bytes, 0};
     // Several frames make a sheet, with the chunk that gives them back when it is loaded.
@@ -287,13 +296,8 @@ bool write_recovery_file(int dir, char* name, std::size_t capacity) {
 // that name is whole. A recording that cannot be written costs the picture nothing. True when
 // it was kept.
 bool keep_recording(int dir, const char* picture, char* name, std::size_t capacity) {
-    char temporary[64] = ".unsaved-";
-    append_number(temporary, sizeof temporary, static_cast<long>(getpid()), 1);
-    append(temporary, sizeof temporary, ".rec.tmp");
-    constexpr int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
-    int fd = openat(dir, temporary, flags, 0600);
-    if (fd < 0 && errno == EEXIST && unlinkat(dir, temporary, 0) == 0)
-        fd = openat(dir, temporary, flags, 0600);
+    char temporary[64];
+    const int fd = open_temporary(dir, ".rec.tmp", temporary);
     if (fd < 0) return false;
     const bool written = pc::write_recent_input(fd) && fsync(fd) == 0;
     const bool closed = close(fd) == 0;
@@ -322,20 +326,15 @@ bool keep_now() {
     char name[80], recording[80];
     const bool kept = write_recovery_file(dir, name, sizeof name);
     const int error = errno;
-    const bool recorded = kept && keep_recording(dir, name, recording, sizeof recording);
+    // Said nowhere: the line below is the one that names what was kept, and the recording
+    // has the picture's name.
+    if (kept) keep_recording(dir, name, recording, sizeof recording);
     close(dir);
     if (!kept) return say_not_kept(keeping.folder, error_text(error));
-    char line[2 * PATH_MAX + 240] = "muralo: the unsaved picture was kept in ";
+    char line[PATH_MAX + 160] = "muralo: the unsaved picture was kept in ";
     append(line, sizeof line, keeping.folder);
     append(line, sizeof line, "/");
     append(line, sizeof line, name);
-    if (recorded) {
-        append(line, sizeof line, ", and how it was made lately in ");
-        append(line, sizeof line, keeping.folder);
-        append(line, sizeof line, "/");
-        append(line, sizeof line, recording);
-        append(line, sizeof line, " (muralo --replay shows it)");
-    }
     append(line, sizeof line, "\n");
     say(line);
     return true;

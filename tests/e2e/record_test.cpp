@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "e2e/session_script.h"
-#include "editor/editor.h"
+#include "editor/replay_files.h"
 #include "host/script/record.h"
 #include "host/script/script.h"
 #include <muralo/pc.h>

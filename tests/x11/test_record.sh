@@ -81,8 +81,6 @@ wait_exit
 kept=$(ls "$STATE_HOME"/muralo/unsaved-*.png 2>/dev/null | head -1)
 [ -n "$kept" ] || fail "no picture was kept: $(cat "$WORK/stderr.log")"
 [ -f "${kept%.png}.rec" ] || fail "no recording beside $(basename "$kept")"
-grep -q "how it was made lately in ${kept%.png}.rec" "$WORK/stderr.log" ||
-    fail "the recording was not named: $(cat "$WORK/stderr.log")"
 dir=$(mktemp -d "$WORK/recent.XXXXXX")
 { cat "${kept%.png}.rec"; printf 'at end\nscreenshot %s/end.png\n' "$dir"; } >"$dir/replay.script"
 (cd "$dir" && "$MURALO" --script replay.script >"$dir/out.log" 2>&1) ||

@@ -12,6 +12,7 @@
 #include "host/script/script.h"
 #include "host/script/script_host.h"
 #include "pc/pc_test_access.h"
+#include "support/interrupts.h"
 
 namespace {
 
@@ -22,12 +23,7 @@ struct text_sink final : host_script::record_sink {
     void append(const char* t, std::size_t n) override { text.append(t, n); }
 };
 
-pc::regs call(uint8_t intno, uint16_t ax) {
-    pc::regs r;
-    r.ax = ax;
-    pc::int86(intno, r);
-    return r;
-}
+using testsupport::call;
 
 // Everything a program can read of its machine, on one pass of its loop.
 struct view {
