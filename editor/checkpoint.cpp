@@ -1,8 +1,9 @@
 // The editor's state at rest, as bytes and back, for a recording that keeps only its recent
 // part and so starts from the state the session had there (pc::set_program_state): every global
-// a later input can meet, the frames, the colour cycling and the airbrush's numbers. What the
-// program's loop holds at rest (no menu open, no key waiting) needs nothing. The undo history
-// starts afresh at such a start: the replay cannot undo what came before it.
+// a later input can meet, the frames, the colour cycling and the airbrush's numbers; the screen
+// is the machine's, put back before. What the program's loop holds at rest (no menu open, no key
+// waiting) needs nothing. The undo history starts afresh at such a start, from the screen: the
+// replay cannot undo what came before it.
 #include <muralo/input.h>
 
 #include "editor/cycling.h"
@@ -53,7 +54,7 @@ bool put_frames(pc::state_reader& r) {
     int16_t current = 0;
     r.get(current);
     if (!r.good || current < 0 || static_cast<uint32_t>(current) >= count) return false;
-    set_frames(std::move(frames), current);
+    restore_frames(std::move(frames), current);
     return true;
 }
 

@@ -86,13 +86,20 @@ bool put_state(const std::vector<uint8_t>& bytes) {
     uint32_t program_size = 0;
     r.get(program_size);
     if (!r.good || static_cast<std::size_t>(r.end - r.at) != program_size) return false;
-    // The program's part first: what it draws meanwhile, the machine's part covers.
-    if (!the_program_state.put(std::vector<uint8_t>(r.at, r.end))) return false;
+    // The machine first, so that the program finds its screen as it was; put back as it is
+    // now if the program's part does not read.
+    machine_state before = state;
+    std::vector<uint8_t> screen_before(linear(0xA000, 0), linear(0xA000, 0) + framebuffer_size);
+    std::vector<uint8_t> bios_before(linear(0, bios_data), linear(0, bios_data) + bios_data_size);
     devices_then.input = state.input;
     state = std::move(devices_then);
     std::memcpy(linear(0xA000, 0), screen.data(), screen.size());
     std::memcpy(linear(0, static_cast<uint16_t>(bios_data)), bios.data(), bios.size());
-    return true;
+    if (the_program_state.put(std::vector<uint8_t>(r.at, r.end))) return true;
+    state = std::move(before);
+    std::memcpy(linear(0xA000, 0), screen_before.data(), screen_before.size());
+    std::memcpy(linear(0, bios_data), bios_before.data(), bios_before.size());
+    return false;
 }
 
 } // namespace pc

@@ -371,8 +371,8 @@ void at_rest();
 // registers, the devices' registers, buffers and drivers, and the program's own (taken by its
 // program_state). Empty when the program registered none.
 std::vector<uint8_t> take_state();
-// Puts it all back, the program's first (whatever it draws doing so is then covered by the
-// frame buffer as it was); false, with nothing of the machine changed, when it does not read.
+// Puts it all back, the machine's first, so that the program's put finds the screen and the
+// registers as they were (it must not draw); false, with nothing changed, when it does not read.
 bool put_state(const std::vector<uint8_t>& bytes);
 
 // The input recorded lately, for a program keeping its work on the way out (the editor keeps
