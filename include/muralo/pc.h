@@ -356,6 +356,8 @@ struct state_reader {
             good = false;
             return;
         }
+        // An empty vector's data() may be null, and memcpy's pointers must never be.
+        if (n == 0) return;
         std::memcpy(p, at, n);
         at += n;
     }
