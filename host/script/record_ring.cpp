@@ -47,7 +47,7 @@ class ring_sink final : public record_sink {
           ring_(new char[capacity]), start_ms_(monotonic_ms()) {}
 
     void append(const char* text, std::size_t n) override {
-        if (count_.load() == 0) {
+        if (count() == 0) {
             // The recording's first line, before any state: said again at the head of the kept
             // part. What came after it until the first state, that state covers.
             if (head_.empty()) head_.assign(text, n);
@@ -59,31 +59,31 @@ class ring_sink final : public record_sink {
     }
 
     bool wants_state(uint64_t ms) override {
-        return count_.load() == 0 || broken_ || ms >= last_state_ms_ + every_ms_ ||
+        return count() == 0 || broken_ || ms >= last_state_ms_ + every_ms_ ||
                since_state_ > capacity_ / 4;
     }
 
     void append_state(uint64_t ms, const char* text, std::size_t n) override {
         if (n > capacity_ / 2) return; // a state this large leaves no room for a segment
         // A segment that outgrew the ring is lost: the recording starts again here.
-        if (broken_) count_.store(0);
+        if (broken_) span_.store(pack(first(), 0));
         broken_ = false;
         const uint64_t at = end_.load();
         put(text, n);
         if (broken_) return;
         // Published once its bytes are in: a segment the last words may start from.
-        const std::size_t count = count_.load();
-        if (count == max_segments) drop_oldest();
-        const std::size_t slot = (first_.load() + count_.load()) % max_segments;
+        if (count() == max_segments) drop_oldest();
+        const std::size_t slot = (first() + count()) % max_segments;
         segments_[slot] = {at, ms};
-        count_.store(count_.load() + 1);
+        span_.store(pack(first(), count() + 1));
         last_state_ms_ = ms;
         since_state_ = 0;
     }
 
     // Heap-free, lock-free and plain system calls.
     bool write_recent(int fd) override {
-        const std::size_t count = count_.load(), first = first_.load();
+        const uint64_t span = span_.load();
+        const std::size_t first = span >> 32, count = span & 0xffffffffu;
         if (count == 0 || broken_) return false;
         // The oldest segment that starts within the time kept, or the newest.
         const uint64_t now = monotonic_ms() - start_ms_;
@@ -111,8 +111,8 @@ class ring_sink final : public record_sink {
     // segment left that fills the ring, the recording is broken until the next state.
     void put(const char* text, std::size_t n) {
         const uint64_t end = end_.load();
-        while (count_.load() > 0 && end + n - segments_[first_.load()].at > capacity_) {
-            if (count_.load() == 1) {
+        while (count() > 0 && end + n - segments_[first()].at > capacity_) {
+            if (count() == 1) {
                 broken_ = true;
                 return;
             }
@@ -125,10 +125,15 @@ class ring_sink final : public record_sink {
         end_.store(end + n);
     }
 
-    void drop_oldest() {
-        first_.store((first_.load() + 1) % max_segments);
-        count_.store(count_.load() - 1);
+    void drop_oldest() { span_.store(pack((first() + 1) % max_segments, count() - 1)); }
+
+    // The oldest segment's slot and the number of segments, in one word, so that the last
+    // words, interrupting between two changes, never see one without the other.
+    static uint64_t pack(std::size_t first, std::size_t count) {
+        return static_cast<uint64_t>(first) << 32 | count;
     }
+    std::size_t first() const { return static_cast<std::size_t>(span_.load() >> 32); }
+    std::size_t count() const { return static_cast<std::size_t>(span_.load() & 0xffffffffu); }
 
     const std::size_t capacity_;
     const uint64_t keep_ms_, every_ms_;
@@ -136,7 +141,7 @@ class ring_sink final : public record_sink {
     const uint64_t start_ms_;
     std::string head_; // set before any segment, unchanged after
     segment segments_[max_segments];
-    std::atomic<std::size_t> first_{0}, count_{0};
+    std::atomic<uint64_t> span_{0};
     std::atomic<uint64_t> end_{0};
     std::atomic<bool> broken_{false};
     uint64_t last_state_ms_ = 0;
