@@ -66,7 +66,7 @@ function(muralo_web_page target template)
     # Asyncify instruments every function that may be on the stack when the host sleeps, and
     # takes any indirect call to be one. These never are: the allocator (its new-handler is an
     # indirect call, so everything that allocates would count), the C library's files and
-    # formatting, the C++ run-time's type checks, shared pointers, streams and locales, static
+    # formatting, the C++ run-time's type checks, shared pointers, static
     # destructors, the signal mask and the safe save's attribute copy. (fsync is not among
     # them: emscripten's may sleep while a mounted file system is written.)
     "SHELL:-sASYNCIFY_REMOVE=@${MURALO_WEB_DIR}/asyncify_remove.txt"
