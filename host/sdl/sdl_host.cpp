@@ -187,6 +187,10 @@ class sdl_host final : public pc::host {
         if (replaying(replay_)) replay_poll(false);
     }
 
+    void at_rest() override {
+        if (replaying(replay_)) replay_at_rest(replay_, clock_type::now());
+    }
+
   private:
     // In order: the pointer let go from relative mode while its window is still there, then the
     // window, the speaker, and SDL itself. Meanwhile an X error (a request the server carries out

@@ -8,6 +8,10 @@ void toggle_replay_pause(replay_state& r, std::chrono::steady_clock::time_point 
     if (r.player) r.player->toggle_pause(now);
 }
 
+void replay_at_rest(replay_state& r, std::chrono::steady_clock::time_point now) {
+    r.player->at_rest(now);
+}
+
 void end_replay(replay_state& r) {
     r.ended = true;
     r.player->end();
