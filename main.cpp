@@ -14,6 +14,7 @@
 
 #include "editor/editor.h"
 #include "editor/recovery.h"
+#include "editor/replay_files.h"
 #include "host/script/record.h"
 #include "host/script/script.h"
 
@@ -54,26 +55,6 @@ void usage(std::FILE* out) {
                "the screen shows them; of longer ones the first 256 are loaded\n",
                out);
 }
-
-// A replay's saves go to a folder of its own (see keep_files_in), removed when it ends.
-class replay_folder {
-  public:
-    replay_folder() {
-        std::error_code error;
-        std::string dir = (std::filesystem::temp_directory_path(error) / "muralo-replay-XXXXXX").string();
-        if (!error && mkdtemp(dir.data()) != nullptr) path_ = dir;
-    }
-    ~replay_folder() {
-        std::error_code error;
-        if (!path_.empty()) std::filesystem::remove_all(path_, error);
-    }
-    replay_folder(const replay_folder&) = delete;
-    replay_folder& operator=(const replay_folder&) = delete;
-    const std::string& path() const { return path_; }
-
-  private:
-    std::string path_;
-};
 
 // The value after option argv[i], or null (with the reason on stderr) when there is none.
 const char* option_value(int argc, char** argv, int& i, const char* what) {
@@ -176,7 +157,7 @@ int main(int argc, char** argv) {
         muralo::recovery = muralo::RECOVER_KEEP;
     // A recording replays the program as it ran, whatever the command line says.
     host_script::recording_header recorded;
-    std::optional<replay_folder> replay_files;
+    std::optional<muralo::replay_files> replay_files;
     const std::string& played = replay.empty() ? script : replay;
     if (!played.empty() && host_script::read_recording_header(played, &recorded)) {
         if (picture != nullptr) {
@@ -186,11 +167,10 @@ int main(int argc, char** argv) {
         muralo::classic_mode = recorded.classic;
         muralo::picture_at_start = recorded.picture.empty() ? nullptr : recorded.picture.c_str();
         replay_files.emplace();
-        if (replay_files->path().empty()) {
+        if (!replay_files->made()) {
             std::fprintf(stderr, "muralo: no temporary folder for the replay's files\n");
             return 1;
         }
-        muralo::keep_files_in(replay_files->path());
     }
     muralo::set_program_path(argv[0]);
     pc::reset();
@@ -209,6 +189,15 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+#ifndef __EMSCRIPTEN__
+    // Unasked, a session keeps its last minutes for the recovery folder, beside a picture left
+    // unsaved, so that the picture can be replayed (the page's recordings are its Record's).
+    // A replay, a script and the classic editor keep none.
+    else if (script.empty() && replay.empty() && !muralo::classic_mode &&
+             muralo::recovery != muralo::RECOVER_OFF) {
+        host_script::start_recent_recording({});
+    }
+#endif
     std::unique_ptr<pc::host> host =
         replay.empty() ? host_pick::make_host("muralo", script, opts)
                        : host_pick::make_replay_host("muralo", replay, speed == 0 ? 1 : speed, opts);

@@ -1,5 +1,6 @@
 // The airbrush: bursts of random dots around the pointer's cell, one burst per timer tick.
 #include <cstdlib>
+#include <cstring>
 
 #include <muralo/graphics.h>
 #include <muralo/input.h>
@@ -48,6 +49,53 @@ void spray_burst(uint8_t c) {
 }
 
 } // namespace
+
+void take_random_numbers(pc::state_writer& w) {
+#ifdef __GLIBC__
+    // The generator's pointers point into its state: kept as places in it.
+    const auto place = [](const int32_t* p) {
+        return static_cast<int32_t>(p - reinterpret_cast<const int32_t*>(random_state));
+    };
+    w.raw(random_state, sizeof random_state);
+    w.put(place(random_numbers.fptr));
+    w.put(place(random_numbers.rptr));
+    w.put(place(random_numbers.state));
+    w.put(place(random_numbers.end_ptr));
+    w.put(random_numbers.rand_type);
+    w.put(random_numbers.rand_deg);
+    w.put(random_numbers.rand_sep);
+#else
+    static_cast<void>(w);
+#endif
+}
+
+bool put_random_numbers(pc::state_reader& r) {
+#ifdef __GLIBC__
+    char kept[sizeof random_state];
+    int32_t at[4] = {};
+    random_data d{};
+    r.raw(kept, sizeof kept);
+    for (int32_t& a : at)
+        r.get(a);
+    r.get(d.rand_type);
+    r.get(d.rand_deg);
+    r.get(d.rand_sep);
+    constexpr int32_t words = sizeof random_state / sizeof(int32_t);
+    for (const int32_t a : at)
+        if (a < 0 || a > words) r.good = false;
+    if (!r.good) return false;
+    std::memcpy(random_state, kept, sizeof kept);
+    auto* base = reinterpret_cast<int32_t*>(random_state);
+    d.fptr = base + at[0];
+    d.rptr = base + at[1];
+    d.state = base + at[2];
+    d.end_ptr = base + at[3];
+    random_numbers = d;
+    return true;
+#else
+    return r.good;
+#endif
+}
 
 void restart_random_numbers() {
 #ifdef __GLIBC__

@@ -14,6 +14,7 @@
 #include <muralo/png.h>
 
 #include "editor/editor.h"
+#include "editor/replay_files.h"
 #include "editor/frames.h"
 
 namespace muralo {

@@ -3,6 +3,8 @@
 // step is lost or doubled, and stopping restores those colours exactly.
 #include "editor/cycling.h"
 
+#include <type_traits>
+
 #include <muralo/dialogs.h>
 #include <muralo/helpers.h>
 #include <muralo/input.h>
@@ -29,6 +31,7 @@ struct cyclingtype {
 };
 
 cyclingtype cycling;
+static_assert(std::is_trivially_copyable_v<cyclingtype>);
 
 bool any_range() {
     for (const cycletype& c : animation.cycles)
@@ -48,6 +51,22 @@ void show(uint32_t ticks) {
 }
 
 } // namespace
+
+void take_cycling(pc::state_writer& w) {
+    w.put(cycle_while_editing);
+    w.put(cycling);
+}
+
+bool put_cycling(pc::state_reader& r) {
+    bool editing = false;
+    cyclingtype c;
+    r.get(editing);
+    r.get(c);
+    if (!r.good) return false;
+    cycle_while_editing = editing;
+    cycling = c;
+    return true;
+}
 
 void cycle_range(const palettetype& base, const cycletype& c, uint32_t steps, palettetype& out) {
     if (c.last < c.first) return;

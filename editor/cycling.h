@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include <muralo/palettes.h>
+#include <muralo/pc.h>
 
 #include "editor/animation.h"
 
@@ -37,5 +38,9 @@ void toggle_cycling();
 void cycling_between_actions(bool busy);
 // The "Colour Cycling" command: each range's first and last colour, rate and direction.
 void colour_cycling_dialog();
+
+// Where the cycling stands, for a recording that starts here (editor/checkpoint.cpp).
+void take_cycling(pc::state_writer& w);
+bool put_cycling(pc::state_reader& r);
 
 } // namespace muralo

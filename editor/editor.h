@@ -5,6 +5,7 @@
 #include <string>
 
 #include <muralo/palettes.h>
+#include <muralo/pc.h>
 
 namespace muralo {
 
@@ -100,6 +101,12 @@ void handle_spill(int16_t px, int16_t py);
 void handle_airbrush();
 // The airbrush's random numbers start again from the start of their sequence.
 void restart_random_numbers();
+// Where they stand, for a recording that starts here (editor/checkpoint.cpp).
+void take_random_numbers(pc::state_writer& w);
+bool put_random_numbers(pc::state_reader& r);
+// The editor's state at rest, taken and put back for a recording that starts there: the machine
+// is told how (pc::set_program_state).
+void keep_state_at_rest();
 void handle_paintbrush();
 void handle_line(int16_t px, int16_t py);
 void handle_box(int16_t px, int16_t py);
@@ -108,13 +115,6 @@ void handle_circle(int16_t px, int16_t py);
 void handle_replacement();
 void handle_envelopment();
 void handle_highlighting(int16_t mx, int16_t my);
-
-// A replay's files (editor/replay_files.cpp): in a replay, the saves go to a folder of its own.
-// folder empty (as at start): files are written and read where they are named.
-void keep_files_in(const std::string& folder);
-// The file the program writes when told to save as name, and the file it reads for name.
-std::string file_to_write(const char* name);
-std::string file_to_read(const char* name);
 
 // Commands.
 // A menu item's label and the command it runs; for a toggle, whether it is on.

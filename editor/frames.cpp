@@ -190,6 +190,13 @@ void set_frames(std::vector<frametype> frames, int16_t current) {
     show_current();
 }
 
+void restore_frames(std::vector<frametype> frames, int16_t current) {
+    if (frames.empty()) frames.emplace_back();
+    store.frames = std::move(frames);
+    store.current = current < 0 ? 0 : current < frame_count() ? current : frame_count() - 1;
+    store.number_shown = frame_count() > 1;
+}
+
 const areapicture* neighbour_frame(int16_t by) {
     const int16_t n = frame_count();
     if (n == 1) return nullptr;

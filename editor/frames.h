@@ -68,6 +68,8 @@ const frametype& frame_at(int16_t n);
 // Takes these frames (at least one) and shows frame `current` in the picture area, repainting
 // the grid and the frame number. Called with the pointer hidden.
 void set_frames(std::vector<frametype> frames, int16_t current);
+// The same where the screen shows frame `current` already (a state put back): nothing drawn.
+void restore_frames(std::vector<frametype> frames, int16_t current);
 // The frame `by` places from the current one, going round; null with a single frame.
 const areapicture* neighbour_frame(int16_t by);
 // Runs `work` once for each frame with that frame in the picture area, the current frame last,

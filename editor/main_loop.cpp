@@ -169,13 +169,16 @@ void main_loop_pass() {
     if (cycle_while_editing) cycling_between_actions(kbhit() != 0 || buttonpressed() != 0);
     const int16_t mx = mousex();
     const int16_t my = mousey();
-    if (kbhit() != 0) handle_keypress();
+    const bool key = kbhit() != 0;
+    if (key) handle_keypress();
     if (buttonpressed() == 0) {
         // A stroke lasts from press to release, over as many passes as the drag takes.
         end_action();
         run_held_keys();
         if (loop.acted) tell_document();
         loop.acted = false;
+        // Nothing open, held or half done: the editor's state is all in its globals.
+        if (!key && loop.menu_open == -1 && loop.held_count == 0 && done == 0) pc::at_rest();
         return;
     }
     if (loop.menu_open != -1 &&
@@ -350,6 +353,7 @@ int editor_main() {
     // The picture the user named wins: a recovered one is offered at the next start instead.
     if (picture_at_start == nullptr) offer_recovered_picture();
     tell_document();
+    keep_state_at_rest();
     showmouse(1);
     while (done == 0)
         main_loop_pass();

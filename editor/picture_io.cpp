@@ -17,6 +17,7 @@
 #include <muralo/png.h>
 
 #include "editor/editor.h"
+#include "editor/replay_files.h"
 #include "editor/frame_files.h"
 #include "editor/frames.h"
 #include "editor/history.h"

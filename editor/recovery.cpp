@@ -41,6 +41,8 @@ recoverytype recovery = RECOVER_KEEP_AND_OFFER;
 namespace {
 
 constexpr char file_prefix[] = "unsaved-";
+// The recording kept beside a picture: its name with this in place of ".png".
+constexpr char recording_extension[] = ".rec";
 // Recovered pictures beyond the newest kept_at_most, or older than kept_days, are removed at
 // start, oldest first.
 constexpr std::size_t kept_at_most = 20;
@@ -222,17 +224,26 @@ bool claim_and_rename(int dir, const char* temporary, const char* name) {
     return false;
 }
 
-// The picture goes to a temporary of this process's own, reaches the disk, and is linked
-// under the first free name: a link never replaces a file, so editors ending together each
-// get a name of their own.
-bool write_recovery_file(int dir, char* name, std::size_t capacity) {
-    char temporary[64] = ".unsaved-";
-    append_number(temporary, sizeof temporary, static_cast<long>(getpid()), 1);
-    append(temporary, sizeof temporary, ".tmp");
+// A temporary of this process's own in dir, .unsaved-PID then `suffix`, its name in temporary
+// (64 bytes): one left by an earlier process of the same number is taken over.
+int open_temporary(int dir, const char* suffix, char* temporary) {
+    temporary[0] = '\0';
+    append(temporary, 64, ".unsaved-");
+    append_number(temporary, 64, static_cast<long>(getpid()), 1);
+    append(temporary, 64, suffix);
     constexpr int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
     int fd = openat(dir, temporary, flags, 0600);
     if (fd < 0 && errno == EEXIST && unlinkat(dir, temporary, 0) == 0)
         fd = openat(dir, temporary, flags, 0600);
+    return fd;
+}
+
+// The picture goes to a temporary of this process's own, reaches the disk, and is linked
+// under the first free name: a link never replaces a file, so editors ending together each
+// get a name of their own.
+bool write_recovery_file(int dir, char* name, std::size_t capacity) {
+    char temporary[64];
+    const int fd = open_temporary(dir, ".tmp", temporary);
     if (fd < 0) return false;
     png_arena arena{arena_bytes, sizeof arena_bytes, 0};
     // Several frames make a sheet, with the chunk that gives them back when it is loaded.
@@ -280,6 +291,27 @@ bool write_recovery_file(int dir, char* name, std::size_t capacity) {
     return true;
 }
 
+// The session's last minutes beside the picture, when the machine kept them: NAME.rec for
+// NAME.png, written to a temporary and linked as the picture is, so that a recording under
+// that name is whole. A recording that cannot be written costs the picture nothing. True when
+// it was kept.
+bool keep_recording(int dir, const char* picture, char* name, std::size_t capacity) {
+    char temporary[64];
+    const int fd = open_temporary(dir, ".rec.tmp", temporary);
+    if (fd < 0) return false;
+    const bool written = pc::write_recent_input(fd) && fsync(fd) == 0;
+    const bool closed = close(fd) == 0;
+    name[0] = '\0';
+    append(name, capacity, picture);
+    const std::size_t n = std::strlen(name);
+    if (n > 4) name[n - 4] = '\0';
+    append(name, capacity, recording_extension);
+    const bool linked = written && closed && linkat(dir, temporary, dir, name, 0) == 0;
+    unlinkat(dir, temporary, 0);
+    if (linked) fsync(dir);
+    return linked;
+}
+
 bool keep_now() {
     if (!picture_to_keep(kept_picture)) return true;
     const std::size_t size = picture_file_of(kept_picture, kept_file);
@@ -291,9 +323,12 @@ bool keep_now() {
     if (!make_folders(keeping.folder)) return say_not_kept(keeping.folder, error_text(errno));
     const int dir = open_own_folder(keeping.folder);
     if (dir < 0) return errno == 0 ? false : say_not_kept(keeping.folder, error_text(errno));
-    char name[80];
+    char name[80], recording[80];
     const bool kept = write_recovery_file(dir, name, sizeof name);
     const int error = errno;
+    // Said nowhere: the line below is the one that names what was kept, and the recording
+    // has the picture's name.
+    if (kept) keep_recording(dir, name, recording, sizeof recording);
     close(dir);
     if (!kept) return say_not_kept(keeping.folder, error_text(error));
     char line[PATH_MAX + 160] = "muralo: the unsaved picture was kept in ";
@@ -334,10 +369,17 @@ std::vector<recoveredtype> recovered_pictures(const std::string& folder) {
     return found;
 }
 
+// The recording kept beside a recovered picture, by the picture's path.
+std::string recording_of(const std::string& picture) {
+    return picture.substr(0, picture.size() - 4) + recording_extension;
+}
+
 void prune(const std::string& folder, std::vector<recoveredtype>& found) {
     const std::time_t too_old = std::time(nullptr) - kept_days * 86400;
     while (!found.empty() && (found.size() > kept_at_most || found.back().modified < too_old)) {
-        unlink((folder + "/" + found.back().name).c_str());
+        const std::string path = folder + "/" + found.back().name;
+        unlink(path.c_str());
+        unlink(recording_of(path).c_str());
         found.pop_back();
     }
 }
@@ -402,6 +444,7 @@ void mark_picture_saved() {
     mark_picture_kept();
     if (keeping.recovered.empty()) return;
     unlink(keeping.recovered.c_str());
+    unlink(recording_of(keeping.recovered).c_str());
     keeping.recovered.clear();
 }
 

@@ -2,11 +2,13 @@
 // saved (the files may have changed since, and a recording from someone else may name any
 // path): its saves go to a folder of the replay's own, and a picture or palette it saved and
 // loads again comes from there. What the session loaded and did not save is read where it is.
+#include "editor/replay_files.h"
+
+#include <stdlib.h>
+
 #include <filesystem>
 #include <map>
 #include <set>
-
-#include "editor/editor.h"
 
 namespace muralo {
 
@@ -49,6 +51,21 @@ std::string file_to_read(const char* name) {
     if (folder.empty()) return name;
     const auto found = placed.find(key_of(name));
     return found != placed.end() ? found->second : std::string(name);
+}
+
+replay_files::replay_files() {
+    std::error_code error;
+    std::string dir = (std::filesystem::temp_directory_path(error) / "muralo-replay-XXXXXX").string();
+    if (error || mkdtemp(dir.data()) == nullptr) return;
+    path_ = dir;
+    keep_files_in(path_);
+}
+
+replay_files::~replay_files() {
+    if (path_.empty()) return;
+    keep_files_in("");
+    std::error_code error;
+    std::filesystem::remove_all(path_, error);
 }
 
 } // namespace muralo

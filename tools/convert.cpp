@@ -18,9 +18,7 @@
 
 #include "editor/gif.h"
 #include "editor/safe_save.h"
-#ifdef MURALO_CONVERT_REPLAYS
 #include "tools/replay2gif.h"
-#endif
 #include "editor/sheet.h"
 #include "text/fontart.h"
 
@@ -86,6 +84,9 @@ struct options {
     int scale = 1;
     int16_t frame_width = 0, frame_height = 0;
     bool transparent = false, jasc = false;
+    int fps = 10;
+    bool fps_given = false, picture = false;
+    const char* program = nullptr; // argv[0]
 };
 
 int fail(const std::string& message) {
@@ -290,10 +291,33 @@ int txt2font(const options& o) {
     return write_output(o.out, bytes, nullptr);
 }
 
+#ifdef MURALO_CONVERT_REPLAYS
+int replay2gif(const options& o) {
+    std::string error;
+    const std::vector<uint8_t> gif =
+        timelapse_gif(o.in, o.fps, o.scale, o.picture, o.program, &error);
+    if (gif.empty()) return fail(error);
+    return write_output(o.out, gif, whole_gif_of_any_size);
+}
+#endif
+
 int usage_error(const std::string& message) {
     std::fprintf(stderr, "muralo-convert: %s\n(muralo-convert --help lists the commands)\n",
                  message.c_str());
     return status_usage;
+}
+
+// A decimal number from min to max, and nothing after it.
+bool whole_number(const char* text, int min, int max, int* out) {
+    char* end = nullptr;
+    const long n = std::strtol(text, &end, 10);
+    if (*end != '\0' || n < min || n > max) return false;
+    *out = static_cast<int>(n);
+    return true;
+}
+
+int max_scale_of(const std::string& command) {
+    return command == "replay2gif" ? max_timelapse_scale : max_png_scale;
 }
 
 // Options may stand anywhere after the command; the two names are the first two other words.
@@ -306,12 +330,17 @@ int parse(int argc, char** argv, options& o) {
             o.palette = argv[++i];
         } else if (a == "--scale") {
             if (i + 1 >= argc) return usage_error("--scale needs a number");
-            char* end = nullptr;
-            const long n = std::strtol(argv[++i], &end, 10);
-            if (*end != '\0' || n < 1 || n > max_png_scale)
+            if (!whole_number(argv[++i], 1, max_scale_of(o.command), &o.scale))
                 return usage_error("--scale needs a whole number from 1 to " +
-                                   std::to_string(max_png_scale));
-            o.scale = static_cast<int>(n);
+                                   std::to_string(max_scale_of(o.command)));
+        } else if (a == "--fps") {
+            if (i + 1 >= argc) return usage_error("--fps needs a number");
+            if (!whole_number(argv[++i], 1, max_timelapse_fps, &o.fps))
+                return usage_error("--fps needs a whole number from 1 to " +
+                                   std::to_string(max_timelapse_fps));
+            o.fps_given = true;
+        } else if (a == "--picture") {
+            o.picture = true;
         } else if (a == "--frame") {
             int w = 0, h = 0;
             char end = 0;
@@ -338,7 +367,11 @@ int parse(int argc, char** argv, options& o) {
     const bool frames = o.command == "gif2png" || o.command == "png2gif" || o.command == "sheet";
     if (!o.palette.empty() && !pictures && !frames)
         return usage_error("--palette is for the picture and frame commands");
-    if (o.scale != 1 && o.command != "pic2png") return usage_error("--scale is for pic2png");
+    const bool timelapse = o.command == "replay2gif";
+    if (o.scale != 1 && o.command != "pic2png" && !timelapse)
+        return usage_error("--scale is for pic2png and replay2gif");
+    if ((o.fps_given || o.picture) && !timelapse)
+        return usage_error("--fps and --picture are for replay2gif");
     if (o.transparent && o.command != "pic2png" && o.command != "png2gif" && o.command != "sheet")
         return usage_error("--transparent is for pic2png, png2gif and sheet");
     if ((o.frame_width != 0) != (o.command == "sheet"))
@@ -362,21 +395,24 @@ int main(int argc, char** argv) {
         std::printf("muralo-convert %s\n", MURALO_VERSION);
         return 0;
     }
-#ifdef MURALO_CONVERT_REPLAYS
-    if (command == "replay2gif") return replay2gif(argc, argv);
-#endif
+
     struct commandtype {
         const char* name;
         int (*run)(const options&);
     };
-    static const commandtype commands[] = {{"pic2png", pic2png},       {"png2pic", png2pic},
-                                           {"gif2png", gif2png},       {"png2gif", png2gif},
-                                           {"sheet", cut_into_frames}, {"palette", convert_palette},
-                                           {"font2txt", font2txt},     {"txt2font", txt2font}};
+    static const commandtype commands[] = {
+        {"pic2png", pic2png},       {"png2pic", png2pic},         {"gif2png", gif2png},
+        {"png2gif", png2gif},       {"sheet", cut_into_frames},   {"palette", convert_palette},
+        {"font2txt", font2txt},     {"txt2font", txt2font},
+#ifdef MURALO_CONVERT_REPLAYS
+        {"replay2gif", replay2gif},
+#endif
+    };
     for (const commandtype& c : commands) {
         if (command != c.name) continue;
         options o;
         o.command = command;
+        o.program = argv[0];
         if (const int status = parse(argc, argv, o); status != 0) return status;
         return c.run(o);
     }

@@ -8,11 +8,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -25,7 +22,7 @@
 #include "editor/gif_compose.h"
 #include "editor/history.h"
 #include "editor/recovery.h"
-#include "editor/safe_save.h"
+#include "editor/replay_files.h"
 #include "host/script/script.h"
 #include "host/script/script_host.h"
 
@@ -33,15 +30,12 @@ namespace {
 
 using namespace muralo;
 
-constexpr int status_failed = 1, status_usage = 2;
-constexpr int max_fps = 50, max_scale = 8;
 // The last frame stays this long (hundredths of a second) before a viewer loops.
 constexpr uint16_t last_frame_delay = 300;
 
 struct request {
-    std::string recording, out;
-    int fps = 10, scale = 1;
-    bool picture = false;
+    int fps, scale;
+    bool picture;
 };
 
 struct failed : std::runtime_error {
@@ -196,95 +190,33 @@ class timelapse {
     std::vector<gifimage> frames_;
 };
 
-int fail(const std::string& message) {
-    std::fprintf(stderr, "muralo-convert: %s\n", message.c_str());
-    return status_failed;
-}
-
-int usage(const std::string& message) {
-    std::fprintf(stderr, "muralo-convert: %s (muralo-convert --help tells more)\n", message.c_str());
-    return status_usage;
-}
-
-bool number(const char* text, int min, int max, int* out) {
-    char* end = nullptr;
-    const long n = std::strtol(text, &end, 10);
-    if (*end != '\0' || n < min || n > max) return false;
-    *out = static_cast<int>(n);
-    return true;
-}
-
-int parse(int argc, char** argv, request& r) {
-    std::vector<std::string> names;
-    for (int i = 2; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--fps") {
-            if (i + 1 >= argc || !number(argv[++i], 1, max_fps, &r.fps))
-                return usage("--fps needs a whole number from 1 to " + std::to_string(max_fps));
-        } else if (a == "--scale") {
-            if (i + 1 >= argc || !number(argv[++i], 1, max_scale, &r.scale))
-                return usage("--scale needs a whole number from 1 to " + std::to_string(max_scale));
-        } else if (a == "--picture") {
-            r.picture = true;
-        } else if (a.size() > 1 && a[0] == '-') {
-            return usage("unknown option '" + a + "' for replay2gif");
-        } else {
-            names.push_back(a);
-        }
-    }
-    if (names.size() != 2) return usage("replay2gif needs a recording and an output file");
-    r.recording = names[0];
-    r.out = names[1];
-    return 0;
-}
-
-// A temporary folder for the replay's saves, removed at the end.
-class scratch_folder {
-  public:
-    scratch_folder() {
-        std::error_code error;
-        std::string dir =
-            (std::filesystem::temp_directory_path(error) / "muralo-replay-XXXXXX").string();
-        if (!error && mkdtemp(dir.data()) != nullptr) path_ = dir;
-    }
-    ~scratch_folder() {
-        std::error_code error;
-        if (!path_.empty()) std::filesystem::remove_all(path_, error);
-    }
-    scratch_folder(const scratch_folder&) = delete;
-    scratch_folder& operator=(const scratch_folder&) = delete;
-    const std::string& path() const { return path_; }
-
-  private:
-    std::string path_;
-};
-
 } // namespace
 
-int replay2gif(int argc, char** argv) {
-    request r;
-    if (const int status = parse(argc, argv, r); status != 0) return status;
+std::vector<uint8_t> timelapse_gif(const std::string& recording, int fps, int scale, bool picture,
+                                   const char* program_path, std::string* error) {
     host_script::script s;
-    std::string error;
-    if (!host_script::load_script(r.recording, &s, &error)) return fail(error);
-    if (!s.recording) return fail(r.recording + " is a script, not a recording");
+    if (!host_script::load_script(recording, &s, error)) return {};
+    if (!s.recording) {
+        *error = recording + " is a script, not a recording";
+        return {};
+    }
     // The editor as the session ran it, its saves kept to a folder of the replay's own.
     classic_mode = s.header.classic;
-    const std::string picture = s.header.picture;
-    picture_at_start = picture.empty() ? nullptr : picture.c_str();
+    const std::string opened = s.header.picture;
+    picture_at_start = opened.empty() ? nullptr : opened.c_str();
     recovery = RECOVER_OFF;
-    const scratch_folder scratch;
-    if (scratch.path().empty()) return fail("no temporary folder for the replay's files");
-    keep_files_in(scratch.path());
-    set_program_path(argv[0]);
+    const replay_files scratch;
+    if (!scratch.made()) {
+        *error = "no temporary folder for the replay's files";
+        return {};
+    }
+    set_program_path(program_path);
 
+    const request r{fps, scale, picture};
     timelapse frames(r);
     host_script::replay_options how;
     how.files = false;
-    bool over = false;
-    how.moment = [&](uint64_t ms) {
-        frames.look(ms, over);
-    };
+    how.moment = [&frames](uint64_t ms) { frames.look(ms, false); };
     host_script::set_failure_handler([](const std::string& message, int) { throw failed(message); });
     pc::reset();
     std::unique_ptr<pc::host> host = host_script::make_replay_host(std::move(s), how);
@@ -294,17 +226,20 @@ int replay2gif(int argc, char** argv) {
         status = pc::run_program(editor_main);
     } catch (const failed& f) {
         pc::set_host(nullptr);
-        return fail(std::string(f.what()).substr(std::strlen("muralo: ")));
+        host_script::set_failure_handler({});
+        *error = std::string(f.what()).substr(std::strlen("muralo: "));
+        return {};
     }
     pc::set_host(nullptr);
+    host_script::set_failure_handler({});
     host.reset();
-    if (status != 0) return fail("the editor ended with status " + std::to_string(status));
-    over = true;
+    if (status != 0) {
+        *error = "the editor ended with status " + std::to_string(status);
+        return {};
+    }
+    // The screen the replay ended on, whatever its time.
     frames.look(0, true);
-    const std::vector<uint8_t> gif = frames.gif();
-    errno = 0;
-    if (gif.empty() || !safe_save(r.out.c_str(), gif, whole_gif_of_any_size))
-        return fail("cannot write " + r.out +
-                    (errno != 0 ? ": " + std::string(std::strerror(errno)) : ""));
-    return 0;
+    std::vector<uint8_t> gif = frames.gif();
+    if (gif.empty()) *error = "no GIF of " + recording + " could be made";
+    return gif;
 }

@@ -266,9 +266,59 @@ bool parse_recorded(line_reader& r, script* out, recording_place& at) {
     return parse_recorded_key(r, out, in);
 }
 
+// A state a recording starts from, as it is read: its lines' bytes, inflated at the end.
+struct state_being_read {
+    bool reading = false; // the lines that follow belong to a resume block
+    bool kept = false;    // ... the first, before any `at`, which is the start
+    uint64_t size = 0;
+    int line = 0;
+    std::vector<uint8_t> packed;
+};
+
+bool parse_state(line_reader& r, script* out, const recording_place& at, state_being_read& st) {
+    if (r.words[0] == "resume") {
+        resume_state& res = out->resume;
+        st = state_being_read{};
+        st.reading = true;
+        st.kept = !res.given && at.poll == 0 && out->steps.empty();
+        st.line = r.number;
+        uint64_t poll = 0, ms = 0;
+        if (!r.arity(3, 3) || !r.count(1, "poll", &poll) || !r.count(2, "time", &ms) ||
+            !r.count(3, "size", &st.size))
+            return false;
+        if (st.size > (uint64_t{64} << 20)) return r.fail("a state larger than 64 MiB");
+        if (st.kept) {
+            res.given = true;
+            res.line = r.number;
+            res.poll = poll;
+            res.ms = ms;
+        }
+        return true;
+    }
+    if (!st.reading) return r.fail("'state' without 'resume' before it");
+    if (!r.arity(1, 1)) return false;
+    const std::string& hex = r.words[1];
+    if (hex.size() % 2 != 0 || hex.find_first_not_of("0123456789abcdef") != std::string::npos)
+        return r.fail("bad state '" + hex.substr(0, 16) + "' (pairs of hexadecimal digits)");
+    if (st.kept)
+        for (std::size_t k = 0; k < hex.size(); k += 2)
+            st.packed.push_back(static_cast<uint8_t>(std::stoi(hex.substr(k, 2), nullptr, 16)));
+    return true;
+}
+
+// The state read so far, inflated, when its lines are over.
+bool end_state(const std::string& name, script* out, state_being_read& st, std::string* error) {
+    const bool kept = st.reading && st.kept;
+    st.reading = false;
+    if (!kept) return true;
+    if (unpack_state(st.packed, st.size, &out->resume.bytes)) return true;
+    *error = name + ":" + std::to_string(st.line) + ": the state of 'resume' does not inflate";
+    return false;
+}
+
 bool is_recorded_command(const std::string& c) {
     for (const char* name : {"at", "pointer", "buttons", "locks", "repeat", "end", "key-down",
-                             "key-up", "word-down", "word-up"})
+                             "key-up", "word-down", "word-up", "resume", "state"})
         if (c == name) return true;
     return false;
 }
@@ -339,6 +389,7 @@ bool parse_script(const std::string& text, const std::string& name, script* out,
     int number = 0;
     bool any_command = false;
     recording_place at;
+    state_being_read state;
     for (std::string line; std::getline(in, line);) {
         ++number;
         // A recording cut short while a line was written (the program killed) ends before it.
@@ -347,6 +398,7 @@ bool parse_script(const std::string& text, const std::string& name, script* out,
         line_reader r = split(name, number, line, error);
         if (r.words.empty() || r.words[0][0] == '#') continue;
         const std::string& c = r.words[0];
+        if (c != "state" && !end_state(name, out, state, error)) return false;
         const size_t first = out->steps.size();
         bool ok;
         if (c == "recording") {
@@ -356,6 +408,8 @@ bool parse_script(const std::string& text, const std::string& name, script* out,
             ok = r.fail("'" + c + "' is not for recordings, which give the devices' inputs");
         } else if (!out->recording && is_recorded_command(c)) {
             ok = r.fail("'" + c + "' is for recordings (files that start with 'recording 1')");
+        } else if (out->recording && (c == "resume" || c == "state")) {
+            ok = parse_state(r, out, at, state);
         } else if (out->recording && (is_recorded_command(c) || c == "tick" || c == "motion")) {
             ok = parse_recorded(r, out, at);
         } else if (c == "move" || c == "click" || c == "motion" || c == "down" || c == "up") {
@@ -373,7 +427,7 @@ bool parse_script(const std::string& text, const std::string& name, script* out,
         any_command = true;
         out->last_line = number;
     }
-    return true;
+    return end_state(name, out, state, error);
 }
 
 } // namespace host_script

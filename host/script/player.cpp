@@ -30,9 +30,16 @@ int player::next_line() const {
     return at_ < script_.steps.size() ? script_.steps[at_].line : script_.last_line;
 }
 
+bool player::at_rest() {
+    if (!waiting_to_resume()) return true;
+    resumed_ = true;
+    return pc::put_state(script_.resume.bytes);
+}
+
 player::state player::play(const other_steps& other, bool waiting_for_key, uint64_t ms_reached) {
-    // The recording ended the program: what it does on its way out is its own.
-    if (ended_program_) return state::playing;
+    // The recording ended the program: what it does on its way out is its own. A recording
+    // that starts from a kept state plays nothing until the state is back.
+    if (ended_program_ || waiting_to_resume()) return state::playing;
     const uint64_t now = pc::polls();
     const std::size_t end = inputs_end();
     bool any = false;
@@ -85,6 +92,20 @@ void paced_player::toggle_pause(clock_type::time_point now) {
     paused_ = !paused_;
 }
 
+void paced_player::at_rest(clock_type::time_point now) {
+    if (!player_.waiting_to_resume()) return;
+    if (!player_.at_rest()) {
+        std::fprintf(stderr, "muralo: replay %s: the state it starts from does not fit this "
+                             "muralo\n", player_.played().name.c_str());
+        over_ = true;
+        return;
+    }
+    // The recording's time goes on from the state's.
+    started_ = true;
+    start_ = now - std::chrono::duration_cast<clock_type::duration>(std::chrono::duration<double, std::milli>(
+                       static_cast<double>(player_.played().resume.ms) / speed_));
+}
+
 int paced_player::play(clock_type::time_point now, bool waiting_for_key) {
     if (!started_) {
         started_ = true;
@@ -92,6 +113,12 @@ int paced_player::play(clock_type::time_point now, bool waiting_for_key) {
     }
     if (over_) return over;
     if (paused_) return 50;
+    if (player_.waiting_to_resume() && waiting_for_key) {
+        std::fprintf(stderr, "muralo: replay %s: the program never came to rest, where the "
+                             "recording starts\n", player_.played().name.c_str());
+        over_ = true;
+        return over;
+    }
     const auto other = [this](const step& s) {
         if (s.kind != step_kind::expect_screen || differed_ || screen_matches(s)) return;
         differed_ = true;

@@ -30,6 +30,11 @@ class player {
                uint64_t ms_reached = std::numeric_limits<uint64_t>::max());
     // The steps kept for the end (`at end`), once.
     void play_the_end(const other_steps& other);
+    // The program is at rest: a recording that starts from a kept state puts it back now, the
+    // first time (nothing of it plays before). False when that state does not fit the program.
+    bool at_rest();
+    // The recording starts from a kept state, not yet put back.
+    bool waiting_to_resume() const { return script_.resume.given && !resumed_; }
     // The time the next step waits for; the time of the last one.
     uint64_t next_ms() const;
     uint64_t last_ms() const;
@@ -47,6 +52,7 @@ class player {
     std::size_t at_ = 0;
     long idle_polls_ = 0;
     bool ended_program_ = false; // an `end` was played
+    bool resumed_ = false;
 };
 
 // Whether the screen is the one an expect-screen step names.
@@ -68,6 +74,9 @@ class paced_player {
     // input's time is not reached, or the replay is held.
     static constexpr int go_on = -1, over = -2;
     int play(clock_type::time_point now, bool waiting_for_key);
+    // The program is at rest (see player::at_rest): the recording's clock goes on from the kept
+    // state's time.
+    void at_rest(clock_type::time_point now);
     // Space: held, or going on from where it was held.
     void toggle_pause(clock_type::time_point now);
     // The replay ends here (Esc, the window closed): play says over from now on.

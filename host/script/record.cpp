@@ -65,13 +65,27 @@ recording::recording(record_sink& sink, const recording_header& header)
     sink_.append(head.data(), head.size());
 }
 
+uint64_t recording::now_ms() const {
+    return (now_us() - start_us_) / 1000;
+}
+
+void recording::at_rest(uint64_t poll) {
+    const uint64_t ms = now_ms();
+    if (!sink_.wants_state(ms)) return;
+    const std::string text = state_lines(pc::take_state(), poll, ms);
+    if (text.empty()) return;
+    sink_.append_state(ms, text.data(), text.size());
+    // The recording may start here: its next line says where it is.
+    placed_ = false;
+}
+
 void recording::line(uint64_t poll, const char* text, std::size_t n) {
     char place[64];
     if (!placed_ || poll != poll_) {
         placed_ = true;
         poll_ = poll;
         const int m = std::snprintf(place, sizeof place, "at %" PRIu64 " %" PRIu64 "\n", poll,
-                                    (now_us() - start_us_) / 1000);
+                                    now_ms());
         sink_.append(place, static_cast<std::size_t>(m));
     }
     sink_.append(text, n);
@@ -98,24 +112,33 @@ void recording::shown(uint64_t poll) {
 
 namespace {
 
-std::unique_ptr<record_sink> file_sink;
-std::unique_ptr<recording> file_recording;
+std::unique_ptr<record_sink> the_sink;
+std::unique_ptr<recording> the_recording;
 
 } // namespace
 
 bool start_recording(const std::string& path, const recording_header& header, std::string* error) {
     stop_recording();
-    file_sink = record_file(path, error);
-    if (!file_sink) return false;
-    file_recording = std::make_unique<recording>(*file_sink, header);
-    pc::set_recorder(file_recording.get());
+    the_sink = record_file(path, error);
+    if (!the_sink) return false;
+    the_recording = std::make_unique<recording>(*the_sink, header);
+    pc::set_recorder(the_recording.get());
     return true;
 }
 
+void start_recent_recording(const recording_header& header) {
+    stop_recording();
+    constexpr std::size_t kept_bytes = std::size_t{4} << 20;
+    constexpr uint64_t kept_ms = 10 * 60 * 1000, state_every_ms = 60 * 1000;
+    the_sink = record_ring(kept_bytes, kept_ms, state_every_ms);
+    the_recording = std::make_unique<recording>(*the_sink, header);
+    pc::set_recorder(the_recording.get());
+}
+
 void stop_recording() {
-    if (pc::current_recorder() == file_recording.get()) pc::set_recorder(nullptr);
-    file_recording.reset();
-    file_sink.reset();
+    if (pc::current_recorder() == the_recording.get()) pc::set_recorder(nullptr);
+    the_recording.reset();
+    the_sink.reset();
 }
 
 } // namespace host_script

@@ -26,6 +26,14 @@ class replay_host final : public pc::host {
     void poll() override { play(false); }
     void wait_for_key() override { play(true); }
 
+    void at_rest() override {
+        if (player_.at_rest()) return;
+        failed_ = true;
+        step where{step_kind::snapshot, player_.played().resume.line};
+        fail_script(player_.played().name, where,
+                    "the state the recording starts from does not fit this program");
+    }
+
     void video_mode_changed(uint8_t mode) override {
         play(false);
         // The program is on its way out (the display mode goes back): the screen it leaves
@@ -36,6 +44,14 @@ class replay_host final : public pc::host {
   private:
     void play(bool waiting_for_key) {
         if (ended_) return;
+        // A recording that starts from a kept state needs the program at rest to put it back:
+        // one that waits for a key first (a box at start) never gets there.
+        if (player_.waiting_to_resume() && (waiting_for_key || ++polls_unresumed_ > 2000000)) {
+            failed_ = true;
+            step where{step_kind::snapshot, player_.played().resume.line};
+            fail_script(player_.played().name, where,
+                        "the program never came to rest, where the recording starts");
+        }
         if (options_.moment && player_.due() && player_.next_ms() != moment_) {
             moment_ = player_.next_ms();
             options_.moment(moment_);
@@ -65,6 +81,7 @@ class replay_host final : public pc::host {
     player player_;
     replay_options options_;
     uint64_t moment_ = 0;
+    long polls_unresumed_ = 0;
     bool ended_ = false;
     bool failed_ = false;
 };

@@ -58,12 +58,24 @@ struct recording_header {
     std::string picture;  // the picture it opened at start (the rest of the line); empty: none
 };
 
+// The state a recording starts from (`resume POLL MS SIZE` and its `state` lines, before its
+// first `at`): the machine and the program as they stood, at rest, at poll POLL, MS ms into the
+// session, as pc::take_state gave them. A recording that keeps only the recent part of its
+// session starts so; its replay puts the state back at the program's first rest.
+struct resume_state {
+    bool given = false;
+    int line = 0;
+    uint64_t poll = 0, ms = 0;
+    std::vector<uint8_t> bytes;
+};
+
 struct script {
     std::string name;
     std::vector<step> steps;
     int last_line = 0; // the last line that holds a command
     bool recording = false;
     recording_header header;
+    resume_state resume;
 };
 
 // Parses the script text; on an error returns false with *error set to "NAME:LINE: message".
@@ -102,6 +114,13 @@ struct replay_options {
     std::function<void(uint64_t ms)> moment;
 };
 std::unique_ptr<pc::host> make_replay_host(script s, replay_options options = {});
+
+// A kept state as a recording's lines: `resume POLL MS SIZE`, then `state` lines of the bytes
+// deflated, in hexadecimal. Empty when they cannot be deflated.
+std::string state_lines(const std::vector<uint8_t>& state, uint64_t poll, uint64_t ms);
+// The state's bytes from its deflated ones, of `size` bytes; false when they do not inflate so.
+bool unpack_state(const std::vector<uint8_t>& packed, std::size_t size,
+                  std::vector<uint8_t>* state);
 
 // The screen as `dump` writes it, its 64,000 frame-buffer bytes and 768 colour-register bytes,
 // and their CRC-32 (expect-screen).

@@ -185,6 +185,10 @@ class sdl_host final : public pc::host {
         if (replaying()) replay_poll(false);
     }
 
+    void at_rest() override {
+        if (replaying()) replay_at_rest(clock_type::now());
+    }
+
   private:
     // In order: the pointer let go from relative mode while its window is still there, then the
     // window, the speaker, and SDL itself. Meanwhile an X error (a request the server carries out

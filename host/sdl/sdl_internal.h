@@ -137,6 +137,8 @@ void toggle_replay_pause(std::chrono::steady_clock::time_point now);
 // to sleep before looking again (the next input's time is not reached, or the replay holds);
 // ends the program when the recording is over.
 int play_replay(std::chrono::steady_clock::time_point now, bool waiting_for_key);
+// The program is at rest: a recording that starts from a kept state puts it back.
+void replay_at_rest(std::chrono::steady_clock::time_point now);
 // Ends the replay, and the program with it, with status 0: the program is not the user's.
 [[noreturn]] void end_replay();
 

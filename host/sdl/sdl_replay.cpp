@@ -27,6 +27,10 @@ void toggle_replay_pause(std::chrono::steady_clock::time_point now) {
     if (replay) replay->toggle_pause(now);
 }
 
+void replay_at_rest(std::chrono::steady_clock::time_point now) {
+    replay->at_rest(now);
+}
+
 void end_replay() {
     ended = true;
     replay->end();

@@ -101,6 +101,10 @@ class web_host final : public pc::host {
         if (replay_ && !leaving_) replay_poll(false);
     }
 
+    void at_rest() override {
+        if (replay_) replay_->at_rest(clock_type::now());
+    }
+
     // The page is leaving the program: it sleeps no more.
     void leave() { leaving_ = true; }
 

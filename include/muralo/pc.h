@@ -8,7 +8,11 @@
 // pc::run_program(main_function), and pc::set_host(nullptr) before the host goes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
+#include <vector>
 
 #include <muralo/keys.h>
 
@@ -95,6 +99,9 @@ class host {
     virtual void wait_for_key() = 0;
     // int 10h/00h changed the video mode.
     virtual void video_mode_changed(uint8_t mode) = 0;
+    // The program is at rest (see at_rest below): a host replaying a recording that starts
+    // from a kept state puts it back here, the first time.
+    virtual void at_rest() {}
 };
 
 void set_host(host* h); // nullptr: no host (unit tests); polls then do nothing
@@ -300,6 +307,9 @@ class recorder {
         static_cast<void>(fd);
         return false;
     }
+    // The program is at rest at poll `poll` (see at_rest): a recorder that keeps only its
+    // recent part may take the state here (take_state), to start from it.
+    virtual void at_rest(uint64_t poll) { static_cast<void>(poll); }
 };
 // The recorder that hears the machine from now on; null: none. The caller keeps it alive.
 void set_recorder(recorder* r);
@@ -309,6 +319,64 @@ void frame_shown();
 // Gives the input again, as the device received it when it was recorded: a replaying host
 // calls it during the poll the input was recorded at, and gives the machine nothing else.
 void replay_input(const device_input& in);
+// ---- Resuming: a recording that starts where the program stood ----------------------------
+
+// A recording that keeps only its recent part (the last minutes of a session, kept with an
+// unsaved picture) starts from the state the machine and the program had at its start. The
+// program says when it is at rest (waiting for input in its main loop with nothing held, open or
+// half done), so that its state is whole there, and how to take it and put it back. Neither
+// runs in a signal handler.
+struct program_state {
+    std::vector<uint8_t> (*take)() = nullptr;
+    // Puts a taken state back; false when it does not read as one.
+    bool (*put)(const std::vector<uint8_t>& bytes) = nullptr;
+};
+void set_program_state(program_state s);
+// Helps a program write its state: values of trivially copyable types, as they are in memory
+// (a state is read back by the same build of the same program).
+struct state_writer {
+    std::vector<uint8_t> bytes;
+    void raw(const void* p, std::size_t n) {
+        const auto* b = static_cast<const uint8_t*>(p);
+        bytes.insert(bytes.end(), b, b + n);
+    }
+    template <typename T> void put(const T& v) {
+        static_assert(std::is_trivially_copyable_v<T>);
+        raw(&v, sizeof v);
+    }
+};
+// And read it back: past the end, or after a get that failed, good is false and nothing more
+// is read.
+struct state_reader {
+    const uint8_t* at;
+    const uint8_t* end;
+    bool good = true;
+    void raw(void* p, std::size_t n) {
+        if (!good || static_cast<std::size_t>(end - at) < n) {
+            good = false;
+            return;
+        }
+        // An empty vector's data() may be null, and memcpy's pointers must never be.
+        if (n == 0) return;
+        std::memcpy(p, at, n);
+        at += n;
+    }
+    template <typename T> void get(T& v) {
+        static_assert(std::is_trivially_copyable_v<T>);
+        raw(&v, sizeof v);
+    }
+};
+// The program is at rest: the recorder and the host hear of it (recorder::at_rest,
+// host::at_rest).
+void at_rest();
+// The state as bytes: the number of polls, the frame buffer and the BIOS data area, the colour
+// registers, the devices' registers, buffers and drivers, and the program's own (taken by its
+// program_state). Empty when the program registered none.
+std::vector<uint8_t> take_state();
+// Puts it all back, the machine's first, so that the program's put finds the screen and the
+// registers as they were (it must not draw); false, with nothing changed, when it does not read.
+bool put_state(const std::vector<uint8_t>& bytes);
+
 // The input recorded lately, for a program keeping its work on the way out (the editor keeps
 // it beside an unsaved picture, so that the picture can be replayed): the recorder writes it
 // into fd. False when the recorder keeps none. Safe in a signal handler.

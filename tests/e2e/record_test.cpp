@@ -3,12 +3,16 @@
 // same files written.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <sstream>
 
 #include "e2e/session_script.h"
-#include "editor/editor.h"
+#include "editor/replay_files.h"
 #include "host/script/record.h"
+#include "host/script/script.h"
 #include <muralo/pc.h>
 
 namespace {
@@ -104,6 +108,50 @@ TEST(RecordedSession, ReplaysScreenByScreen) {
         return sink.text;
     }();
     EXPECT_EQ(inputs_of(second), inputs_of(recording));
+}
+
+// The recent part of a long session, as the recovery folder keeps it: the ring drops its oldest
+// segments for room, so the part kept starts from a state the editor had at rest well after the
+// session's start, and replays from there to the very screen the session ended on.
+TEST(RecentRecording, ReplaysExactlyFromAStateAfterTheSessionsStart) {
+    std::string strokes;
+    for (int n = 0; n < 100; ++n) {
+        strokes += pick_colour(32 + n % 200) + settle + "move " + at_cell(n % 20, n % 15) + "\ndown\n";
+        for (int k = 1; k <= 10; ++k)
+            strokes += "move " + at_cell((n + k) % 24, (n * 3 + k) % 20) + "\n";
+        strokes += "up\n";
+        if (n % 10 == 3)
+            strokes += choose_item("Airbrush") + settle + "move " + at_cell(n % 24, 5) +
+                       "\ndown\ntick\ntick\nup\ntick\n" + choose_item("Pencil");
+    }
+    constexpr std::size_t kept_bytes = 48 << 10;
+    const std::unique_ptr<host_script::record_sink> ring =
+        host_script::record_ring(kept_bytes, 10 * 60 * 1000, 60 * 1000);
+    std::vector<uint8_t> live;
+    {
+        host_script::recording rec(*ring, {});
+        pc::set_recorder(&rec);
+        const int status = run(strokes);
+        pc::set_recorder(nullptr);
+        ASSERT_EQ(status, 0) << testsupport::last_failure();
+        live = screen_and_colours();
+    }
+    const std::string file = testsupport::temp_path("recent.rec");
+    const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(ring->write_recent(fd));
+    close(fd);
+    const std::vector<uint8_t> bytes = testsupport::read_file(file);
+    const std::string text(bytes.begin(), bytes.end());
+    host_script::script s;
+    std::string error;
+    ASSERT_TRUE(host_script::parse_script(text, "recent", &s, &error)) << error;
+    ASSERT_TRUE(s.resume.given);
+    EXPECT_GT(s.resume.poll, 100000u) << "the session's start was dropped: " << bytes.size();
+    EXPECT_LE(bytes.size(), kept_bytes + 1024);
+
+    EXPECT_EQ(testsupport::run_session(text), 0) << testsupport::last_failure();
+    EXPECT_EQ(screen_and_colours(), live);
 }
 
 } // namespace

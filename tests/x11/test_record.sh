@@ -70,6 +70,25 @@ grep -q '^repeat$' "$WORK/session.rec" || fail "the held key's repeats are not i
 grep -q '^tick ' "$WORK/session.rec" || fail "no tick is in the recording"
 replay_matches "$WORK/session.rec" "$WORK/final.png"
 
+# Unasked, a session keeps its last minutes: ended by a signal with the picture unsaved, it
+# leaves them beside the kept picture, and they replay to that very picture.
+start_muralo
+wait_pixel "$WORK/start3.png" 5 15 "$(rgb6 21 21 21)" "grid line"
+click 262 17
+drag 2 4 9
+kill -TERM "$MURALO_PID"
+wait_exit
+kept=$(ls "$STATE_HOME"/muralo/unsaved-*.png 2>/dev/null | head -1)
+[ -n "$kept" ] || fail "no picture was kept: $(cat "$WORK/stderr.log")"
+[ -f "${kept%.png}.rec" ] || fail "no recording beside $(basename "$kept")"
+dir=$(mktemp -d "$WORK/recent.XXXXXX")
+{ cat "${kept%.png}.rec"; printf 'at end\nscreenshot %s/end.png\n' "$dir"; } >"$dir/replay.script"
+(cd "$dir" && "$MURALO" --script replay.script >"$dir/out.log" 2>&1) ||
+    fail "the kept recording's replay: $(cat "$dir/out.log")"
+size=$(identify -format '%wx%h' "$kept")
+[ "$(convert "$dir/end.png" -crop "$size+220+95" +repage -depth 8 rgb:- | md5sum)" = \
+    "$(convert "$kept" -depth 8 rgb:- | md5sum)" ] || fail "the kept recording replays to another picture"
+
 # Killed in the middle of a stroke's answer, with the button let go: its last input replays.
 start_muralo --record "$WORK/killed.rec"
 wait_pixel "$WORK/start2.png" 5 15 "$(rgb6 21 21 21)" "grid line"

@@ -211,6 +211,7 @@ TEST(Convert, FailuresSayWhatWentWrongAndWriteNothing) {
     write_file(dir + "/short.BLF", {6, 6, 0, 0});
     testsupport::write_text(dir + "/bad.gpl", "GIMP Palette\n1 2 3\n\n4 5\n");
     testsupport::write_text(dir + "/bad.txt", "char 1\n###..\n");
+    testsupport::write_text(dir + "/plain.script", "click 10 10\n");
     pngfixture::pngspec wide;
     wide.width = 256;
     wide.plte = {{0, 0, 0}};
@@ -230,7 +231,14 @@ TEST(Convert, FailuresSayWhatWentWrongAndWriteNothing) {
         {"pic2png a b --scale 65", 2, "--scale needs a whole number from 1 to 64"},
         {"pic2png a b --palette", 2, "--palette needs a file name"},
         {"png2pic a b --transparent", 2, "--transparent is for pic2png, png2gif and sheet"},
-        {"png2pic a b --scale 2", 2, "--scale is for pic2png"},
+        {"png2pic a b --scale 2", 2, "--scale is for pic2png and replay2gif"},
+        {"replay2gif a b --scale 9", 2, "--scale needs a whole number from 1 to 8"},
+        {"replay2gif a b --fps 51", 2, "--fps needs a whole number from 1 to 50"},
+        {"replay2gif a b --fps", 2, "--fps needs a number"},
+        {"pic2png a b --picture", 2, "--fps and --picture are for replay2gif"},
+        {"replay2gif " + dir + "/bad.txt" + out, 1, dir + "/bad.txt:1: unknown command 'char'"},
+        {"replay2gif " + dir + "/plain.script" + out, 1,
+         dir + "/plain.script is a script, not a recording"},
         {"pic2png a b --fast", 2, "unknown option '--fast'"},
         {"pic2png " + dir + "/none.pic" + out, 1,
          "cannot read " + dir + "/none.pic: No such file or directory"},

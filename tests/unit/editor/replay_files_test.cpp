@@ -2,7 +2,7 @@
 // it reads back from there; everything else is read where it is named.
 #include <gtest/gtest.h>
 
-#include "editor/editor.h"
+#include "editor/replay_files.h"
 
 namespace {
 

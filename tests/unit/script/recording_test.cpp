@@ -12,6 +12,7 @@
 #include "host/script/script.h"
 #include "host/script/script_host.h"
 #include "pc/pc_test_access.h"
+#include "support/interrupts.h"
 
 namespace {
 
@@ -22,12 +23,7 @@ struct text_sink final : host_script::record_sink {
     void append(const char* t, std::size_t n) override { text.append(t, n); }
 };
 
-pc::regs call(uint8_t intno, uint16_t ax) {
-    pc::regs r;
-    r.ax = ax;
-    pc::int86(intno, r);
-    return r;
-}
+using testsupport::call;
 
 // Everything a program can read of its machine, on one pass of its loop.
 struct view {
@@ -304,6 +300,21 @@ TEST(RecordingParse, TheHeaderSaysHowTheProgramRan) {
     }
 }
 
+TEST(RecordingParse, TheFirstResumeBeforeAnyAtIsTheStart) {
+    const std::vector<uint8_t> kept = {7, 0, 0, 9, 1};
+    const std::string text = "recording 1\n" + host_script::state_lines(kept, 40, 900) +
+                             "at 41 901\nbuttons 1\n" + host_script::state_lines({1}, 50, 950) +
+                             "at 51 951\nbuttons 0\n";
+    host_script::script s;
+    std::string error;
+    ASSERT_TRUE(host_script::parse_script(text, "r", &s, &error)) << error;
+    ASSERT_TRUE(s.resume.given);
+    EXPECT_EQ(s.resume.poll, 40u);
+    EXPECT_EQ(s.resume.ms, 900u);
+    EXPECT_EQ(s.resume.bytes, kept) << "the later state is a segment's start, not the replay's";
+    EXPECT_EQ(s.steps.size(), 2u);
+}
+
 TEST(RecordingParse, ALastLineCutShortIsLeftOut) {
     host_script::script s;
     std::string error;
@@ -344,6 +355,10 @@ TEST(RecordingParse, BadLinesAreNamed) {
         {"recording 1\nrepeat 2", "s:2: too many arguments to 'repeat'"},
         {"recording 1\nend", "s:2: 'end' wants more arguments"},
         {"expect-screen 12345678x", "s:1: bad CRC '12345678x'"},
+        {"recording 1\nstate 00", "s:2: 'state' without 'resume' before it"},
+        {"recording 1\nresume 5 0 4\nstate 0g", "s:3: bad state '0g'"},
+        {"recording 1\nresume 5 0 4\nstate 00ff\nat 6 0", "s:2: the state of 'resume' does not inflate"},
+        {"resume 5 0 4", "s:1: 'resume' is for recordings"},
     };
     for (const auto& r : rows) {
         host_script::script s;

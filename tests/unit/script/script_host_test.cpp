@@ -12,6 +12,7 @@
 
 #include "host/script/script_host.h"
 #include "pc/pc_test_access.h"
+#include "support/interrupts.h"
 #include "support/session.h"
 
 namespace {
@@ -49,12 +50,7 @@ class ScriptHost : public ::testing::Test {
     std::unique_ptr<pc::host> host_;
 };
 
-pc::regs call(uint8_t intno, uint16_t ax) {
-    pc::regs r;
-    r.ax = ax;
-    pc::int86(intno, r);
-    return r;
-}
+using testsupport::call;
 
 // What a polling program sees on one pass of its loop.
 struct pass {
