@@ -82,7 +82,7 @@ bool save_frames(const char* filename) {
     palettetype colours;
     colours.read();
     const std::vector<uint8_t> bytes =
-        gif ? sheet_to_gif(sheet, colours) : sheet_to_png(sheet, colours);
+        gif ? sheet_to_gif(sheet, colours, animation.transparent_gif) : sheet_to_png(sheet, colours);
     if (!bytes.empty() && safe_save(filename, bytes, gif ? whole_gif : whole_png)) {
         mark_picture_kept();
     } else {
