@@ -50,6 +50,7 @@ void usage(std::FILE* out) {
                "  Ctrl+S  save, as File > Save      Ctrl+O  load, as File > Load\n"
                "  Ctrl+Z  undo the last change      Ctrl+Y  redo it\n"
                "  Alt+Enter  full screen, or back to the window\n"
+               "  Space      while the frames play: pause, and go on\n"
                "palettes of fewer than 256 colours set only those: the other colours stay as\n"
                "the screen shows them; of longer ones the first 256 are loaded\n",
                out);

@@ -1,5 +1,6 @@
-// What a picture of frames carries beside its pixels: the rate its frames play at and the
-// ranges of colour registers that cycle. Written in sheets, read back from them.
+// What a picture of frames carries beside its pixels: the rate its frames play at, the ranges
+// of colour registers that cycle, and whether its GIFs show colour 0 as see-through. Written in
+// sheets, read back from them.
 #pragma once
 
 #include <array>
@@ -28,6 +29,7 @@ struct cycletype {
 struct animationtype {
     int16_t rate = default_play_rate;
     std::array<cycletype, max_cycles> cycles{};
+    bool transparent_gif = false; // GIFs are written with colour 0 transparent
     bool operator==(const animationtype&) const = default;
 };
 

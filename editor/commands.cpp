@@ -141,7 +141,7 @@ const commandtype commands[] = {
     {"Load", load_picture},
     {"New", new_picture},
     {"Exit", [] { done = 1; }},
-    {"Show Grid", toggle_grid},
+    {"Show Grid", toggle_grid, [] { return grid_showing != 0; }},
     {"Pencil", [] { set_tool(PENCIL); }},
     {"Spill", [] { set_tool(SPILL); }},
     {"Line", [] { set_tool(LINE); }},
@@ -159,24 +159,37 @@ const commandtype commands[] = {
     {"Load Palette", load_palette_file},
 };
 
-} // namespace
-
-void handle_option(int16_t mop, int16_t copt) {
-    if (mop < 0 || mop >= max_menus || copt < 0 || copt >= 16) return;
+// The command of a menu entry's text: the original commands first, then the frame commands.
+const commandtype* command_named(int16_t mop, int16_t copt) {
+    if (mop < 0 || mop >= max_menus || copt < 0 || copt > max_items) return nullptr;
     // An entry is at most 19 characters and its terminator, but a table entry read from a
     // broken file need not be terminated: compare within the entry only.
     const char* text = reinterpret_cast<const char*>(menu[mop][copt]);
-    const auto run_if_named = [text](std::span<const commandtype> table) {
+    const auto named = [text](std::span<const commandtype> table) -> const commandtype* {
         for (const commandtype& command : table) {
             const std::size_t n = std::strlen(command.label);
-            if (n < sizeof menu[0][0] && std::strncmp(text, command.label, n + 1) == 0) {
-                command.run();
-                return true;
-            }
+            if (n < sizeof menu[0][0] && std::strncmp(text, command.label, n + 1) == 0)
+                return &command;
         }
-        return false;
+        return nullptr;
     };
-    if (!run_if_named(commands) && !classic_mode) run_if_named(frame_commands());
+    const commandtype* c = named(commands);
+    return c != nullptr || classic_mode ? c : named(frame_commands());
+}
+
+} // namespace
+
+void handle_option(int16_t mop, int16_t copt) {
+    if (const commandtype* c = command_named(mop, copt)) c->run();
+}
+
+void mark_toggles(int16_t mop) {
+    if (classic_mode || mop < 0 || mop >= max_menus) return;
+    for (int16_t n = 1; n <= max_items; ++n) {
+        const commandtype* c = command_named(mop, n);
+        menu_toggles[mop][n] =
+            c == nullptr || c->on == nullptr ? 0 : c->on() ? toggle_on : toggle_off;
+    }
 }
 
 } // namespace muralo

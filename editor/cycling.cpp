@@ -97,6 +97,10 @@ void step_cycling(uint16_t now) {
     show(cycling.gone_before + cycling.ticks);
 }
 
+void skip_cycling(uint16_t now) {
+    cycling.last = now;
+}
+
 uint32_t stop_cycling() {
     if (!cycling.running) return 0;
     cycling.running = false;

@@ -21,6 +21,8 @@ void cycle_range(const palettetype& base, const cycletype& c, uint32_t steps, pa
 void start_cycling(int16_t tick_rate, uint32_t ticks_gone = 0);
 // Sets the registers for the time since the start, by the tick count `now`.
 void step_cycling(uint16_t now);
+// The ticks up to `now` are left out: the colours go on from where they stood (after a pause).
+void skip_cycling(uint16_t now);
 // Puts the registers back as they were at the start and returns the ticks gone.
 uint32_t stop_cycling();
 bool cycling_running();

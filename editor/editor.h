@@ -117,12 +117,16 @@ void handle_envelopment();
 void handle_highlighting(int16_t mx, int16_t my);
 
 // Commands.
-// A menu item's label and the command it runs.
+// A menu item's label and the command it runs; for a toggle, whether it is on.
 struct commandtype {
     const char* label;
     void (*run)();
+    bool (*on)() = nullptr;
 };
 void handle_option(int16_t mop, int16_t copt);
+// Marks the toggles of menu mop as on or off, for the ticks its drop-down shows (none under
+// --classic).
+void mark_toggles(int16_t mop);
 // The name the user types, asked in the text entry box with Okay and Cancel (call it with the
 // pointer hidden). The text goes into name, cut to name_capacity - 1 characters, whatever the
 // answer: after Cancel it still holds what was typed. True for Okay or Enter.

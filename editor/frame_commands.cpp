@@ -18,14 +18,16 @@ const commandtype commands[] = {
     {"Delete Frame", delete_frame},
     {"Frame Earlier", [] { move_frame(-1); }},
     {"Frame Later", [] { move_frame(1); }},
-    {"Onion Skin", toggle_onion_skin},
-    {"Onion Next", toggle_onion_next},
+    {"Onion Skin", toggle_onion_skin, [] { return onion_skin; }},
+    {"Onion Next", toggle_onion_next, [] { return onion_next; }},
     {"Play", play_frames},
     {"Play Rate", set_play_rate},
     {"Frame Time", set_frame_time},
     {"Colour Cycling", colour_cycling_dialog},
-    {"Cycle Colours", toggle_cycling},
+    {"Cycle Colours", toggle_cycling, [] { return cycle_while_editing; }},
     {"Cut Sheet", cut_sheet_command},
+    {"Transparent GIF", [] { animation.transparent_gif = !animation.transparent_gif; },
+     [] { return animation.transparent_gif; }},
 };
 
 } // namespace

@@ -64,6 +64,9 @@ png_result sheet_of_gif(int width, int height, const std::vector<gifimage>& imag
         return i.table == images.front().table;
     });
     compose(images, one_table, current, sheet);
+    // Its see-through pixels are colour 0 now, and a GIF saved again shows them so.
+    sheet.animation.transparent_gif = std::any_of(
+        images.begin(), images.end(), [](const gifimage& i) { return i.transparent >= 0; });
     sheet.colours = current;
     if (one_table) {
         const std::vector<std::array<uint8_t, 3>>& t = images.front().table;

@@ -72,6 +72,7 @@ void press_on_title() {
     end_action();
     close_open_menu();
     showmouse(0);
+    mark_toggles(loop.pointed_menu);
     open_menu(loop.pointed_menu, loop.menulength, loop.undermenu, &loop.menux, &loop.menuy);
     loop.menu_open = loop.pointed_menu;
     showmouse(1);

@@ -1,7 +1,9 @@
 // Play. Every frame is made a picture buffer of the grid's size before the first is shown, so
 // each step is one put into the picture area; the pixels there are saved with get before and put
 // back after. The tick count is read in a loop, as a DOS program waited for its timer, and the
-// host sleeps until the next tick between the reads.
+// host sleeps until the next tick between the reads. Paused, the loop reads only the keyboard and
+// the mouse, never the tick count, so the host sleeps until input as it does for an idle editor,
+// whatever rate the timer still runs at.
 #include "editor/play.h"
 
 #include <cstdlib>
@@ -47,17 +49,31 @@ std::vector<std::vector<uint8_t>> frame_pictures() {
     return pictures;
 }
 
-// A key (both bytes of an extended one) or a click, which is let go of before Play ends so that
-// it reaches nothing else.
-bool stop_asked() {
+enum class playinput { none, pause, stop };
+
+// Space pauses and goes on; any other key (both bytes of an extended one) or a click stops. The
+// click is let go of before Play ends, so that it reaches nothing else.
+playinput play_input() {
     if (kbhit() != 0) {
-        if (getch() == 0) getch();
-        return true;
+        const uint8_t c = getch();
+        if (c == 0) {
+            getch();
+            return playinput::stop;
+        }
+        return c == ' ' ? playinput::pause : playinput::stop;
     }
-    if (buttonpressed() == 0) return false;
+    if (buttonpressed() == 0) return playinput::none;
     while (buttonpressed() != 0) {
     }
-    return true;
+    return playinput::stop;
+}
+
+// The frame and the colours hold until Space (true) or another key or a click (false).
+bool paused() {
+    for (;;) {
+        const playinput i = play_input();
+        if (i != playinput::none) return i == playinput::pause;
+    }
 }
 
 } // namespace
@@ -91,9 +107,20 @@ void play_frames() {
     std::size_t shown = 0;
     put(picture_x, picture_y, pictures[0].data(), 0);
     uint16_t since = counter();
-    while (!stop_asked()) {
-        const uint16_t now = counter();
+    for (;;) {
+        const playinput i = play_input();
+        if (i == playinput::stop) break;
+        uint16_t now = counter();
         step_cycling(now);
+        if (i == playinput::pause) {
+            // What the held frame had shown of its time, it keeps; the ticks of the pause count
+            // for nothing.
+            const uint16_t shown_for = static_cast<uint16_t>(now - since);
+            if (!paused()) break;
+            now = counter();
+            since = static_cast<uint16_t>(now - shown_for);
+            skip_cycling(now);
+        }
         const uint16_t lasts = frame_ticks(frames[shown].duration, rate);
         const uint16_t gone = static_cast<uint16_t>(now - since);
         if (gone < lasts) continue;

@@ -1,6 +1,7 @@
 // Play: the frames shown in turn at actual size in the picture area, timed by the machine's
 // interval timer programmed to the play rate, until a key or a click; then the screen is as it
-// was. The colours cycle meanwhile.
+// was. The colours cycle meanwhile. Space pauses: the frame and the colours hold until Space
+// again, and the frame then shows for what was left of its time.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,9 @@
 // Sheets of frames in and out of PNG, and the frames chunk: a version byte, then big-endian the
 // frame count, width and height (16 bits each), the play rate and the number of cycling ranges
-// (a byte each), each frame's duration in milliseconds (16 bits), and each range's first and
-// last register, rate and direction (a byte each, 0 upwards).
+// (a byte each), in version 2 a byte of flags (bit 0: colour 0 transparent in GIFs), each
+// frame's duration in milliseconds (16 bits), and each range's first and last register, rate and
+// direction (a byte each, 0 upwards). A picture without flags is written as version 1, which
+// every reader of sheets takes.
 #include "editor/sheet.h"
 
 #include <algorithm>
@@ -10,8 +12,9 @@ namespace muralo {
 
 namespace {
 
-constexpr uint8_t chunk_version = 1;
-constexpr std::size_t chunk_head = 9;
+constexpr uint8_t first_version = 1, flags_version = 2;
+constexpr std::size_t first_head = 9;
+constexpr uint8_t flag_transparent_gif = 1;
 
 uint16_t get16(const uint8_t* p) {
     return static_cast<uint16_t>(p[0] << 8 | p[1]);
@@ -37,13 +40,15 @@ std::size_t write_frames_chunk(int16_t count, int16_t width, int16_t height,
         out[n++] = static_cast<uint8_t>(v >> 8);
         out[n++] = static_cast<uint8_t>(v);
     };
-    out[n++] = chunk_version;
+    const uint8_t flags = animation.transparent_gif ? flag_transparent_gif : 0;
+    out[n++] = flags != 0 ? flags_version : first_version;
     put16(static_cast<uint32_t>(count));
     put16(static_cast<uint32_t>(width));
     put16(static_cast<uint32_t>(height));
     out[n++] = static_cast<uint8_t>(animation.rate);
     const std::size_t ranges_at = n;
     out[n++] = 0;
+    if (flags != 0) out[n++] = flags;
     for (int16_t k = 0; k < count; ++k)
         put16(static_cast<uint32_t>(durations[k]));
     for (const cycletype& c : animation.cycles) {
@@ -69,20 +74,25 @@ std::vector<uint8_t> frames_chunk(const sheettype& sheet) {
 
 bool read_frames_chunk(const std::vector<uint8_t>& chunk, uint32_t png_width, uint32_t png_height,
                        sheettype& sheet) {
-    if (chunk.size() < chunk_head || chunk[0] != chunk_version) return false;
+    if (chunk.empty() || (chunk[0] != first_version && chunk[0] != flags_version)) return false;
+    const std::size_t head = first_head + (chunk[0] == flags_version ? 1 : 0);
+    if (chunk.size() < head) return false;
     const uint16_t count = get16(&chunk[1]), width = get16(&chunk[3]), height = get16(&chunk[5]);
     const uint8_t rate = chunk[7], ranges = chunk[8];
+    const uint8_t flags = head > first_head ? chunk[first_head] : 0;
     if (count < 1 || count > max_frames || width < 1 || width > max_picture_side || height < 1 ||
-        height > max_picture_side || rate < 1 || rate > max_play_rate || ranges > max_cycles)
+        height > max_picture_side || rate < 1 || rate > max_play_rate || ranges > max_cycles ||
+        (flags & ~flag_transparent_gif) != 0)
         return false;
-    if (chunk.size() != chunk_head + 2u * count + 4u * ranges) return false;
+    if (chunk.size() != head + 2u * count + 4u * ranges) return false;
     if (png_width != uint32_t{count} * width || png_height != height) return false;
     sheet.width = static_cast<int16_t>(width);
     sheet.height = static_cast<int16_t>(height);
     sheet.animation = animationtype{};
     sheet.animation.rate = rate;
+    sheet.animation.transparent_gif = (flags & flag_transparent_gif) != 0;
     sheet.durations.clear();
-    const uint8_t* p = &chunk[chunk_head];
+    const uint8_t* p = &chunk[head];
     for (uint16_t n = 0; n < count; ++n, p += 2) {
         const uint16_t ms = get16(p);
         if (ms > 0x7FFF) return false;

@@ -35,7 +35,7 @@ inline constexpr uint64_t max_sheet_pixels = uint64_t{1} << 22;
 std::vector<uint8_t> frames_chunk(const sheettype& sheet);
 // The same chunk for `count` frames of width x height with these durations, written into `out`
 // without the heap (for the program's last words): its size, at most max_frames_chunk.
-inline constexpr std::size_t max_frames_chunk = 9 + 2 * max_frames + 4 * max_cycles;
+inline constexpr std::size_t max_frames_chunk = 10 + 2 * max_frames + 4 * max_cycles;
 std::size_t write_frames_chunk(int16_t count, int16_t width, int16_t height,
                                const int16_t* durations, const animationtype& animation,
                                uint8_t* out);

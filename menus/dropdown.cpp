@@ -1,5 +1,6 @@
 // Drop-down menus: a framed box of items hanging from the bar, drawn over the screen after the
-// pixels beneath it are saved, and the hit tests the main loop uses while one is open.
+// pixels beneath it are saved, with a tick beside each toggle that is on, and the hit tests the
+// main loop uses while one is open.
 #include <cstring>
 
 #include <muralo/graphics.h>
@@ -17,10 +18,15 @@ void open_menu(int16_t cm, const int16_t* menulength, uint8_t* undermenu, int16_
     const int16_t k = menulength[cm];
 
     std::size_t longest = 0;
+    bool toggles = false;
     for (int16_t n = 1; n <= k; ++n) {
         std::size_t len = std::strlen(reinterpret_cast<const char*>(menu[cm][n]));
         if (len > longest) longest = len;
+        toggles = toggles || menu_toggles[cm][n] != 0;
     }
+    // A blank glyph, then the ticks' column.
+    const std::size_t tick_at = longest + 1;
+    if (toggles) longest += 2;
     int16_t titles = 0;
     for (int16_t n = 0; n < cm; ++n) {
         titles =
@@ -36,9 +42,13 @@ void open_menu(int16_t cm, const int16_t* menulength, uint8_t* undermenu, int16_
     get(menux, menuy, right, bottom, undermenu);
     box(menux, menuy, right, bottom, 0, 0);
     int16_t y = static_cast<int16_t>(menuy + 3);
+    static const char tick[2] = {static_cast<char>(251), 0};
     for (int16_t n = 1; n <= k; ++n) {
         drawtext(static_cast<int16_t>(menux + 3), y, reinterpret_cast<const char*>(menu[cm][n]),
                  textcolour, 0);
+        if (menu_toggles[cm][n] == toggle_on)
+            drawtext(static_cast<int16_t>(menux + 3 + static_cast<int16_t>(tick_at) * m), y, tick,
+                     textcolour, 0);
         y = static_cast<int16_t>(y + h);
     }
     box(menux, menuy, menux, bottom, 28, 0);

@@ -9,14 +9,14 @@
 
 namespace muralo {
 
-uint8_t menu[max_menus][16][20];
+uint8_t menu[max_menus][max_items + 1][20];
+uint8_t menu_toggles[max_menus][max_items + 1];
 int16_t nummenus = 0;
 uint8_t textcolour = 65;
 char menu_error[512];
 
 namespace {
 
-constexpr int16_t max_items = 15;
 // A line of 18 characters and its newline is what one read of a 20-byte buffer holds whole.
 constexpr int max_line = 18;
 
@@ -91,6 +91,7 @@ int16_t title_length(int16_t n) {
 
 int8_t load_menus(const char* filename, int16_t* count, int16_t* menulength, int16_t most) {
     std::memset(menu, 0, sizeof menu);
+    std::memset(menu_toggles, 0, sizeof menu_toggles);
     menu_error[0] = 0;
     *count = 0;
     for (int16_t n = 0; n < max_menus; ++n)

@@ -55,10 +55,12 @@ const char* const help_text =
     "      any other takes the nearest colours of PAL (or of the standard colours)\n"
     "  png2gif IN.png OUT.gif [--palette PAL] [--transparent]\n"
     "      a sheet (or a plain PNG, as one frame) as an animated GIF that loops for ever,\n"
-    "      each frame for its duration; --transparent makes colour 0 transparent\n"
+    "      each frame for its duration; --transparent makes colour 0 transparent, as it\n"
+    "      is for a sheet saved with the editor's Transparent GIF on\n"
     "  sheet IN.png OUT --frame WxH [--palette PAL] [--transparent]\n"
     "      a PNG of frames side by side cut into frames of W x H, left to right and then\n"
-    "      row by row, written as a sheet (OUT.png) or an animated GIF (OUT.gif)\n"
+    "      row by row, written as a sheet (OUT.png, which keeps --transparent for its GIFs)\n"
+    "      or an animated GIF (OUT.gif)\n"
     "  font2txt IN.BLF OUT.txt\n"
     "      a bit-packed font as text art, one block of '#' and '.' a character\n"
     "  txt2font IN.txt OUT.BLF\n"
@@ -181,10 +183,14 @@ int png2pic(const options& o) {
     return write_output(o.out, got.picture, whole_picture_file);
 }
 
-// The frames as OUT's name asks: a GIF, a plain PNG for one frame, else a sheet.
-int write_frames(const options& o, const sheettype& sheet) {
+// The frames as OUT's name asks: a GIF, a plain PNG for one frame, else a sheet. --transparent
+// goes into a sheet's chunk, as the editor's "Transparent GIF" does.
+int write_frames(const options& o, sheettype sheet) {
+    sheet.animation.transparent_gif = sheet.animation.transparent_gif || o.transparent;
     if (has_extension(o.out.c_str(), "gif"))
-        return write_output(o.out, sheet_to_gif(sheet, sheet.colours, o.transparent), whole_gif);
+        return write_output(o.out,
+                            sheet_to_gif(sheet, sheet.colours, sheet.animation.transparent_gif),
+                            whole_gif);
     if (sheet.frames.size() > 1)
         return write_output(o.out, sheet_to_png(sheet, sheet.colours), whole_png);
     std::vector<uint8_t> picture{static_cast<uint8_t>(sheet.width),

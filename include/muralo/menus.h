@@ -6,7 +6,7 @@
 // The menu file, one entry a line, each line at most 18 characters and ended by a newline
 // (CR LF reads the same):
 //   the number of menus (1..max_menus)
-//   then for each menu: its title; the number of its items (0..15); one line per item.
+//   then for each menu: its title; the number of its items (0..max_items); one line per item.
 // Nothing after the last item is read. Sizes and positions below are in units of the loaded
 // font's glyph size (xfontsize, yfontsize, <muralo/text.h>): a font must be loaded before a
 // menu is drawn.
@@ -21,9 +21,22 @@ namespace muralo {
 inline constexpr int16_t max_menus = 5;
 inline constexpr int16_t classic_menus = 4;
 
-// max_menus menus of 16 entries of 20 bytes: entry 0 the title, with the newline that ended
-// its line (it gives every title a glyph of room), entries 1..15 the items, without it.
-extern uint8_t menu[max_menus][16][20];
+// The most items a menu holds. The original's table held 15; the buffer that keeps the screen
+// beneath an open menu always had room for 16 lines (with 16 items, a font of at most 15 rows
+// keeps the box within a picture buffer's 255).
+inline constexpr int16_t max_items = 16;
+
+// max_menus menus of max_items + 1 entries of 20 bytes: entry 0 the title, with the newline that
+// ended its line (it gives every title a glyph of room), entries 1..max_items the items,
+// without it.
+extern uint8_t menu[max_menus][max_items + 1][20];
+
+// Items that are toggles: 0 a plain item, toggle_off or toggle_on. A menu that has a toggle is
+// two glyphs wider, and each toggle that is on shows a tick (character 251) in its last glyph.
+// The program sets them before it opens the menu; until it does all are 0, as the original's
+// menus were.
+enum : uint8_t { toggle_off = 1, toggle_on = 2 };
+extern uint8_t menu_toggles[max_menus][max_items + 1];
 // How many menus the last load read (0 to max_menus).
 extern int16_t nummenus;
 // The colour of the menu bar's titles and the items' text: 65 until the program sets it.
@@ -48,8 +61,8 @@ int16_t current_menu(int16_t mx, int16_t my, int16_t nummenus);
 
 // Opens menu cm under its title: saves the screen beneath the box into undermenu (a picture
 // buffer with room for the box: 20 x xfontsize + 6 wide, 16 x yfontsize + 6 high covers any
-// menu), draws the box and its items, and gives its top-left corner in *mnux, *mnuy. Call it
-// with the pointer hidden.
+// menu, its toggles' ticks included), draws the box and its items, and gives its top-left
+// corner in *mnux, *mnuy. Call it with the pointer hidden.
 void open_menu(int16_t cm, const int16_t* menulength, uint8_t* undermenu, int16_t* mnux,
                int16_t* mnuy);
 // Closes the menu open at (menux, menuy): *menu_open becomes -1 and the screen beneath is put

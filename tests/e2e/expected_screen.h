@@ -68,11 +68,23 @@ class screen : public testsupport::screen {
     }
     // Menu n hung from row 6 under its title: one cell wider than its longest item, one cell
     // taller than its items, light left and top, dark right and bottom, the items inside.
-    void open_menu(int n) {
+    // A menu with toggles is two cells wider, a tick in the last cell of each that is on (`on`:
+    // their labels; the grid shows at start, nothing else is on).
+    void open_menu(int n, const std::vector<std::string>& on = {"Show Grid"}) {
+        static const std::vector<std::string> toggles = {"Show Grid", "Onion Skin", "Onion Next",
+                                                         "Cycle Colours", "Transparent GIF"};
+        const auto listed = [](const std::vector<std::string>& list, const std::string& item) {
+            return std::find(list.begin(), list.end(), item) != list.end();
+        };
         const menu_entry& m = menu_file()[static_cast<size_t>(n)];
         size_t longest = 0;
-        for (const std::string& item : m.items)
+        bool has_toggle = false;
+        for (const std::string& item : m.items) {
             longest = std::max(longest, item.size());
+            has_toggle = has_toggle || listed(toggles, item);
+        }
+        const int tick_x = title_x(n) + 3 + glyph * (static_cast<int>(longest) + 1);
+        if (has_toggle) longest += 2;
         const int x1 = title_x(n), y1 = 6;
         const int x2 = x1 + glyph * (static_cast<int>(longest) + 1) - 1;
         const int y2 = y1 + glyph * (static_cast<int>(m.items.size()) + 1) - 1;
@@ -81,8 +93,12 @@ class screen : public testsupport::screen {
         fill(x1, y1, x2, y1, menu_light);
         fill(x2, y1, x2, y2, dark);
         fill(x1, y2, x2, y2, dark);
-        for (size_t k = 0; k < m.items.size(); ++k)
-            label(x1 + 3, y1 + 3 + glyph * static_cast<int>(k), m.items[k], menu_text);
+        for (size_t k = 0; k < m.items.size(); ++k) {
+            const int y = y1 + 3 + glyph * static_cast<int>(k);
+            label(x1 + 3, y, m.items[k], menu_text);
+            if (listed(toggles, m.items[k]) && listed(on, m.items[k]))
+                label(tick_x, y, "\xfb", menu_text);
+        }
     }
     // The choice box centred on (160, 100), 4 cells high and as wide as the wider of its title
     // (with a cell either side) and its button row (a cell before, between and after the

@@ -108,6 +108,40 @@ TEST(FrameFiles, AGifHoldsEveryFrameWithItsDelayAndLoopsForEver) {
               "[0, 0, 40, 0, 0, 0, 0, 0, 12] 130\n[255, 0, 0]\n");
 }
 
+// "Transparent GIF" (Frames menu, ticked while on) makes colour 0 see-through in every frame of
+// the GIFs saved from then on; a sheet keeps it, so its GIFs are saved so after a load too.
+TEST(FrameFiles, TransparentGifMakesColour0SeeThroughAndASheetKeepsIt) {
+    const std::string dir = testsupport::temp_dir();
+    const std::string save_as = choose_item("Save as...");
+    const std::string script = three_frames + save_as + answer(dir + "/opaque.gif") +
+                               choose_item("Transparent GIF") + dump(dir + "/before") +
+                               click_title(4) + dump(dir + "/menu") + click(310, 190) + save_as +
+                               answer(dir + "/clear.gif") + save_as + answer(dir + "/walk.png");
+    ASSERT_EQ(run(script), 0) << testsupport::last_failure();
+    screen menu(dump_screen(dir + "/before"));
+    menu.open_menu(4, {"Show Grid", "Transparent GIF"});
+    EXPECT_EQ("", menu.differences(dump_screen(dir + "/menu")));
+
+    ASSERT_EQ(run(choose_item("Load") + answer(dir + "/walk.png") + "key enter\n" + save_as +
+                  answer(dir + "/again.gif")),
+              0)
+        << testsupport::last_failure();
+    for (const char* name : {"opaque", "clear", "again"}) {
+        SCOPED_TRACE(name);
+        // Frames kept as indices, each with its own see-through index.
+        EXPECT_EQ(pil("from PIL import Image, GifImagePlugin\n"
+                      "GifImagePlugin.LOADING_STRATEGY = "
+                      "GifImagePlugin.LoadingStrategy.RGB_AFTER_DIFFERENT_PALETTE_ONLY\n"
+                      "im = Image.open('" +
+                      dir + "/" + name +
+                      ".gif')\n"
+                      "for n in range(im.n_frames):\n"
+                      "    im.seek(n)\n"
+                      "    print(im.info.get('transparency'))\n"),
+                  std::string(name) == "opaque" ? "None\nNone\nNone\n" : "0\n0\n0\n");
+    }
+}
+
 // A GIF as other programs write them: a full first frame, then a smaller second one drawn at an
 // offset with a transparent colour, disposed to the background, then a third over the cleared
 // screen. One colour table, so the indices are kept.
@@ -172,6 +206,7 @@ TEST(FrameFiles, CutSheetMakesFramesOfTheSizeAsked) {
     for (int n = 1; n <= 4; ++n)
         script += dump(dir + "/" + std::to_string(n)) + "key pgdn\n";
     ASSERT_EQ(run(script), 0) << testsupport::last_failure();
+    EXPECT_STREQ(muralo::picname, (dir + "/sheet.png").c_str());
     for (int n = 1; n <= 4; ++n)
         EXPECT_EQ("", picture_area_differences(
                           dump_screen(dir + "/" + std::to_string(n)),
@@ -186,6 +221,12 @@ TEST(FrameFiles, CutSheetMakesFramesOfTheSizeAsked) {
                       dump_screen(dir + "/refused"),
                       with_message_box(testsupport::framebuffer_copy(),
                                        "The sheet does not cut into frames of that size.")));
+    // Neither a refused cut nor a cancelled one names the picture: "Save" would write over the
+    // sheet with what was on the screen.
+    EXPECT_EQ(muralo::picname[0], '\0');
+    ASSERT_EQ(run(choose_item("Cut Sheet") + "type " + dir + "/sheet.png\nkey esc\n"), 0)
+        << testsupport::last_failure();
+    EXPECT_EQ(muralo::picname[0], '\0');
 }
 
 } // namespace

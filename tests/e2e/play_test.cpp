@@ -59,7 +59,7 @@ TEST(Play, ShowsTheFramesInTurnOnTheTimerAndPutsTheScreenBack) {
                                dump(dir + "/12") + ticks(1) + dump(dir + "/13") + ticks(13) +
                                dump(dir + "/26") + ticks(13) + dump(dir + "/39");
     // The timer runs at 104 ticks a second while the frames play, at its own rate after.
-    EXPECT_EQ(divisors_at_snapshots(script + "snapshot\nkey space\n" + dump(dir + "/after")),
+    EXPECT_EQ(divisors_at_snapshots(script + "snapshot\nkey x\n" + dump(dir + "/after")),
               (std::vector<uint32_t>{1193180 / 104, 65536}));
     const struct {
         const char* dump;
@@ -76,7 +76,7 @@ TEST(Play, AFrameKeepsItsOwnDuration) {
     const std::string dir = testsupport::temp_dir();
     const std::string script = three + "key pgdn\n" + choose_item("Frame Time") +
                                "type 300\nkey enter\n" + choose_item("Play") + ticks(30) +
-                               dump(dir + "/30") + ticks(1) + dump(dir + "/31") + "key space\n";
+                               dump(dir + "/30") + ticks(1) + dump(dir + "/31") + "key x\n";
     ASSERT_EQ(run(script), 0) << testsupport::last_failure();
     EXPECT_EQ("", picture_area_differences(dump_screen(dir + "/30"), dot_at(1)));
     EXPECT_EQ("", picture_area_differences(dump_screen(dir + "/31"), dot_at(2)));
@@ -88,7 +88,7 @@ TEST(Play, TheRateComesFromTheValueBox) {
     const std::string dir = testsupport::temp_dir();
     const std::string script = three + choose_item("Play Rate") + keys("up", 51) + "key enter\n" +
                                choose_item("Play") + ticks(1) + dump(dir + "/1") + ticks(1) +
-                               dump(dir + "/2") + "snapshot\nkey space\n";
+                               dump(dir + "/2") + "snapshot\nkey x\n";
     EXPECT_EQ(divisors_at_snapshots(script).front(), 1193180u / 120);
     EXPECT_EQ("", picture_area_differences(dump_screen(dir + "/1"), dot_at(1)));
     EXPECT_EQ("", picture_area_differences(dump_screen(dir + "/2"), dot_at(2)));
@@ -119,7 +119,7 @@ TEST(Cycling, PlayTurnsTheRangesAndStoppingPutsTheRegistersBack) {
     // 104 ticks a second at 13 steps a second: a step every 8 ticks.
     const std::string script = three + range_1_to_4 + dump(dir + "/standard") +
                                choose_item("Play") + ticks(7) + dump(dir + "/7") + ticks(1) +
-                               dump(dir + "/8") + ticks(16) + dump(dir + "/24") + "key space\n" +
+                               dump(dir + "/8") + ticks(16) + dump(dir + "/24") + "key x\n" +
                                dump(dir + "/after");
     ASSERT_EQ(run(script), 0) << testsupport::last_failure();
     const std::vector<uint8_t> standard = colours_of(dir + "/standard");
@@ -127,6 +127,55 @@ TEST(Cycling, PlayTurnsTheRangesAndStoppingPutsTheRegistersBack) {
     EXPECT_EQ(colours_of(dir + "/8"), turned(standard, 1));
     EXPECT_EQ(colours_of(dir + "/24"), turned(standard, 3));
     EXPECT_EQ(colours_of(dir + "/after"), standard);
+}
+
+// Space holds the frame and the colours, and the held frame then shows for what was left of its
+// 13 ticks: paused 5 ticks into frame 2, it goes on to frame 3 after 8 ticks more, however long
+// the pause. Paused, the program reads the keyboard and the mouse only, never the tick count,
+// which is what lets the window host sleep until input.
+TEST(Play, SpacePausesAndGoesOnWithTheHeldFrameAndColours) {
+    const std::string dir = testsupport::temp_dir();
+    std::vector<bool> count_read;
+    const std::string script = three + range_1_to_4 + choose_item("Play") + ticks(13) +
+                               ticks(5) + "key space\n" + ticks(1) + "snapshot\n" +
+                               dump(dir + "/held") +
+                               ticks(200) + "snapshot\n" + dump(dir + "/still") + "key space\n" +
+                               ticks(7) + dump(dir + "/7") + ticks(1) + dump(dir + "/8") +
+                               ticks(13) + dump(dir + "/21") + "key space\n" + ticks(40) +
+                               dump(dir + "/again") + "key x\n";
+    ASSERT_EQ(run(script,
+                  [&count_read] {
+                      host_script::set_snapshot_listener(
+                          [&count_read] { count_read.push_back(pc::take_tick_count_read()); });
+                  }),
+              0)
+        << testsupport::last_failure();
+    // The third snapshot is the one at the script's end.
+    ASSERT_GE(count_read.size(), 2u);
+    EXPECT_FALSE(count_read[1]) << "the tick count was read during the pause";
+    const struct {
+        const char* dump;
+        int dot;
+    } shown[] = {{"held", 2}, {"still", 2}, {"7", 2}, {"8", 3}, {"21", 1}, {"again", 1}};
+    for (const auto& s : shown)
+        EXPECT_EQ("", picture_area_differences(dump_screen(dir + "/" + s.dump), dot_at(s.dot)))
+            << "at " << s.dump;
+    // 104 ticks a second at 13 steps a second: a step every 8 ticks, 18 ticks gone at the pause.
+    EXPECT_EQ(colours_of(dir + "/held"), colours_of(dir + "/still"));
+    EXPECT_NE(colours_of(dir + "/held"), colours_of(dir + "/8"));
+}
+
+// Paused, a click or any key but Space ends Play as it does while the frames move.
+TEST(Play, AKeyOrAClickEndsAPausedPlay) {
+    const std::string dir = testsupport::temp_dir();
+    ASSERT_EQ(run(three + dump(dir + "/before")), 0) << testsupport::last_failure();
+    for (const std::string& end : {std::string("key esc\n"), std::string("key up\n"), click(300, 150)}) {
+        const std::string script = three + choose_item("Play") + ticks(20) + "key space\n" +
+                                   ticks(3) + end + dump(dir + "/after");
+        ASSERT_EQ(run(script), 0) << testsupport::last_failure();
+        EXPECT_EQ(testsupport::read_file(dir + "/after"), testsupport::read_file(dir + "/before"))
+            << end;
+    }
 }
 
 TEST(Cycling, WhileEditingTheColoursFlowAndStopExactly) {

@@ -268,6 +268,23 @@ describe('files', () => {
       // The save crops both frames to the box of their pixels: 2 x 1.
       assert.equal(seen, '2 (2, 1) 0\n[40, 0]\n[40, 40]\n');
 
+      // With "Transparent GIF" on, colour 0 is see-through in every frame.
+      await web.chooseItem(page, 'Transparent GIF');
+      const before = await page.evaluate(() => muraloPage.files.writes);
+      await web.chooseItem(page, 'Save as...');
+      await web.typeText(page, 'CLEAR.GIF');
+      await web.pressKey(page, 'Enter');
+      await page.waitForFunction((n) => muraloPage.files.writes > n, before, { timeout: 5000 });
+      const clear = await page.evaluate(() => Array.from(muraloPage.files.readFile('CLEAR.GIF')));
+      fs.writeFileSync(file, Buffer.from(clear));
+      const seeThrough = execFileSync('/usr/bin/python3', ['-c',
+        'import sys\nfrom PIL import Image, GifImagePlugin\n' +
+        'GifImagePlugin.LOADING_STRATEGY = GifImagePlugin.LoadingStrategy.RGB_AFTER_DIFFERENT_PALETTE_ONLY\n' +
+        'im = Image.open(sys.argv[1])\n' +
+        'for n in range(im.n_frames):\n    im.seek(n)\n    print(im.info.get("transparency"))\n',
+        file]).toString();
+      assert.equal(seeThrough, '0\n0\n');
+
       await web.chooseItem(page, 'New');
       await web.chooseItem(page, 'Load');
       await web.typeText(page, 'WALK.GIF');

@@ -73,7 +73,8 @@ TEST(Sheets, AChunkThatDisagreesWithItsPngIsDamaged) {
     // Bytes: version, count (2), width (2), height (2), rate, ranges, durations (2 each), then
     // each range's first, last, rate and direction.
     const std::vector<bad> cases = {
-        {"another version", [](std::vector<uint8_t>& c) { c[0] = 2; }, 6},
+        {"another version", [](std::vector<uint8_t>& c) { c[0] = 3; }, 6},
+        {"version 2 without its byte of flags", [](std::vector<uint8_t>& c) { c[0] = 2; }, 6},
         {"no frames", [](std::vector<uint8_t>& c) { c[2] = 0; }, 6},
         {"more frames than the pixels hold", [](std::vector<uint8_t>& c) { c[2] = 3; }, 6},
         {"a frame wider than the PNG allows", [](std::vector<uint8_t>& c) { c[4] = 4; }, 6},
@@ -97,6 +98,43 @@ TEST(Sheets, AChunkThatDisagreesWithItsPngIsDamaged) {
         ASSERT_FALSE(png.empty());
         EXPECT_EQ(png_to_sheet(png.data(), png.size(), palettetype{}, got), PNG_DAMAGED);
     }
+}
+
+// Colour 0 transparent in GIFs is a byte of flags after the ranges' count, in version 2. A
+// picture without it writes version 1, byte for byte what sheets held before the flag, and a
+// version 1 chunk still reads.
+TEST(Sheets, TheTransparentGifFlagIsKeptInVersion2AndVersion1StillReads) {
+    sheettype s = two_frames();
+    s.animation.cycles[2] = {};
+    // Two 3 x 2 frames at 12 a second, 0 and 250 ms, registers 16 to 31 upwards at 10 a second.
+    const std::vector<uint8_t> version_1 = {1, 0, 2, 0, 3, 0, 2, 12, 1, 0, 0, 0, 250,
+                                            16, 31, 10, 0};
+    EXPECT_EQ(frames_chunk(s), version_1);
+
+    s.animation.transparent_gif = true;
+    std::vector<uint8_t> version_2 = version_1;
+    version_2[0] = 2;
+    version_2.insert(version_2.begin() + 9, 1);
+    EXPECT_EQ(frames_chunk(s), version_2);
+
+    const struct {
+        const char* name;
+        std::vector<uint8_t> chunk;
+        bool transparent;
+    } good[] = {{"version 1", version_1, false}, {"version 2", version_2, true}};
+    for (const auto& g : good) {
+        SCOPED_TRACE(g.name);
+        sheettype got;
+        ASSERT_TRUE(read_frames_chunk(g.chunk, 6, 2, got));
+        EXPECT_EQ(got.animation.transparent_gif, g.transparent);
+        EXPECT_EQ(got.animation.rate, 12);
+        EXPECT_EQ(got.durations, (std::vector<int16_t>{0, 250}));
+        EXPECT_EQ(got.animation.cycles[0], (cycletype{16, 31, 10, true}));
+    }
+    std::vector<uint8_t> unknown_flag = version_2;
+    unknown_flag[9] = 3;
+    sheettype got;
+    EXPECT_FALSE(read_frames_chunk(unknown_flag, 6, 2, got));
 }
 
 TEST(Sheets, APngWithoutTheChunkIsOneFrameAndAtMost255ASide) {
@@ -155,6 +193,8 @@ TEST(Gifs, FramesAndDelaysComeBackWithTheirIndices) {
         EXPECT_EQ(got.numcolours, 256);
         const palettetype want = some_colours();
         EXPECT_EQ(std::memcmp(&got.colours, &want, sizeof want), 0);
+        // A GIF with a see-through colour saves again with colour 0 transparent.
+        EXPECT_EQ(got.animation.transparent_gif, transparent);
     }
 }
 

@@ -64,6 +64,32 @@ TEST_F(Dropdown, OpenDrawsTheBoxAndCloseRestoresEveryPixel) {
     EXPECT_TRUE(pc::mouse_visible());
 }
 
+// Item 2 a toggle that is on, item 3 one that is off: the box is two glyphs wider (a blank, then
+// the ticks' column) and the tick stands only beside item 2. A load forgets the toggles.
+TEST_F(Dropdown, TogglesWidenTheBoxAndATickShowsBesideEachThatIsOn) {
+    const screen before = background();
+    before.show();
+    muralo::menu_toggles[0][2] = muralo::toggle_on;
+    muralo::menu_toggles[0][3] = muralo::toggle_off;
+    int16_t x = -1, y = -1;
+    muralo::open_menu(0, lengths, undermenu, &x, &y);
+    EXPECT_EQ(78, undermenu[0]);
+    EXPECT_EQ(24, undermenu[1]);
+    screen want = before;
+    box(want, 3, 6, 80, 29);
+    want.text(6, 9, "Open", 65);
+    want.text(6, 15, "Something1", 65);
+    want.text(6 + 11 * 6, 15, "\xfb", 65);
+    want.text(6, 21, "SaveAll", 65);
+    EXPECT_SCREEN_EQ(want, screen::current());
+
+    const std::string path = write_file("again.mnu", "1\nFile\n3\nOpen\nSomething1\nSaveAll\n");
+    ASSERT_EQ(1, muralo::load_menus(path.c_str(), &count, lengths));
+    before.show();
+    muralo::open_menu(0, lengths, undermenu, &x, &y);
+    EXPECT_EQ(66, undermenu[0]);
+}
+
 TEST_F(Dropdown, MenuWithoutItemsIsAnEmptyFrameUnderItsTitle) {
     const screen before = background();
     before.show();

@@ -62,7 +62,7 @@ TEST_F(MenuFile, GoodFilesFillTheTable) {
         for (int n = 0; n < muralo::max_menus; ++n) {
             const int items = n < count ? static_cast<int>(c.menus[n].size()) - 1 : 0;
             EXPECT_EQ(items, lengths[n]) << "menu " << n;
-            for (int m = 0; m < 16; ++m) {
+            for (int m = 0; m <= muralo::max_items; ++m) {
                 const std::string want = m <= items && n < count ? c.menus[n][m] : "";
                 EXPECT_EQ(want, entry(n, m)) << "menu " << n << " entry " << m;
             }
@@ -76,17 +76,17 @@ TEST_F(MenuFile, BadFilesAreRefusedNamingFileAndLine) {
         std::string bytes;
         std::string reason; // after "FILE:"
     };
-    const std::string full_menu = "T\n15\n" + [] {
+    const std::string full_menu = "T\n16\n" + [] {
         std::string items;
-        for (int i = 0; i < 15; ++i)
+        for (int i = 0; i < 16; ++i)
             items += "item\n";
         return items;
     }();
     const std::vector<badcase> cases = {
         {"too many menus", "6\n", "1: 6 menus, expected 0 to 5"},
         {"a negative count", "-1\n", "1: -1 menus, expected 0 to 5"},
-        {"too many items", "1\nT\n16\n", "3: 16 items, expected 0 to 15"},
-        {"negative items", "2\nA\n0\nB\n-3\n", "5: -3 items, expected 0 to 15"},
+        {"too many items", "1\nT\n17\n", "3: 17 items, expected 0 to 16"},
+        {"negative items", "2\nA\n0\nB\n-3\n", "5: -3 items, expected 0 to 16"},
         {"a long item", "1\nT\n1\nabcdefghijklmnopqrs\n", "4: line longer than 18 characters"},
         {"a long title", "1\nABCDEFGHIJKLMNOPQRS\n0\n", "2: line longer than 18 characters"},
         {"a long count line", "1                  \n", "1: line longer than 18 characters"},
@@ -134,8 +134,8 @@ TEST_F(MenuFile, BadFilesAreRefusedNamingFileAndLine) {
 TEST_F(MenuFile, FullTableLoads) {
     std::string bytes = std::to_string(muralo::max_menus) + "\n";
     for (int n = 0; n < muralo::max_menus; ++n) {
-        bytes += "Title" + std::to_string(n) + "\n15\n";
-        for (int m = 1; m <= 15; ++m)
+        bytes += "Title" + std::to_string(n) + "\n16\n";
+        for (int m = 1; m <= 16; ++m)
             bytes += std::string(18, static_cast<char>('a' + m)) + "\n";
     }
     const std::string path = write_file("full.mnu", bytes);
@@ -144,9 +144,9 @@ TEST_F(MenuFile, FullTableLoads) {
     ASSERT_EQ(1, muralo::load_menus(path.c_str(), &count, lengths));
     EXPECT_EQ(muralo::max_menus, count);
     for (int n = 0; n < muralo::max_menus; ++n) {
-        EXPECT_EQ(15, lengths[n]);
+        EXPECT_EQ(16, lengths[n]);
         EXPECT_EQ("Title" + std::to_string(n) + "\n", entry(n, 0));
-        EXPECT_EQ(std::string(18, 'p'), entry(n, 15));
+        EXPECT_EQ(std::string(18, 'q'), entry(n, 16));
     }
 }
 
