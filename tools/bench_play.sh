@@ -2,9 +2,9 @@
 # Play in a window on a private Xvfb, measured as a whole process: 16 frames of 100 x 100 played
 # at 60 a second for PLAY-SECONDS, then held with Space for PAUSE-SECONDS. Prints, per run and as
 # medians: the presents and the frame changes they showed against the frames due, the frames
-# skipped, the interval between presents (median, p95, min and max, in ms), the CPU in % of one
-# core over each phase (utime + stime from /proc/PID/stat, and the finer schedstat), and, while
-# paused, the presents and the times the process woke. Measures; asserts nothing.
+# skipped, the interval between presents (mean, median, p95, min and max, in ms), the CPU in % of
+# one core over each phase (utime + stime from /proc/PID/stat, and the finer schedstat), and,
+# while paused, the presents and the times the process woke. Measures; asserts nothing.
 #
 #   tools/bench_play.sh [BUILD-DIR] [PLAY-SECONDS] [PAUSE-SECONDS] [RUNS]
 #
@@ -176,6 +176,7 @@ gaps = sorted((b - a) / 1e6 for (a, _), (b, _) in zip(play, play[1:]))
 p95 = gaps[min(len(gaps) - 1, int(0.95 * len(gaps)))]
 due = (p1 - p0) / 1e9 * 60
 print(f"presents {len(play)} due {due:.0f} changes {changes} skipped {skipped} repeats {repeats}"
+      f" interval_mean {(play[-1][0] - play[0][0]) / 1e6 / (len(play) - 1):.2f}"
       f" interval_median {statistics.median(gaps):.2f} interval_p95 {p95:.2f}"
       f" interval_min {gaps[0]:.2f} interval_max {gaps[-1]:.2f}"
       f" paused_presents {sum(1 for t, _ in log if q0 <= t <= q1)}")
