@@ -26,22 +26,9 @@ runs=${4:-1}
 muralo=$build/muralo
 convert=$build/muralo-convert
 [ -x "$muralo" ] && [ -x "$convert" ] || { echo "no muralo in $build (build it first)" >&2; exit 2; }
-for t in Xvfb xdotool xdpyinfo xev perl /usr/bin/python3; do
-    command -v "$t" >/dev/null || { echo "$t is not installed" >&2; exit 2; }
-done
-
-work=$(mktemp -d)
-xvfb=
-pid=
-keeper=
-cleanup() {
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null
-    [ -n "$keeper" ] && kill "$keeper" 2>/dev/null
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=tools/bench_window.sh
+. "$here/tools/bench_window.sh"
+bench_need xdotool perl /usr/bin/python3
 
 # ---- The picture: 16 frames of 100 x 100 at 60 frames a second ----------------------------
 # Each frame a bar of its own column and colour over a frame-numbered band, so no two are alike.
@@ -99,20 +86,7 @@ rate=$(/usr/bin/python3 -c 'import sys; d = open(sys.argv[1], "rb").read(); prin
 [ "$rate" = 60 ] || { echo "could not make the picture of 16 frames at 60 a second" >&2; exit 1; }
 
 # ---- The window --------------------------------------------------------------------------
-n=$((300 + $$ % 300))
-while [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-export DISPLAY=":$n" SDL_AUDIODRIVER=dummy
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
-# Stay connected, so the server does not reset when a run's program disconnects.
-xev -root >/dev/null 2>&1 &
-keeper=$!
-
-hz=$(getconf CLK_TCK)
 mono_ns() { perl -MTime::HiRes=clock_gettime,CLOCK_MONOTONIC -e 'printf "%d", clock_gettime(CLOCK_MONOTONIC) * 1e9'; }
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
-run_ns() { awk '{ print $1 }' "/proc/$pid/schedstat"; }
 wakes() { awk '/^voluntary_ctxt_switches/ { v = $2 } /^nonvoluntary_ctxt_switches/ { n = $2 } END { print v + n }' "/proc/$pid/status"; }
 
 # Over SECONDS of sleep: "<start ns> <end ns> <% from utime+stime> <% from schedstat> <wakes>".
@@ -188,14 +162,4 @@ EOF
     echo "$line" >>"$results"
 done
 
-# Medians, field by field (every run has the same fields in the same order).
-awk '{ for (i = 1; i < NF; i += 2) { name[i] = $i; v[i, NR] = $(i + 1) } n = NR; f = NF }
-    END {
-        printf "median of %d:", n
-        for (i = 1; i < f; i += 2) {
-            for (r = 1; r <= n; r++) s[r] = v[i, r]
-            for (a = 1; a <= n; a++) for (b = a + 1; b <= n; b++) if (s[b] + 0 < s[a] + 0) { t = s[a]; s[a] = s[b]; s[b] = t }
-            printf " %s %s", name[i], s[int((n + 1) / 2)]
-        }
-        print ""
-    }' "$results"
+print_medians "$results"
