@@ -13,6 +13,7 @@
 #include "editor/frames.h"
 #include "editor/gif.h"
 #include "editor/recovery.h"
+#include "editor/replay_files.h"
 #include "editor/safe_save.h"
 
 namespace muralo {
@@ -121,9 +122,12 @@ void load_gif(std::FILE* fin) {
 }
 
 void cut_sheet_command() {
+    char name[name_capacity];
     showmouse(0);
-    if (ask_name("Which sheet do you want to cut?", picname)) {
-        std::FILE* fin = open_regular_file(picname);
+    // The name becomes the picture's only once its frames are shown, as a loaded one does, so
+    // that the next "Save" never writes over a file that was cancelled or could not be cut.
+    if (ask_name("Which sheet do you want to cut?", name)) {
+        std::FILE* fin = open_regular_file(file_to_read(name).c_str());
         if (fin == nullptr) {
             showmouse(1);
             return;
@@ -138,22 +142,25 @@ void cut_sheet_command() {
         std::fclose(fin);
         if (!read) {
             message("Picture file is damaged.");
-        } else {
-            cut_into_frames(image);
+        } else if (cut_into_frames(image)) {
+            copy_name(picname, name);
+            note_kept_name(name);
         }
     }
     showmouse(1);
 }
 
-void cut_into_frames(const png_image& image) {
+bool cut_into_frames(const png_image& image) {
     int8_t b = 0;
     const int16_t w = atoi(taketext("Frame width?", &b, 1, "Okay", 13));
     const int16_t h = atoi(taketext("Frame height?", &b, 1, "Okay", 13));
     sheettype sheet;
-    if (cut_sheet(image, w, h, sheet))
-        show_loaded_frames(sheet);
-    else
+    if (!cut_sheet(image, w, h, sheet)) {
         message("The sheet does not cut into frames of that size.");
+        return false;
+    }
+    show_loaded_frames(sheet);
+    return true;
 }
 
 void show_loaded_frames(const sheettype& sheet) {

@@ -20,9 +20,9 @@ bool load_sheet_png(const std::vector<uint8_t>& bytes);
 void load_gif(std::FILE* fin);
 // The "Cut Sheet" command.
 void cut_sheet_command();
-// Asks the frame size and shows the image cut into frames of that size, or says it does not
-// cut so. Called with the pointer hidden.
-void cut_into_frames(const png_image& image);
+// Asks the frame size and shows the image cut into frames of that size (true), or says it does
+// not cut so. Called with the pointer hidden.
+bool cut_into_frames(const png_image& image);
 
 // Shows frames read from a file as a load shows a picture (picture_io.cpp): the offer to resize
 // the grid to the frame size, the screen redrawn, the first frame in the picture area; the

@@ -13,13 +13,14 @@
 #include <muralo/graphics.h>
 
 #include "editor/animation.h"
+#include "editor/editor.h"
 
 namespace muralo {
 
 // The whole area a picture can reach, from the picture's corner to the screen's edges: a load
 // that does not resize puts up to 255 x 255 pixels there, and what lies beyond the grid shows
 // again when the grid grows.
-inline constexpr int16_t area_w = pc::screen_width - 220, area_h = pc::screen_height - 95;
+inline constexpr int16_t area_w = pc::screen_width - picture_x, area_h = pc::screen_height - picture_y;
 
 // A picture area kept off the screen: the picture buffer of the box of its non-zero pixels
 // (empty when they are all 0) and the box's corner within the area. Frames and undo states

@@ -35,7 +35,7 @@ fi
 # linked, a data file made), with every warning and error: the make tool's notes on targets
 # already up to date would fill the screen before the program's own output.
 build() {
-  cmake --build "$@" -j"$(nproc)" 2>&1 |
+  cmake --build "$@" -j"${MURALO_JOBS:-$(nproc)}" 2>&1 |
     { grep -vE '^(\[ *[0-9]+%\] )?(Built target|Scanning dependencies of target|Consolidate compiler generated dependencies)|^g?make(\[[0-9]+\])?: (Entering|Leaving) directory' || true; } >&2
 }
 

@@ -44,4 +44,4 @@ if [ "$want_tests" = 1 ] && ! cmp -s tests/web/package-lock.json "$stamp"; then
 fi
 
 emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build-web -j"$(nproc)"
+cmake --build build-web -j"${MURALO_JOBS:-$(nproc)}"

@@ -206,6 +206,7 @@ TEST(FrameFiles, CutSheetMakesFramesOfTheSizeAsked) {
     for (int n = 1; n <= 4; ++n)
         script += dump(dir + "/" + std::to_string(n)) + "key pgdn\n";
     ASSERT_EQ(run(script), 0) << testsupport::last_failure();
+    EXPECT_STREQ(muralo::picname, (dir + "/sheet.png").c_str());
     for (int n = 1; n <= 4; ++n)
         EXPECT_EQ("", picture_area_differences(
                           dump_screen(dir + "/" + std::to_string(n)),
@@ -220,6 +221,12 @@ TEST(FrameFiles, CutSheetMakesFramesOfTheSizeAsked) {
                       dump_screen(dir + "/refused"),
                       with_message_box(testsupport::framebuffer_copy(),
                                        "The sheet does not cut into frames of that size.")));
+    // Neither a refused cut nor a cancelled one names the picture: "Save" would write over the
+    // sheet with what was on the screen.
+    EXPECT_EQ(muralo::picname[0], '\0');
+    ASSERT_EQ(run(choose_item("Cut Sheet") + "type " + dir + "/sheet.png\nkey esc\n"), 0)
+        << testsupport::last_failure();
+    EXPECT_EQ(muralo::picname[0], '\0');
 }
 
 } // namespace
