@@ -255,12 +255,14 @@ void keep_from_state(const picturestate& last, keptpicture& out) {
 } // namespace
 
 std::vector<uint8_t> picture_file_on_screen() {
-    // Not for the last words: the heap holds these, a few megabytes for 256 frames.
-    const auto picture = std::make_unique<keptpicture>();
+    // Not for the last words: the heap holds these, a few megabytes for 256 frames. Neither is
+    // cleared (the editor asks after every action): keep_from_screen writes every pixel that
+    // picture_file_of reads, and only the bytes it writes are copied out.
+    const std::unique_ptr<keptpicture> picture(new keptpicture);
     keep_from_screen(*picture);
-    std::vector<uint8_t> file(max_kept_file);
-    file.resize(picture_file_of(*picture, file.data()));
-    return file;
+    const std::unique_ptr<uint8_t[]> room(new uint8_t[max_kept_file]);
+    const std::size_t n = picture_file_of(*picture, room.get());
+    return std::vector<uint8_t>(room.get(), room.get() + n);
 }
 
 bool picture_to_keep(keptpicture& out) {

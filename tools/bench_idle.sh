@@ -65,7 +65,8 @@ drag() {
     xdotool mouseup 1
 }
 
-# Starts the program in a fresh home and waits for its window: pid and win.
+# Starts the program in a fresh home and waits for its window ("muralo", or "DOCUMENT -
+# muralo" once it names the picture it works on): pid and win.
 start() {
     rm -rf "$work/home" && mkdir -p "$work/home"
     (cd "$work/home" && exec env PROBE_T0_NS="$(perl -MTime::HiRes=clock_gettime,CLOCK_MONOTONIC \
@@ -74,7 +75,7 @@ start() {
     pid=$!
     win=
     for _ in $(seq 200); do
-        win=$(xdotool search --onlyvisible --name 'muralo$' 2>/dev/null | head -1) && [ -n "$win" ] && break
+        win=$(xdotool search --onlyvisible --name '(^| - )muralo$' 2>/dev/null | head -1) && [ -n "$win" ] && break
         sleep 0.02
     done
     [ -n "$win" ] || { echo "no window appeared" >&2; cat "$work/stderr" >&2; exit 1; }

@@ -107,7 +107,7 @@ for ((r = 1; r <= runs; r++)); do
     pid=$!
     win=
     for _ in $(seq 200); do
-        win=$(xdotool search --onlyvisible --name 'muralo$' 2>/dev/null | head -1) && [ -n "$win" ] && break
+        win=$(xdotool search --onlyvisible --name '(^| - )muralo$' 2>/dev/null | head -1) && [ -n "$win" ] && break
         sleep 0.02
     done
     [ -n "$win" ] || { echo "no window appeared" >&2; cat "$work/stderr" >&2; exit 1; }

@@ -66,25 +66,38 @@ function markStart() {
   }
 }
 
+// The first frame, for the page and the floor alike: the first putImageData on a canvas. It is
+// told on the console, because waiting for it with waitForFunction would have Playwright run
+// its own script in the page while the page starts, on the same thread.
+function markFirstFrame() {
+  const put = CanvasRenderingContext2D.prototype.putImageData;
+  CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+    put.apply(this, args);
+    if (window.benchFirstFrame) return;
+    window.benchFirstFrame = performance.now();
+    console.debug('bench: first frame');
+  };
+}
+
 async function load(owner, url, isPage) {
   const page = await owner.newPage();
   page.on('pageerror', (e) => console.log('page error:', e.message));
+  await page.addInitScript(markFirstFrame);
   if (isPage) await page.addInitScript(markStart);
+  const shown = page.waitForEvent('console', { predicate: (m) => m.text() === 'bench: first frame',
+                                              timeout: 30000 });
   await page.goto(url);
-  const frame = isPage ? () => window.muraloPage && muraloPage.firstFrame : () => window.firstFrame;
-  await page.waitForFunction(frame);
-  const result = await page.evaluate((isPage) => {
-    const r = { first: isPage ? muraloPage.firstFrame : window.firstFrame };
-    if (isPage) {
-      for (const e of performance.getEntriesByType('resource')) {
-        const name = e.name.split('/').pop();
-        r[name] = [e.startTime, e.responseEnd];
-      }
-      r.folderOpen = window.benchFolderOpen;
-      r.instantiated = window.benchInstantiated;
+  await shown;
+  const result = await page.evaluate(() => {
+    const r = { first: window.benchFirstFrame };
+    for (const e of performance.getEntriesByType('resource')) {
+      const name = new URL(e.name).pathname.slice(1);
+      r[name] = [e.startTime, e.responseEnd];
     }
+    r.folderOpen = window.benchFolderOpen;
+    r.instantiated = window.benchInstantiated;
     return r;
-  }, isPage);
+  });
   await page.close();
   return result;
 }
@@ -92,8 +105,6 @@ async function load(owner, url, isPage) {
 (async () => {
   const dir = web.webDir();
   const floorDir = buildFloor();
-  const files = ['muralo.html', 'muralo.js', 'muralo.wasm', 'muralo.data'];
-  console.log(`transfer, gzip -9: page ${gzipped(dir, files)} bytes, floor ${gzipped(floorDir, files)} bytes`);
 
   const site = await serve(dir);
   const floor = await serve(floorDir);
@@ -123,8 +134,20 @@ async function load(owner, url, isPage) {
     await browser.close();
     site.server.close();
     floor.server.close();
-    fs.rmSync(floorDir, { recursive: true, force: true });
   }
+  // What each fetched, by when: the files named in its resource timings, each through gzip -9
+  // (the server sends them plain), the page itself included.
+  const transfer = (dir, run, before) => {
+    const names = Object.keys(run).filter((n) => Array.isArray(run[n]) &&
+                                              (run[n][0] < run.first) === before);
+    return { names, bytes: gzipped(dir, before ? ['muralo.html', ...names] : names) };
+  };
+  const last = pageRuns[pageRuns.length - 1];
+  const early = transfer(dir, last, true), late = transfer(dir, last, false);
+  console.log(`transfer, gzip -9: page ${(early.bytes / 1000).toFixed(1)} KB before its first frame ` +
+              `(${['muralo.html', ...early.names].join(', ')}), ${(late.bytes / 1000).toFixed(1)} KB after it` +
+              (late.names.length ? ` (${late.names.join(', ')})` : '') + `; floor ` +
+              `${(gzipped(floorDir, ['muralo.html', 'muralo.js', 'muralo.wasm']) / 1000).toFixed(1)} KB`);
   const first = pageRuns.map((r) => r.first);
   console.log(`navigation to first frame, ${loads} loads each in turn` +
               (returning ? ', the page\'s to a folder that holds a file:' : ', first visits:'));
@@ -132,7 +155,7 @@ async function load(owner, url, isPage) {
   console.log(`  floor ${figure(floorRuns)}`);
   console.log(`  ratio of medians ${(median(first) / median(floorRuns)).toFixed(2)}`);
   console.log('the page, medians (ms after navigation):');
-  for (const name of ['muralo.js', 'muralo.wasm', 'muralo.data']) {
+  for (const name of Object.keys(last).filter((n) => Array.isArray(last[n]))) {
     const runs = pageRuns.filter((r) => r[name]);
     if (runs.length === 0) continue;
     console.log(`  ${name.padEnd(12)} fetched ${median(runs.map((r) => r[name][0])).toFixed(1)}` +
@@ -141,4 +164,5 @@ async function load(owner, url, isPage) {
   console.log(`  code compiled and instantiated ${median(pageRuns.map((r) => r.instantiated)).toFixed(1)}, ` +
               `folder's database open ${median(pageRuns.map((r) => r.folderOpen)).toFixed(1)}`);
   console.log(`  first frame ${median(first).toFixed(1)}`);
+  fs.rmSync(floorDir, { recursive: true, force: true });
 })();

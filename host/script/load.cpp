@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <sstream>
 
 #include "host/script/script.h"
 
@@ -70,12 +69,12 @@ bool load_script(const std::string& path, script* out, std::string* error) {
 bool read_recording_header(const std::string& path, recording_header* header) {
     std::string text;
     if (!read_script_file(path, &text).empty()) return false;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
+    std::size_t at = 0;
+    for (std::string line; next_line(text, &at, &line);) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        std::istringstream words(line);
+        std::size_t word_at = 0;
         std::string first;
-        if (!(words >> first) || first[0] == '#') continue;
+        if (!next_word(line, &word_at, &first) || first[0] == '#') continue;
         std::string error;
         return first == "recording" && parse_header_line(line, header, &error);
     }

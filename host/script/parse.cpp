@@ -1,8 +1,8 @@
 // Reading a script: one command a line, blank lines and lines starting with '#' ignored. A
 // recording (its first command `recording 1`) names the poll of each input with `at`.
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <sstream>
 
 #include "host/script/script.h"
 #include "host/script/script_host.h"
@@ -85,8 +85,8 @@ struct recording_place {
 line_reader split(const std::string& name, int number, const std::string& line,
                   std::string* error) {
     line_reader r{name, number, line, {}, {}, error};
-    std::istringstream in(line);
-    for (std::string w; in >> w;)
+    std::size_t at = 0;
+    for (std::string w; next_word(line, &at, &w);)
         r.words.push_back(w);
     size_t start = line.find_first_not_of(" \t");
     size_t after = line.find_first_of(" \t", start);
@@ -339,10 +339,32 @@ bool parse_header(line_reader& r, script* out) {
 
 } // namespace
 
+bool next_line(const std::string& text, std::size_t* at, std::string* line) {
+    if (*at >= text.size()) return false;
+    const std::size_t end = text.find('\n', *at);
+    const std::size_t stop = end == std::string::npos ? text.size() : end;
+    line->assign(text, *at, stop - *at);
+    *at = end == std::string::npos ? text.size() : end + 1;
+    return true;
+}
+
+bool next_word(const std::string& line, std::size_t* at, std::string* word) {
+    constexpr const char* blanks = " \t\r\n\v\f";
+    const std::size_t start = line.find_first_not_of(blanks, *at);
+    if (start == std::string::npos) {
+        *at = line.size();
+        return false;
+    }
+    const std::size_t end = std::min(line.find_first_of(blanks, start), line.size());
+    word->assign(line, start, end - start);
+    *at = end;
+    return true;
+}
+
 bool parse_header_line(const std::string& line, recording_header* header, std::string* error) {
-    std::istringstream in(line);
+    std::size_t at = 0;
     std::string command, version;
-    in >> command >> version;
+    next_word(line, &at, &command) && next_word(line, &at, &version);
     if (command != "recording" || version.empty()) {
         *error = "'recording' wants a version";
         return false;
@@ -356,17 +378,18 @@ bool parse_header_line(const std::string& line, recording_header* header, std::s
         return false;
     }
     *header = recording_header{};
-    for (std::string word; in >> word;) {
+    for (std::string word; next_word(line, &at, &word);) {
         if (word == "classic") {
             header->classic = true;
         } else if (word == "open") {
             // The rest of the line after the one space that follows, as typed.
-            std::getline(in, header->picture);
+            header->picture = line.substr(at);
             if (!header->picture.empty() && header->picture[0] == ' ') header->picture.erase(0, 1);
             if (header->picture.empty()) {
                 *error = "'open' wants the picture's path";
                 return false;
             }
+            break;
         } else {
             *error = "unknown recording option '" + word + "'";
             return false;
@@ -385,15 +408,15 @@ std::string header_line(const recording_header& header) {
 bool parse_script(const std::string& text, const std::string& name, script* out,
                   std::string* error) {
     out->name = name;
-    std::istringstream in(text);
+    std::size_t line_at = 0;
     int number = 0;
     bool any_command = false;
     recording_place at;
     state_being_read state;
-    for (std::string line; std::getline(in, line);) {
+    for (std::string line; next_line(text, &line_at, &line);) {
         ++number;
         // A recording cut short while a line was written (the program killed) ends before it.
-        if (out->recording && in.eof() && !text.empty() && text.back() != '\n') break;
+        if (out->recording && line_at == text.size() && text.back() != '\n') break;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         line_reader r = split(name, number, line, error);
         if (r.words.empty() || r.words[0][0] == '#') continue;

@@ -96,6 +96,12 @@ bool read_recording_header(const std::string& path, recording_header* header);
 std::string header_line(const recording_header& header);
 bool parse_header_line(const std::string& line, recording_header* header, std::string* error);
 
+// The next line of text from *at (without its '\n'), moving *at past it; false at the end.
+bool next_line(const std::string& text, std::size_t* at, std::string* line);
+// The next word of line from *at, moving *at past it; false when only blanks are left. Words
+// are parted by the C locale's blanks (space, tab, CR, LF, VT, FF).
+bool next_word(const std::string& line, std::size_t* at, std::string* word);
+
 // The steps that look at the screen (dump, screenshot, snapshot, expect-pixel, expect-screen),
 // done as a script does them; a step that fails is handed to failed, which must not return.
 using step_failure = std::function<void(const step&, const std::string& message)>;

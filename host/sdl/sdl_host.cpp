@@ -125,7 +125,9 @@ bool start_sdl_video() {
 
 class sdl_host final : public pc::host {
   public:
-    sdl_host(const char* program, const options& opts) {
+    sdl_host(const char* program, const options& opts,
+             std::unique_ptr<host_script::paced_player> replay = nullptr) {
+        replay_.player = std::move(replay);
         state_.program = program;
         state_.opts = opts;
         pc::run_timer(machine_time(clock_type::now()));
@@ -138,7 +140,7 @@ class sdl_host final : public pc::host {
 
     void poll() override {
         end_if_signalled_during_last_words();
-        if (replaying()) {
+        if (replaying(replay_)) {
             replay_poll(false);
             return;
         }
@@ -148,7 +150,7 @@ class sdl_host final : public pc::host {
             return;
         }
         // While quitting the program is on its way out: every poll until then goes straight on.
-        if (!window_is_open() || state_.quitting ||
+        if (!window_is_open(window_) || state_.quitting ||
             ++state_.idle_polls < idle_polls_before_nap)
             return;
         nap(now);
@@ -156,16 +158,16 @@ class sdl_host final : public pc::host {
 
     void wait_for_key() override {
         end_if_signalled_during_last_words();
-        if (replaying()) {
+        if (replaying(replay_)) {
             replay_poll(true);
             return;
         }
-        if (!window_is_open()) {
+        if (!window_is_open(window_)) {
             pc::run_timer(machine_time(clock_type::now()));
             std::this_thread::sleep_for(milliseconds(10));
             return;
         }
-        while (!pc::keys_waiting() && window_is_open()) {
+        while (!pc::keys_waiting() && window_is_open(window_)) {
             auto now = clock_type::now();
             if (service(now) || pc::keys_waiting() || state_.quitting) continue;
             nap(now);
@@ -175,18 +177,18 @@ class sdl_host final : public pc::host {
     void video_mode_changed(uint8_t mode) override {
         end_if_signalled_during_last_words();
         if (mode == 19) {
-            if (window_is_open())
-                window_needs_redraw();
+            if (window_is_open(window_))
+                window_needs_redraw(window_);
             else
                 open_screen();
         } else if (state_.sdl_up) {
             shut_sdl();
         }
-        if (replaying()) replay_poll(false);
+        if (replaying(replay_)) replay_poll(false);
     }
 
     void at_rest() override {
-        if (replaying()) replay_at_rest(clock_type::now());
+        if (replaying(replay_)) replay_at_rest(replay_, clock_type::now());
     }
 
   private:
@@ -196,10 +198,10 @@ class sdl_host final : public pc::host {
     // with.
     void shut_sdl() {
         x11_closing(true);
-        clear_input();
-        close_window();
+        clear_input(input_, replay_);
+        close_window(window_);
         speaker_.close();
-        clear_quit();
+        input_.quit = false;
         if (state_.sdl_up) SDL_Quit();
         x11_closing(false);
         state_.sdl_up = false;
@@ -233,12 +235,12 @@ class sdl_host final : public pc::host {
             }
             probe::startup_mark("SDL_Init");
         }
-        if (!open_window(state_.program.c_str(), state_.opts)) {
+        if (!open_window(window_, state_.program.c_str(), state_.opts)) {
             shut_sdl();
             pc::end_program(1);
         }
         probe::startup_mark("window");
-        clear_input();
+        clear_input(input_, replay_);
         auto now = clock_type::now();
         state_.last_present = now - frame_interval;
         // The first frame shown is the program's first screen, not the black of the mode switch:
@@ -252,8 +254,8 @@ class sdl_host final : public pc::host {
     // Returns true when it typed the Esc: new input, which the program must get without a nap.
     bool handle_quit(clock_type::time_point now) {
         const bool signalled = quit_signal_arrived();
-        if (!quit_requested() && !signalled) return false;
-        clear_quit();
+        if (!input_.quit && !signalled) return false;
+        input_.quit = false;
         if (state_.quitting) end_now();
         state_.quitting = true;
         state_.quit_deadline = now + quit_grace;
@@ -275,12 +277,11 @@ class sdl_host final : public pc::host {
     // A change waits for the screen to hold still between two looks, but never longer than a
     // frame, so a drag or an animation keeps moving.
     bool show_frame_if_due(clock_type::time_point now) {
-        if (now - state_.last_present < frame_interval ||
-            now - state_.last_check < check_interval)
+        if (now - state_.last_present < frame_interval || now - state_.last_check < check_interval)
             return false;
         state_.last_check = now;
         bool force = state_.settling && now - state_.settling_since >= frame_interval;
-        look l = present_if_changed(force);
+        look l = present_if_changed(window_, force);
         if (l == look::unchanged) {
             if (state_.watch) state_.idle_polls = 0;
             state_.watch = state_.settling = false;
@@ -298,31 +299,31 @@ class sdl_host final : public pc::host {
     // replay's controls), a frame when due, the speaker. Nothing goes to the program but the
     // recording.
     void replay_service(clock_type::time_point now) {
-        if (pump_events(machine_time(now))) state_.watch = true;
+        if (pump_events(input_, window_, replay_, machine_time(now))) state_.watch = true;
         state_.last_pump = now;
         show_frame_if_due(now);
         speaker_.update();
-        if (quit_requested() || quit_signal_arrived()) end_replay();
+        if (input_.quit || quit_signal_arrived()) end_replay(replay_);
     }
     // The program waits inside its poll until the recording's next input is due.
     void replay_poll(bool waiting_for_key) {
         for (;;) {
             auto now = clock_type::now();
-            if (window_is_open()) replay_service(now);
-            const int ms = play_replay(now, waiting_for_key);
+            if (window_is_open(window_)) replay_service(now);
+            const int ms = play_replay(replay_, now, waiting_for_key);
             if (ms < 0) return;
-            if (!window_is_open()) {
+            if (!window_is_open(window_)) {
                 std::this_thread::sleep_for(milliseconds(ms));
                 continue;
             }
-            if (present_if_changed(true) == look::shown) shown_at(now);
-            wait_for_input(ms);
+            if (present_if_changed(window_, true) == look::shown) shown_at(now);
+            wait_for_input(window_, ms);
         }
     }
     // One pass of the host's work. Returns true when something happened. The screen is looked at
     // before new ticks and input go in: it then shows the program's answer to what went in last.
     bool service(clock_type::time_point now) {
-        if (!window_is_open()) {
+        if (!window_is_open(window_)) {
             pc::run_timer(machine_time(now));
             speaker_.update();
             return false;
@@ -334,11 +335,11 @@ class sdl_host final : public pc::host {
         if (state_.woke || now - state_.last_pump >= pump_interval ||
             pc::ms_to_next_repeat() == 0) {
             // An exposed or resized window is redrawn by the next look, even with nothing new.
-            if (pump_events(us)) state_.watch = true;
+            if (pump_events(input_, window_, replay_, us)) state_.watch = true;
             state_.last_pump = now;
             state_.woke = false;
         }
-        follow_document();
+        follow_document(window_);
         bool shown = show_frame_if_due(now);
         pc::run_timer(us);
         const bool delivered = pc::deliver_input(us);
@@ -349,9 +350,10 @@ class sdl_host final : public pc::host {
         speaker_.update();
         const bool quit_typed = handle_quit(now);
         if (quit_typed) state_.input_since_nap = true;
-        confine_host_pointer();
-        follow_dial(static_cast<uint32_t>(
-            std::chrono::duration_cast<milliseconds>(now.time_since_epoch()).count()));
+        confine_host_pointer(window_);
+        follow_dial(input_, window_,
+                    static_cast<uint32_t>(
+                        std::chrono::duration_cast<milliseconds>(now.time_since_epoch()).count()));
         check_quit_deadline(now);
         return shown || delivered || quit_typed || pc::input_queued();
     }
@@ -371,25 +373,28 @@ class sdl_host final : public pc::host {
         const int repeat = pc::ms_to_next_repeat();
         if (repeat >= 0) ms = ms < 0 ? repeat : std::min(ms, repeat);
         bool drew = false;
-        const look l = present_if_changed(true, &drew);
+        const look l = present_if_changed(window_, true, &drew);
         if (l == look::shown) shown_at(now);
         state_.settling = false;
         state_.watch = l == look::shown && drew && !state_.input_since_nap;
         if (state_.watch) {
-            auto wait = std::chrono::duration_cast<milliseconds>(state_.last_present +
-                                                                 frame_interval - now)
-                            .count() +
-                        1;
+            auto wait =
+                std::chrono::duration_cast<milliseconds>(state_.last_present + frame_interval - now)
+                    .count() +
+                1;
             const int frame = static_cast<int>(std::max<long long>(wait, 1));
             ms = ms < 0 ? frame : std::min(ms, frame);
         }
         state_.input_since_nap = false;
-        wait_for_input(ms);
+        wait_for_input(window_, ms);
         state_.woke = true;
         state_.idle_polls = 0;
     }
 
     host_state state_;
+    window_state window_;
+    input_state input_;
+    replay_state replay_;
     speaker_output speaker_;
 };
 
@@ -407,8 +412,8 @@ std::unique_ptr<pc::host> make_sdl_host(const char* program, const options& opts
 
 std::unique_ptr<pc::host> make_sdl_replay_host(const char* program, const options& opts,
                                                host_script::script s, double speed) {
-    start_replay(std::move(s), speed);
-    return std::make_unique<sdl_host>(program, opts);
+    return std::make_unique<sdl_host>(
+        program, opts, std::make_unique<host_script::paced_player>(std::move(s), speed));
 }
 
 } // namespace host_sdl

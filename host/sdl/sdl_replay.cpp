@@ -1,46 +1,27 @@
 // The window's replay of a recording (host/script/player.h): the program waits inside its poll
 // until each input's time comes, the window showing what it drew meanwhile.
-#include <memory>
-
-#include "host/script/player.h"
 #include "host/sdl/sdl_internal.h"
 
 namespace host_sdl {
 
-namespace {
-
-std::unique_ptr<host_script::paced_player> replay;
-bool ended = false; // what the program does on its way out, after that, is its own
-
-} // namespace
-
-void start_replay(host_script::script s, double speed) {
-    replay = std::make_unique<host_script::paced_player>(std::move(s), speed);
-    ended = false;
+void toggle_replay_pause(replay_state& r, std::chrono::steady_clock::time_point now) {
+    if (r.player) r.player->toggle_pause(now);
 }
 
-bool replaying() {
-    return replay != nullptr;
+void replay_at_rest(replay_state& r, std::chrono::steady_clock::time_point now) {
+    r.player->at_rest(now);
 }
 
-void toggle_replay_pause(std::chrono::steady_clock::time_point now) {
-    if (replay) replay->toggle_pause(now);
-}
-
-void replay_at_rest(std::chrono::steady_clock::time_point now) {
-    replay->at_rest(now);
-}
-
-void end_replay() {
-    ended = true;
-    replay->end();
+void end_replay(replay_state& r) {
+    r.ended = true;
+    r.player->end();
     pc::end_program(0);
 }
 
-int play_replay(std::chrono::steady_clock::time_point now, bool waiting_for_key) {
-    if (ended) return host_script::paced_player::go_on;
-    const int ms = replay->play(now, waiting_for_key);
-    if (ms == host_script::paced_player::over) end_replay();
+int play_replay(replay_state& r, std::chrono::steady_clock::time_point now, bool waiting_for_key) {
+    if (r.ended) return host_script::paced_player::go_on;
+    const int ms = r.player->play(now, waiting_for_key);
+    if (ms == host_script::paced_player::over) end_replay(r);
     return ms;
 }
 

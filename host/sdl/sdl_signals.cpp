@@ -19,6 +19,8 @@ namespace {
 
 constexpr int quit_signals[] = {SIGTERM, SIGINT, SIGHUP};
 
+// A signal's handler gets the signal's number and nothing of the host's, and the handlers are
+// the process's, not one host's: what they reach stays here, one set for the process.
 volatile sig_atomic_t signals_arrived = 0;
 sig_atomic_t signals_seen = 0;
 // A second signal that came while the code it interrupted was saying the last words: it ends

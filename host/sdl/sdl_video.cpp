@@ -15,41 +15,9 @@ namespace host_sdl {
 namespace {
 
 constexpr int screen_w = pc::screen_width, screen_h = pc::screen_height;
-constexpr int fb_size = screen_w * screen_h;
 // Window pixels that may go to the display for nothing to save a request: about what a
 // request's own handling costs, in the time of copying pixels.
 constexpr long joined_waste_pixels = 256;
-
-struct video_state {
-    SDL_Window* window = nullptr;
-    std::string program;
-    options opts;
-    layout lay;
-    int surface_w = 0, surface_h = 0;
-    SDL_Surface* shadow = nullptr; // only when the window surface is not 32 bits a pixel
-    bool redraw = true;            // the whole window, bars included
-    bool have_shown = false;
-    uint8_t shown_fb[fb_size] = {};
-    uint8_t shown_dac[256][3] = {};
-    bool shown_pointer = false;
-    int shown_x = 0, shown_y = 0;
-    // What the previous look saw, to tell a screen still being drawn from a finished one.
-    uint8_t seen_fb[fb_size] = {};
-    uint8_t seen_dac[256][3] = {};
-    bool seen_pointer = false;
-    int seen_x = 0, seen_y = 0;
-    std::vector<uint32_t> screen = std::vector<uint32_t>(fb_size); // colours, pointer on top
-    std::vector<uint32_t> row;
-    // The colour of each index in the target's format, for the registers as they were then.
-    uint32_t lut[256] = {};
-    uint8_t lut_dac[256][3] = {};
-    uint32_t lut_format = SDL_PIXELFORMAT_UNKNOWN;
-    bool confining = false;
-    SDL_Rect confined{};
-};
-
-video_state view;
-uint64_t requests = 0; // frames, confinements and full-screen switches sent to the display
 
 // The columns of one screen row to draw, x0..x1; none while x1 < x0.
 struct span {
@@ -61,15 +29,15 @@ int ceil_div(int a, int b) {
 }
 
 // The first window row (from the picture's top) that shows screen row y.
-int window_row(int y) {
-    return ceil_div(y * view.lay.image_h, screen_h);
+int window_row(const layout& l, int y) {
+    return ceil_div(y * l.image_h, screen_h);
 }
 
 // Screen columns x0..x1 of row y in colours, the pointer on top.
-void compose_row(int y, int x0, int x1, const uint32_t* lut, uint32_t black, uint32_t white,
-                 bool pointer, int px, int py) {
+void compose_row(window_state& v, int y, int x0, int x1, const uint32_t* lut, uint32_t black,
+                 uint32_t white, bool pointer, int px, int py) {
     const uint8_t* src = pc::framebuffer() + y * screen_w;
-    uint32_t* out = &view.screen[static_cast<size_t>(y) * screen_w];
+    uint32_t* out = &v.screen[static_cast<size_t>(y) * screen_w];
     for (int x = x0; x <= x1; ++x)
         out[x] = lut[src[x]];
     if (!pointer || y < py || y >= py + pc::pointer_height) return;
@@ -84,20 +52,20 @@ void compose_row(int y, int x0, int x1, const uint32_t* lut, uint32_t black, uin
 // Screen rows y0..y1, columns x0..x1, into the target. Nearest-neighbour: each window row
 // takes the screen row it falls in, so with --aspect some screen rows get one window row more
 // than others while the picture keeps exactly 4:3. Returns the window rectangle written.
-SDL_Rect scale_block(SDL_Surface* target, int y0, int y1, int x0, int x1) {
-    const layout& l = view.lay;
+SDL_Rect scale_block(window_state& v, SDL_Surface* target, int y0, int y1, int x0, int x1) {
+    const layout& l = v.lay;
     int c0 = std::max({0, -l.left, x0 * l.scale});
     int c1 = std::min({l.image_w, target->w - l.left, (x1 + 1) * l.scale});
-    int r0 = std::max({0, -l.top, window_row(y0)});
-    int r1 = std::min({l.image_h, target->h - l.top, window_row(y1 + 1)});
+    int r0 = std::max({0, -l.top, window_row(l, y0)});
+    int r1 = std::min({l.image_h, target->h - l.top, window_row(l, y1 + 1)});
     if (c0 >= c1 || r0 >= r1) return SDL_Rect{0, 0, 0, 0};
-    view.row.resize(static_cast<size_t>(l.image_w));
+    v.row.resize(static_cast<size_t>(l.image_w));
     int built = -1;
     for (int r = r0; r < r1; ++r) {
         int sy = r * screen_h / l.image_h;
         if (sy != built) {
-            const uint32_t* src = &view.screen[static_cast<size_t>(sy) * screen_w];
-            uint32_t* out = view.row.data() + x0 * l.scale;
+            const uint32_t* src = &v.screen[static_cast<size_t>(sy) * screen_w];
+            uint32_t* out = v.row.data() + x0 * l.scale;
             for (int x = x0; x <= x1; ++x)
                 for (int k = 0; k < l.scale; ++k)
                     *out++ = src[x];
@@ -105,67 +73,67 @@ SDL_Rect scale_block(SDL_Surface* target, int y0, int y1, int x0, int x1) {
         }
         auto* dst = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) +
                                                 static_cast<size_t>(l.top + r) * target->pitch);
-        std::memcpy(dst + l.left + c0, view.row.data() + c0, static_cast<size_t>(c1 - c0) * 4);
+        std::memcpy(dst + l.left + c0, v.row.data() + c0, static_cast<size_t>(c1 - c0) * 4);
     }
     return SDL_Rect{l.left + c0, l.top + r0, c1 - c0, r1 - r0};
 }
 
-SDL_Surface* drawing_target(SDL_Surface* ws) {
+SDL_Surface* drawing_target(window_state& v, SDL_Surface* ws) {
     if (ws->format->BytesPerPixel == 4) return ws;
-    if (view.shadow && (view.shadow->w != ws->w || view.shadow->h != ws->h)) {
-        SDL_FreeSurface(view.shadow);
-        view.shadow = nullptr;
+    if (v.shadow && (v.shadow->w != ws->w || v.shadow->h != ws->h)) {
+        SDL_FreeSurface(v.shadow);
+        v.shadow = nullptr;
     }
-    if (!view.shadow)
-        view.shadow = SDL_CreateRGBSurfaceWithFormat(0, ws->w, ws->h, 32, SDL_PIXELFORMAT_XRGB8888);
-    return view.shadow;
+    if (!v.shadow)
+        v.shadow = SDL_CreateRGBSurfaceWithFormat(0, ws->w, ws->h, 32, SDL_PIXELFORMAT_XRGB8888);
+    return v.shadow;
 }
 
 // The colours of the 256 indexes in the format, made again only when the registers changed.
-const uint32_t* colour_table(const SDL_PixelFormat* format) {
+const uint32_t* colour_table(window_state& v, const SDL_PixelFormat* format) {
     const uint8_t* dac = pc::colour_registers();
-    if (format->format == view.lut_format && std::memcmp(dac, view.lut_dac, sizeof view.lut_dac) == 0)
-        return view.lut;
+    if (format->format == v.lut_format && std::memcmp(dac, v.lut_dac, sizeof v.lut_dac) == 0)
+        return v.lut;
     uint8_t rgb[768];
     pc::colours_rgb8(rgb);
     for (int i = 0; i < 256; ++i)
-        view.lut[i] = SDL_MapRGB(format, rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]);
-    std::memcpy(view.lut_dac, dac, sizeof view.lut_dac);
-    view.lut_format = format->format;
-    return view.lut;
+        v.lut[i] = SDL_MapRGB(format, rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]);
+    std::memcpy(v.lut_dac, dac, sizeof v.lut_dac);
+    v.lut_format = format->format;
+    return v.lut;
 }
 
 // Whether the next row's span s goes in the same rectangle as the run of `rows` rows above it
 // with columns x0..x1: yes while the pixels the wider rectangle sends for nothing cost less
 // than another request.
-bool joins(span s, int rows, int x0, int x1) {
+bool joins(int scale, span s, int rows, int x0, int x1) {
     if (s.x1 < s.x0) return false;
     const int wide = std::max(x1, s.x1) - std::min(x0, s.x0) + 1;
     const int waste = (wide - (x1 - x0 + 1)) * rows + wide - (s.x1 - s.x0 + 1);
-    return static_cast<long>(waste) * view.lay.scale * view.lay.scale <= joined_waste_pixels;
+    return static_cast<long>(waste) * scale * scale <= joined_waste_pixels;
 }
 
 // Draws the screen columns marked in each row (everything, with the bars, after a resize or
 // expose) and sends only those parts of the window to the display: rows in a run are sent as
 // one rectangle as wide as the widest of them, unless that sends many pixels for nothing (a
 // pointer moved along a slant, beside a stroke).
-void draw_frame(span* spans, bool pointer, int px, int py) {
-    SDL_Surface* ws = SDL_GetWindowSurface(view.window);
+void draw_frame(window_state& v, span* spans, bool pointer, int px, int py) {
+    SDL_Surface* ws = SDL_GetWindowSurface(v.window);
     if (!ws) {
-        view.redraw = true;
+        v.redraw = true;
         return;
     }
-    if (ws->w != view.surface_w || ws->h != view.surface_h) {
-        view.surface_w = ws->w;
-        view.surface_h = ws->h;
-        view.lay = fit_layout(ws->w, ws->h, view.opts.aspect);
-        view.redraw = true;
+    if (ws->w != v.surface_w || ws->h != v.surface_h) {
+        v.surface_w = ws->w;
+        v.surface_h = ws->h;
+        v.lay = fit_layout(ws->w, ws->h, v.opts.aspect);
+        v.redraw = true;
     }
-    SDL_Surface* target = drawing_target(ws);
+    SDL_Surface* target = drawing_target(v, ws);
     if (!target) return;
-    bool full = view.redraw;
+    bool full = v.redraw;
     if (full) std::fill(spans, spans + screen_h, span{0, screen_w - 1});
-    const uint32_t* lut = colour_table(target->format);
+    const uint32_t* lut = colour_table(v, target->format);
     uint32_t black = SDL_MapRGB(target->format, 0, 0, 0);
     uint32_t white = SDL_MapRGB(target->format, 255, 255, 255);
     if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
@@ -175,14 +143,14 @@ void draw_frame(span* spans, bool pointer, int px, int py) {
     for (int y = 0; y < screen_h; ++y) {
         if (spans[y].x1 < spans[y].x0) continue;
         int y1 = y, x0 = spans[y].x0, x1 = spans[y].x1;
-        while (y1 + 1 < screen_h && joins(spans[y1 + 1], y1 + 1 - y, x0, x1)) {
+        while (y1 + 1 < screen_h && joins(v.lay.scale, spans[y1 + 1], y1 + 1 - y, x0, x1)) {
             ++y1;
             x0 = std::min(x0, spans[y1].x0);
             x1 = std::max(x1, spans[y1].x1);
         }
         for (int r = y; r <= y1; ++r)
-            compose_row(r, x0, x1, lut, black, white, pointer, px, py);
-        SDL_Rect rect = scale_block(target, y, y1, x0, x1);
+            compose_row(v, r, x0, x1, lut, black, white, pointer, px, py);
+        SDL_Rect rect = scale_block(v, target, y, y1, x0, x1);
         if (rect.w > 0 && rect.h > 0) rects[n++] = rect;
         y = y1;
     }
@@ -197,16 +165,16 @@ void draw_frame(span* spans, bool pointer, int px, int py) {
             }
         }
     }
-    ++requests;
+    ++v.traffic.requests;
     if (full) {
-        SDL_UpdateWindowSurface(view.window);
+        SDL_UpdateWindowSurface(v.window);
     } else if (n > 0) {
-        if (target == ws && x11_put(ws, rects, n))
-            note_display_read(); // the put read the display after sending
+        if (target == ws && v.x11.put(v.window, ws, rects, n))
+            note_display_read(v.traffic); // the put read the display after sending
         else
-            SDL_UpdateWindowSurfaceRects(view.window, rects, n);
+            SDL_UpdateWindowSurfaceRects(v.window, rects, n);
     }
-    view.redraw = false;
+    v.redraw = false;
 }
 
 // Marks the pixels the pointer at (px, py) covers, row by row: the arrow is a triangle, and
@@ -277,155 +245,140 @@ int desktop_scale(bool aspect) {
     return std::max(1, std::min((r.w - 16) / screen_w, (r.h - 64) / rows));
 }
 
-bool open_window(const char* program, const options& opts) {
-    view.program = program;
-    view.opts = opts;
+bool open_window(window_state& v, const char* program, const options& opts) {
+    v.program = program;
+    v.opts = opts;
     int s = opts.scale > 0 ? opts.scale : desktop_scale(opts.aspect);
     int rows = opts.aspect ? 240 : screen_h;
     Uint32 flags = SDL_WINDOW_RESIZABLE;
     if (opts.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     pc::take_document_changed();
-    view.window = SDL_CreateWindow(host_title::document_title(program).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   screen_w * s, rows * s, flags);
-    if (!view.window) {
+    v.window = SDL_CreateWindow(host_title::document_title(program).c_str(), SDL_WINDOWPOS_CENTERED,
+                                SDL_WINDOWPOS_CENTERED, screen_w * s, rows * s, flags);
+    if (!v.window) {
         std::fprintf(stderr, "muralo: cannot open a window: %s\n", SDL_GetError());
         return false;
     }
-    SDL_SetWindowMinimumSize(view.window, screen_w, rows);
+    SDL_SetWindowMinimumSize(v.window, screen_w, rows);
     SDL_ShowCursor(SDL_DISABLE);
-    view.surface_w = view.surface_h = 0;
-    view.redraw = true;
-    view.have_shown = false;
-    view.confining = false;
+    v.surface_w = v.surface_h = 0;
+    v.redraw = true;
+    v.have_shown = false;
+    v.confining = false;
     return true;
 }
 
-void follow_document() {
-    if (!view.window || !pc::take_document_changed()) return;
-    SDL_SetWindowTitle(view.window, host_title::document_title(view.program.c_str()).c_str());
-    ++requests;
+void follow_document(window_state& v) {
+    if (!v.window || !pc::take_document_changed()) return;
+    SDL_SetWindowTitle(v.window, host_title::document_title(v.program.c_str()).c_str());
+    ++v.traffic.requests;
 }
 
-void close_window() {
-    x11_forget_window();
-    if (view.shadow) SDL_FreeSurface(view.shadow);
-    view.shadow = nullptr;
-    if (view.window) SDL_DestroyWindow(view.window);
-    view.window = nullptr;
+void close_window(window_state& v) {
+    v.x11.forget_window();
+    if (v.shadow) SDL_FreeSurface(v.shadow);
+    v.shadow = nullptr;
+    if (v.window) SDL_DestroyWindow(v.window);
+    v.window = nullptr;
 }
 
-bool window_is_open() {
-    return view.window != nullptr;
-}
-SDL_Window* the_window() {
-    return view.window;
-}
-
-const layout& current_layout() {
-    if (view.window) {
+const layout& current_layout(window_state& v) {
+    if (v.window) {
         int w = 0, h = 0;
-        SDL_GetWindowSize(view.window, &w, &h);
-        if (w != view.surface_w || h != view.surface_h)
-            view.lay = fit_layout(w, h, view.opts.aspect);
+        SDL_GetWindowSize(v.window, &w, &h);
+        if (w != v.surface_w || h != v.surface_h)
+            v.lay = fit_layout(w, h, v.opts.aspect);
     }
-    return view.lay;
+    return v.lay;
 }
 
-void toggle_fullscreen() {
-    if (!view.window) return;
-    bool full = (SDL_GetWindowFlags(view.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(view.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-    ++requests;
-    view.redraw = true;
+void toggle_fullscreen(window_state& v) {
+    if (!v.window) return;
+    bool full = (SDL_GetWindowFlags(v.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(v.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    ++v.traffic.requests;
+    v.redraw = true;
 }
 
-void window_needs_redraw() {
-    view.redraw = true;
-}
-
-look present_if_changed(bool force, bool* drew) {
-    if (!view.window) return look::unchanged;
+look present_if_changed(window_state& v, bool force, bool* drew) {
+    if (!v.window) return look::unchanged;
     const uint8_t* fb = pc::framebuffer();
     const uint8_t* dac = pc::colour_registers();
     bool pointer = pc::mouse_visible();
     int px = pc::mouse_screen_x(), py = pc::mouse_screen_y();
-    bool all = !view.have_shown || std::memcmp(dac, view.shown_dac, sizeof view.shown_dac) != 0;
+    bool all = !v.have_shown || std::memcmp(dac, v.shown_dac, sizeof v.shown_dac) != 0;
     span spans[screen_h];
     bool changed_rows[screen_h];
     bool any = all;
     if (all)
         std::fill(changed_rows, changed_rows + screen_h, true);
     else
-        any = rows_differ(fb, view.shown_fb, changed_rows);
+        any = rows_differ(fb, v.shown_fb, changed_rows);
     for (int y = 0; y < screen_h; ++y)
         spans[y] = all ? span{0, screen_w - 1}
-                   : changed_rows[y] ? difference(fb + y * screen_w, view.shown_fb + y * screen_w)
+                   : changed_rows[y] ? difference(fb + y * screen_w, v.shown_fb + y * screen_w)
                                      : span{};
     const bool screen_changed = any;
     if (drew != nullptr) *drew = any;
-    if (pointer != view.shown_pointer || (pointer && (px != view.shown_x || py != view.shown_y))) {
-        if (view.shown_pointer) mark_pointer(spans, view.shown_x, view.shown_y);
+    if (pointer != v.shown_pointer || (pointer && (px != v.shown_x || py != v.shown_y))) {
+        if (v.shown_pointer) mark_pointer(spans, v.shown_x, v.shown_y);
         if (pointer) mark_pointer(spans, px, py);
         any = true;
     }
     if (!any) {
         // Exposed or resized with nothing new: repaint at once, it is no new frame.
-        if (view.redraw) draw_frame(spans, view.shown_pointer, view.shown_x, view.shown_y);
+        if (v.redraw) draw_frame(v, spans, v.shown_pointer, v.shown_x, v.shown_y);
         return look::unchanged;
     }
     // Held still since the previous look: compared, and remembered, only where the screen
     // differs from what is shown, since only that will be drawn.
-    bool still = std::memcmp(dac, view.seen_dac, sizeof view.seen_dac) == 0 &&
-                 pointer == view.seen_pointer && px == view.seen_x && py == view.seen_y;
+    bool still = std::memcmp(dac, v.seen_dac, sizeof v.seen_dac) == 0 &&
+                 pointer == v.seen_pointer && px == v.seen_x && py == v.seen_y;
     for (int y = 0; y < screen_h; ++y) {
         if (!changed_rows[y]) continue;
-        uint8_t* seen = view.seen_fb + y * screen_w;
+        uint8_t* seen = v.seen_fb + y * screen_w;
         if (still && std::memcmp(fb + y * screen_w, seen, screen_w) != 0) still = false;
         std::memcpy(seen, fb + y * screen_w, screen_w);
     }
-    std::memcpy(view.seen_dac, dac, sizeof view.seen_dac);
-    view.seen_pointer = pointer;
-    view.seen_x = px;
-    view.seen_y = py;
+    std::memcpy(v.seen_dac, dac, sizeof v.seen_dac);
+    v.seen_pointer = pointer;
+    v.seen_x = px;
+    v.seen_y = py;
     if (!still && !force) return look::settling;
     for (int y = 0; y < screen_h; ++y)
-        if (changed_rows[y]) std::memcpy(view.shown_fb + y * screen_w, fb + y * screen_w, screen_w);
-    std::memcpy(view.shown_dac, dac, sizeof view.shown_dac);
-    view.shown_pointer = pointer;
-    view.shown_x = px;
-    view.shown_y = py;
-    view.have_shown = true;
-    draw_frame(spans, pointer, px, py);
+        if (changed_rows[y]) std::memcpy(v.shown_fb + y * screen_w, fb + y * screen_w, screen_w);
+    std::memcpy(v.shown_dac, dac, sizeof v.shown_dac);
+    v.shown_pointer = pointer;
+    v.shown_x = px;
+    v.shown_y = py;
+    v.have_shown = true;
+    draw_frame(v, spans, pointer, px, py);
     if (screen_changed) pc::frame_shown();
     return look::shown;
 }
 
-uint64_t display_requests() {
-    return requests;
-}
-
-void confine_host_pointer() {
-    if (!view.window) return;
+void confine_host_pointer(window_state& v) {
+    if (!v.window) return;
     const pc::mouse_limits s = pc::mouse_range();
     bool narrow = s.min_x > 0 || s.max_x < 638 || s.min_y > 0 || s.max_y < screen_h - 1;
     if (!narrow) {
-        if (view.confining) {
-            SDL_SetWindowMouseRect(view.window, nullptr);
-            ++requests;
+        if (v.confining) {
+            SDL_SetWindowMouseRect(v.window, nullptr);
+            ++v.traffic.requests;
         }
-        view.confining = false;
+        v.confining = false;
         return;
     }
-    const layout& l = current_layout();
+    const layout& l = current_layout(v);
     int x0, x1, y0, y1;
     window_span(s.min_x, s.max_x, pc::driver_width, l.left, l.image_w, x0, x1);
     window_span(s.min_y, s.max_y, screen_h, l.top, l.image_h, y0, y1);
     SDL_Rect r{x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0)};
-    if (view.confining && SDL_RectEquals(&r, &view.confined)) return;
-    SDL_SetWindowMouseRect(view.window, &r);
-    ++requests;
-    view.confined = r;
-    view.confining = true;
+    if (v.confining && SDL_RectEquals(&r, &v.confined)) return;
+    SDL_SetWindowMouseRect(v.window, &r);
+    ++v.traffic.requests;
+    v.confined = r;
+    v.confining = true;
 }
 
 } // namespace host_sdl

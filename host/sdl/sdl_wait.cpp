@@ -16,27 +16,25 @@ namespace {
 
 constexpr int longest_blind_wait_ms = 50;
 
-bool read_since_wait = false;
-uint64_t requests_at_read = 0;
-
 } // namespace
 
-void note_display_read() {
-    read_since_wait = true;
-    requests_at_read = display_requests();
+void note_display_read(display_traffic& t) {
+    t.read_since_wait = true;
+    t.requests_at_read = t.requests;
 }
 
-void wait_for_input(int ms) {
+void wait_for_input(window_state& w, int ms) {
     // The connection must be quiet before sleeping on it: what is still buffered for the
     // display sent, and what it has sent read (a frame sent waits for the display's answer, and
     // events can come with it). Not needed when the display was read and nothing sent since.
     // Under X11 a look at Xlib's queue does it; SDL's pump reads the display again and again.
-    if (!read_since_wait || display_requests() != requests_at_read) {
-        if (!x11_read_display()) SDL_PumpEvents();
+    display_traffic& t = w.traffic;
+    if (!t.read_since_wait || t.requests != t.requests_at_read) {
+        if (!w.x11.read_display(w.window)) SDL_PumpEvents();
     }
-    if (x11_events_queued() || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
-    read_since_wait = false;
-    const int fd = x11_connection();
+    if (w.x11.events_queued(w.window) || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
+    t.read_since_wait = false;
+    const int fd = w.x11.connection(w.window);
     if (fd < 0) {
         if (ms < 0 || ms > longest_blind_wait_ms) ms = longest_blind_wait_ms;
         // The event that ends the wait stays in SDL's queue for the next pump.

@@ -60,47 +60,66 @@ bool find_xlib(xlib_functions& f) {
     return all;
 }
 
+#endif
+
+} // namespace
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+
 struct x11_state {
     SDL_Window* window = nullptr; // the window the rest is about
     Display* display = nullptr;
     Window xwindow = 0;
     xlib_functions xlib;
     bool have_xlib = false;
-    GC gc = nullptr;          // made at the first plain update
-    bool can_put = true;      // false once the window's visual was found not to fit
+    GC gc = nullptr;     // made at the first plain update
+    bool can_put = true; // false once the window's visual was found not to fit
     XWindowAttributes attributes{};
 };
 
-x11_state x11;
+namespace {
+
+// Frees what was made for the window followed, and forgets it.
+void forget(x11_state& x) {
+    if (x.gc != nullptr && x.display != nullptr) x.xlib.free_gc(x.display, x.gc);
+    x.gc = nullptr;
+    x.can_put = true;
+    // SDL may unload Xlib when it shuts down: looked up again for the next window.
+    x.have_xlib = false;
+    x.display = nullptr;
+    x.xwindow = 0;
+    x.window = nullptr;
+}
 
 // Follows the host's window: the display and window behind it, or none.
-void follow_window() {
-    SDL_Window* w = the_window();
-    if (w == x11.window) return;
-    x11_forget_window();
-    x11.window = w;
+void follow_window(x11_state& x, SDL_Window* w) {
+    if (w == x.window) return;
+    forget(x);
+    x.window = w;
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (w == nullptr || !SDL_GetWindowWMInfo(w, &info) || info.subsystem != SDL_SYSWM_X11) return;
-    x11.display = info.info.x11.display;
-    x11.xwindow = info.info.x11.window;
-    x11.have_xlib = find_xlib(x11.xlib);
+    x.display = info.info.x11.display;
+    x.xwindow = info.info.x11.window;
+    x.have_xlib = find_xlib(x.xlib);
 }
 
-bool usable() {
-    follow_window();
-    return x11.display != nullptr && x11.have_xlib;
+// Follows the window, and says whether it is on X11 with the Xlib functions found.
+bool usable(x11_state& x, SDL_Window* w) {
+    follow_window(x, w);
+    return x.display != nullptr && x.have_xlib;
 }
 
 // The window's visual holds pixels as the surface does (32 bits, the same masks).
-bool visual_fits(const SDL_Surface* s) {
-    if (!x11.xlib.get_window_attributes(x11.display, x11.xwindow, &x11.attributes)) return false;
-    const Visual* v = x11.attributes.visual;
+bool visual_fits(x11_state& x, const SDL_Surface* s) {
+    if (!x.xlib.get_window_attributes(x.display, x.xwindow, &x.attributes)) return false;
+    const Visual* v = x.attributes.visual;
     return v != nullptr && s->format->BytesPerPixel == 4 && v->red_mask == s->format->Rmask &&
            v->green_mask == s->format->Gmask && v->blue_mask == s->format->Bmask;
 }
 
-// Whether the host is shutting down.
+// Xlib calls its error handlers with the display alone, no pointer of the host's: what they
+// need stays here, one for the process as the handlers are. Whether the host is shutting down.
 bool closing = false;
 
 // Xlib's default handler would end the process with status 1, the picture lost.
@@ -115,8 +134,8 @@ int on_x_error(Display* d, XErrorEvent* e) {
     char text[128] = "";
     if (auto get = reinterpret_cast<error_text>(xlib_symbol("XGetErrorText")))
         get(d, e->error_code, text, sizeof text);
-    std::fprintf(stderr, "muralo: the display refused request %d: %s (error %d)\n",
-                 e->request_code, text, e->error_code);
+    std::fprintf(stderr, "muralo: the display refused request %d: %s (error %d)\n", e->request_code,
+                 text, e->error_code);
     end_without_display(false);
 }
 
@@ -129,11 +148,7 @@ int on_connection_lost(Display*) {
     end_without_display(closing);
 }
 
-#endif
-
 } // namespace
-
-#if defined(SDL_VIDEO_DRIVER_X11)
 
 void x11_catch_errors() {
     // SDL 2.26 sets no handler of a lost connection, so this one is all it takes; should SDL
@@ -141,7 +156,8 @@ void x11_catch_errors() {
     using set_io_handler = XIOErrorHandler (*)(XIOErrorHandler);
     if (auto set = reinterpret_cast<set_io_handler>(xlib_symbol("XSetIOErrorHandler")))
         set(on_connection_lost);
-    // Once: SDL's handler passes errors on to the one found when it started, which is this.
+    // Once a process: SDL's handler passes errors on to the one found when it started, which
+    // is this.
     static bool caught = false;
     if (caught) return;
     using set_handler = XErrorHandler (*)(XErrorHandler);
@@ -155,22 +171,24 @@ void x11_closing(bool on) {
     closing = on;
 }
 
-int x11_connection() {
-    return usable() ? ConnectionNumber(x11.display) : -1;
+int x11_link::connection(SDL_Window* window) {
+    x11_state& x = *state_;
+    return usable(x, window) ? ConnectionNumber(x.display) : -1;
 }
 
-bool x11_put(SDL_Surface* surface, const SDL_Rect* rects, int n) {
+bool x11_link::put(SDL_Window* window, SDL_Surface* surface, const SDL_Rect* rects, int n) {
+    x11_state& x = *state_;
     long pixels = 0;
     for (int i = 0; i < n; ++i)
         pixels += static_cast<long>(rects[i].w) * rects[i].h;
-    if (pixels > largest_plain_update || !x11.can_put || !usable()) return false;
-    if (x11.gc == nullptr) {
-        if (!visual_fits(surface)) {
-            x11.can_put = false;
+    if (pixels > largest_plain_update || !x.can_put || !usable(x, window)) return false;
+    if (x.gc == nullptr) {
+        if (!visual_fits(x, surface)) {
+            x.can_put = false;
             return false;
         }
-        x11.gc = x11.xlib.create_gc(x11.display, x11.xwindow, 0, nullptr);
-        if (x11.gc == nullptr) return false;
+        x.gc = x.xlib.create_gc(x.display, x.xwindow, 0, nullptr);
+        if (x.gc == nullptr) return false;
     }
     XImage image{};
     image.width = surface->w;
@@ -181,62 +199,62 @@ bool x11_put(SDL_Surface* surface, const SDL_Rect* rects, int n) {
     image.bitmap_unit = 32;
     image.bitmap_bit_order = image.byte_order;
     image.bitmap_pad = 32;
-    image.depth = x11.attributes.depth;
+    image.depth = x.attributes.depth;
     image.bytes_per_line = surface->pitch;
     image.bits_per_pixel = 32;
-    image.red_mask = x11.attributes.visual->red_mask;
-    image.green_mask = x11.attributes.visual->green_mask;
-    image.blue_mask = x11.attributes.visual->blue_mask;
-    if (!x11.xlib.init_image(&image)) return false;
+    image.red_mask = x.attributes.visual->red_mask;
+    image.green_mask = x.attributes.visual->green_mask;
+    image.blue_mask = x.attributes.visual->blue_mask;
+    if (!x.xlib.init_image(&image)) return false;
     for (int i = 0; i < n; ++i) {
         const SDL_Rect& r = rects[i];
-        x11.xlib.put_image(x11.display, x11.xwindow, x11.gc, &image, r.x, r.y, r.x, r.y,
-                           static_cast<unsigned>(r.w), static_cast<unsigned>(r.h));
+        x.xlib.put_image(x.display, x.xwindow, x.gc, &image, r.x, r.y, r.x, r.y,
+                         static_cast<unsigned>(r.w), static_cast<unsigned>(r.h));
     }
     // Sends the requests and reads what the display has sent meanwhile, into Xlib's queue.
-    x11.xlib.flush(x11.display);
+    x.xlib.flush(x.display);
     return true;
 }
 
-bool x11_read_display() {
-    if (!usable()) return false;
-    x11.xlib.events_queued(x11.display, QueuedAfterFlush);
+bool x11_link::read_display(SDL_Window* window) {
+    x11_state& x = *state_;
+    if (!usable(x, window)) return false;
+    x.xlib.events_queued(x.display, QueuedAfterFlush);
     return true;
 }
 
-bool x11_events_queued() {
-    return usable() && QLength(x11.display) > 0;
+bool x11_link::events_queued(SDL_Window* window) {
+    x11_state& x = *state_;
+    return usable(x, window) && QLength(x.display) > 0;
 }
 
-void x11_forget_window() {
-    if (x11.gc != nullptr && x11.display != nullptr) x11.xlib.free_gc(x11.display, x11.gc);
-    x11.gc = nullptr;
-    x11.can_put = true;
-    // SDL may unload Xlib when it shuts down: looked up again for the next window.
-    x11.have_xlib = false;
-    x11.display = nullptr;
-    x11.xwindow = 0;
-    x11.window = nullptr;
+void x11_link::forget_window() {
+    forget(*state_);
 }
 
 #else
 
+struct x11_state {};
+
 void x11_catch_errors() {}
 void x11_closing(bool) {}
-int x11_connection() {
+int x11_link::connection(SDL_Window*) {
     return -1;
 }
-bool x11_put(SDL_Surface*, const SDL_Rect*, int) {
+bool x11_link::put(SDL_Window*, SDL_Surface*, const SDL_Rect*, int) {
     return false;
 }
-bool x11_read_display() {
+bool x11_link::read_display(SDL_Window*) {
     return false;
 }
-bool x11_events_queued() {
+bool x11_link::events_queued(SDL_Window*) {
     return false;
 }
-void x11_forget_window() {}
+void x11_link::forget_window() {}
 
 #endif
+
+x11_link::x11_link() : state_(std::make_unique<x11_state>()) {}
+x11_link::~x11_link() = default;
 
 } // namespace host_sdl

@@ -23,6 +23,8 @@ long long monotonic_ns() {
 
 } // namespace
 
+// Each step is marked once in the process, the first time any host reaches it: what is timed
+// is the process's start, so what was marked is the process's, not a host's.
 void startup_mark(const char* step) {
     static const char* const t0 = std::getenv("PROBE_T0_NS");
     static std::vector<const char*> marked;

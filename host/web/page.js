@@ -69,7 +69,10 @@ var muraloPage = (function () {
     }
     context.putImageData(image, 0, 0);
     muraloPage.lastFrame = performance.now();
-    if (!muraloPage.firstFrame) muraloPage.firstFrame = muraloPage.lastFrame;
+    if (!muraloPage.firstFrame) {
+      muraloPage.firstFrame = muraloPage.lastFrame;
+      setTimeout(loadAfterFirstFrame);
+    }
     muraloPage.frames++;
   }
 
@@ -355,6 +358,39 @@ var muraloPage = (function () {
     });
   }
 
+  // ---- Scripts loaded when first needed -----------------------------------------------------
+
+  // The page's codecs (zlib.js for PNG, gif_codec.js for GIF) are not needed for the first
+  // frame: each loads, once for the page, when a start first asks for it. Resolves true once it
+  // has run and false if it cannot be loaded (it is tried again at the next ask); a start left
+  // meanwhile is never woken.
+  const scripts = new Map();
+  function needScript(file) {
+    const mine = generation;
+    if (!scripts.has(file)) {
+      scripts.set(file, new Promise((resolve) => {
+        const script = document.createElement('script');
+        script.src = file;
+        script.onload = () => resolve(true);
+        script.onerror = () => {
+          scripts.delete(file);
+          script.remove();
+          resolve(false);
+        };
+        document.head.appendChild(script);
+      }));
+    }
+    return scripts.get(file).then((ran) => (mine === generation ? ran : new Promise(() => {})));
+  }
+  // What the page names to load once it shows its first frame (data-after-start): the editor's
+  // zlib.js, because the last words that keep a picture not saved as the page closes cannot
+  // wait for a script.
+  function loadAfterFirstFrame() {
+    for (const file of (document.body.dataset.afterStart || '').split(' ')) {
+      if (file && !scripts.has(file)) needScript(file);
+    }
+  }
+
   // ---- Speaker -----------------------------------------------------------------------------
 
   // The audio context is made when the program first sounds the speaker, not on a click: it
@@ -433,7 +469,7 @@ var muraloPage = (function () {
 
   return {
     frames: 0, firstFrame: 0, lastFrame: 0, framebuffer: 0, pointer: null, starts: 0,
-    present, nextEvent, sleep, whenIdle, speaker, attach, leave,
+    present, nextEvent, sleep, whenIdle, speaker, attach, leave, needScript,
     eventsWaiting: () => queue.length,
     program: () => program,
     setKeyNames(names) {

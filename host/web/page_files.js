@@ -337,7 +337,9 @@ var muraloFiles = (function () {
 
   // ---- Start ----------------------------------------------------------------------------
 
-  // Opened and read as soon as the page runs, beside the program's download and compile.
+  // Opened and read as soon as the page's head runs, beside the program's download and
+  // compile.
+  let justRead = true;   // nothing but another tab, which says so, changed the store since
   const ready = openStore().then((d) => {
     db = d;
     return takePending();
@@ -382,9 +384,11 @@ var muraloFiles = (function () {
     onChange(listener) { listeners.push(listener); },
 
     // A program starts: its folder is filled from the mirror (after a look at what other tabs
-    // stored) and watched from here on.
+    // stored, unless the page has only just read the store) and watched from here on.
     attach(FS, resolve) {
-      return ready.then(() => refresh()).then(() => {
+      const looked = justRead ? ready : ready.then(() => refresh());
+      justRead = false;
+      return looked.then(() => {
         fs = FS;
         try {
           fill();

@@ -1,5 +1,5 @@
-# The browser build (emcmake): muralo.html with its .js, .wasm and .data (the font and the
-# menus, preloaded), the service worker that keeps them for a reload offline, the web app
+# The browser build (emcmake): muralo.html with its .js and .wasm (the font and the menus
+# embedded in the code's data), the service worker that keeps them for a reload offline, the web app
 # manifest and the icons; and beside it the example game's page, muralo-game.html. Included from
 # the top-level CMakeLists.txt when EMSCRIPTEN is set.
 
@@ -16,14 +16,15 @@ target_link_libraries(muralo_web_host PUBLIC muralo_toolkit muralo_script_host)
 target_link_libraries(muralo_script_host PRIVATE muralo_web_host)
 target_compile_definitions(muralo_web_host PRIVATE MURALO_HAVE_WEB=1)
 
-# The page's scripts: page_files.js and page.js run once for the page, before the program's
-# module factory; page_module.js inside each start of the program; page_controls.js after the
-# factory, to start it.
-set(MURALO_WEB_SCRIPTS page_files.js page.js page_module.js page_controls.js)
+# The page's scripts: page_files.js in the page's head (make_shell.cmake puts it there, minified
+# by Debian's esbuild) and page.js run once for the page, before the program's module factory;
+# page_module.js inside each start of the program; page_controls.js after the factory, to start
+# it.
+set(MURALO_WEB_SCRIPTS page.js page_module.js page_controls.js)
 list(TRANSFORM MURALO_WEB_SCRIPTS PREPEND ${MURALO_WEB_DIR}/)
 
 # pako's zlib functions for the page's PNG codec, from Debian's node-pako, bundled by Debian's
-# esbuild into one script that runs once for the page.
+# esbuild into one script, which the page loads when the program first needs it.
 find_program(MURALO_ESBUILD esbuild REQUIRED)
 set(MURALO_ZLIB_JS ${CMAKE_BINARY_DIR}/zlib.js)
 add_custom_command(OUTPUT ${MURALO_ZLIB_JS}
@@ -34,9 +35,25 @@ add_custom_command(OUTPUT ${MURALO_ZLIB_JS}
   COMMENT "Bundling pako's zlib for the page")
 add_custom_target(muralo_zlib_js DEPENDS ${MURALO_ZLIB_JS})
 
-# A program as a page: the page's host, its shell, the page's scripts and the data files
-# preloaded, each given as FILE@PATH-IN-THE-PAGE.
-function(muralo_web_page target shell)
+set(MURALO_FILES_JS ${CMAKE_BINARY_DIR}/page_files.min.js)
+add_custom_command(OUTPUT ${MURALO_FILES_JS}
+  COMMAND ${MURALO_ESBUILD} ${MURALO_WEB_DIR}/page_files.js --minify --target=es2019
+    --log-level=warning --outfile=${MURALO_FILES_JS}
+  DEPENDS ${MURALO_WEB_DIR}/page_files.js
+  COMMENT "Minifying the page's folder script")
+
+# A program as a page: the page's host, its shell, the page's scripts and the data files, each
+# given as FILE@PATH-IN-THE-PAGE. The files are small (the font, the menus, the game's sprites):
+# they are embedded in the code's data, so the program need not fetch them once it runs.
+function(muralo_web_page target template)
+  set(shell ${CMAKE_BINARY_DIR}/${target}-shell.html)
+  add_custom_command(OUTPUT ${shell}
+    COMMAND ${CMAKE_COMMAND} -DTEMPLATE=${template} -DSCRIPT=${MURALO_FILES_JS} -DOUT=${shell}
+      -P ${MURALO_WEB_DIR}/make_shell.cmake
+    DEPENDS ${template} ${MURALO_FILES_JS} ${MURALO_WEB_DIR}/make_shell.cmake
+    COMMENT "Writing the shell of ${target}")
+  add_custom_target(${target}_shell DEPENDS ${shell})
+  add_dependencies(${target} ${target}_shell)
   target_link_libraries(${target} PRIVATE muralo_web_host)
   set_target_properties(${target} PROPERTIES SUFFIX .html)
   # Debian's emscripten finds its JavaScript tools (acorn, terser) only through NODE_PATH.
@@ -49,7 +66,7 @@ function(muralo_web_page target shell)
     # Asyncify instruments every function that may be on the stack when the host sleeps, and
     # takes any indirect call to be one. These never are: the allocator (its new-handler is an
     # indirect call, so everything that allocates would count), the C library's files and
-    # formatting, the C++ run-time's type checks, shared pointers, streams and locales, static
+    # formatting, the C++ run-time's type checks, shared pointers, static
     # destructors, the signal mask and the safe save's attribute copy. (fsync is not among
     # them: emscripten's may sleep while a mounted file system is written.)
     "SHELL:-sASYNCIFY_REMOVE=@${MURALO_WEB_DIR}/asyncify_remove.txt"
@@ -68,13 +85,12 @@ function(muralo_web_page target shell)
     -sFORCE_FILESYSTEM=1
     -sMINIFY_HTML=0
     "SHELL:--shell-file ${shell}"
-    "SHELL:--extern-pre-js ${MURALO_WEB_DIR}/page_files.js"
     "SHELL:--extern-pre-js ${MURALO_WEB_DIR}/page.js"
     "SHELL:--pre-js ${MURALO_WEB_DIR}/page_module.js"
     "SHELL:--extern-post-js ${MURALO_WEB_DIR}/page_controls.js")
   set(depends ${shell} ${MURALO_WEB_SCRIPTS} ${MURALO_WEB_DIR}/asyncify_remove.txt)
   foreach(data ${ARGN})
-    target_link_options(${target} PRIVATE "SHELL:--preload-file ${data}")
+    target_link_options(${target} PRIVATE "SHELL:--embed-file ${data}")
     string(REGEX REPLACE "@.*" "" file ${data})
     list(APPEND depends ${file})
   endforeach()
@@ -91,31 +107,28 @@ muralo_web_page(muralo ${MURALO_WEB_DIR}/shell.html
   ${CMAKE_BINARY_DIR}/MURALO.MNU@/share/muralo/MURALO.MNU)
 # The editor reads and writes PNG; the game does not.
 add_dependencies(muralo muralo_zlib_js)
-target_link_options(muralo PRIVATE "SHELL:--extern-pre-js ${MURALO_ZLIB_JS}")
-set_property(TARGET muralo APPEND PROPERTY LINK_DEPENDS ${MURALO_ZLIB_JS})
 
 # The editor's GIF codec: the npm packages of host/web/gif (scripts/setup_web.sh installs them
-# as locked) bundled into one script at build time, which the page runs before the program.
+# as locked) bundled into one script at build time, which the page loads when the program first
+# reads or writes a GIF.
 set(MURALO_GIF_DIR ${MURALO_WEB_DIR}/gif)
 set(MURALO_GIF_BUNDLE ${CMAKE_BINARY_DIR}/gif_codec.js)
 add_custom_command(OUTPUT ${MURALO_GIF_BUNDLE}
   COMMAND ${MURALO_GIF_DIR}/node_modules/.bin/esbuild ${MURALO_GIF_DIR}/gif_codec.js --bundle
-    --format=iife --global-name=muraloGif --target=es2017 --log-level=warning
+    --format=iife --global-name=muraloGif --target=es2017 --minify --log-level=warning
     --outfile=${MURALO_GIF_BUNDLE}
   DEPENDS ${MURALO_GIF_DIR}/gif_codec.js ${MURALO_GIF_DIR}/package-lock.json
   COMMENT "Bundling the page's GIF codec")
 add_custom_target(muralo_gif_bundle DEPENDS ${MURALO_GIF_BUNDLE})
 add_dependencies(muralo muralo_gif_bundle)
 target_sources(muralo PRIVATE ${MURALO_WEB_DIR}/web_gif.cpp)
-target_link_options(muralo PRIVATE "SHELL:--pre-js ${MURALO_GIF_BUNDLE}")
-set_property(TARGET muralo APPEND PROPERTY LINK_DEPENDS ${MURALO_GIF_BUNDLE})
 
 # The icons of the desktop package's sprite at the sizes a page and an installed app want.
 set(muralo_web_extras ${CMAKE_BINARY_DIR}/muralo.webmanifest)
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/muralo.webmanifest
   COMMAND ${CMAKE_COMMAND} -E copy ${MURALO_WEB_DIR}/muralo.webmanifest ${CMAKE_BINARY_DIR}/
   DEPENDS ${MURALO_WEB_DIR}/muralo.webmanifest)
-set(muralo_web_files muralo.html muralo.js muralo.wasm muralo.data muralo.webmanifest)
+set(muralo_web_files muralo.html muralo.js muralo.wasm zlib.js gif_codec.js muralo.webmanifest)
 foreach(size 16 32 192 512)
   math(EXPR factor "${size} / 16")
   set(icon ${CMAKE_BINARY_DIR}/icons/muralo-${size}.png)
@@ -137,7 +150,7 @@ add_custom_command(TARGET muralo POST_BUILD
     "-DFILES=${muralo_web_file_list}" -P ${MURALO_WEB_DIR}/make_sw.cmake
   COMMENT "Writing the page's service worker")
 
-# The game finds its pictures and the font where the page preloads them.
+# The game finds its pictures and the font where the page embeds them.
 set(MURALO_GAME_DIR ${CMAKE_SOURCE_DIR}/examples/game)
 add_executable(muralo-game ${MURALO_GAME_DIR}/game.cpp)
 add_dependencies(muralo-game muralo_data muralo_web_extras)

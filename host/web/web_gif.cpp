@@ -13,6 +13,7 @@
 
 #include "editor/gif.h"
 #include "editor/gif_compose.h"
+#include "host/web/web_internal.h"
 
 namespace muralo {
 
@@ -38,6 +39,12 @@ EM_JS(void, web_gif_take, (uint8_t * out), {
     HEAPU8.set(Module.gifAnswer, out);
     Module.gifAnswer = null;
 });
+
+// The codec loads when first needed; without it (it cannot be loaded) nothing is written, and
+// nothing read.
+bool have_codec() {
+    return host_web::page_script("muraloGif", "gif_codec.js");
+}
 
 std::vector<uint8_t> take_answer(int size) {
     std::vector<uint8_t> bytes(static_cast<std::size_t>(size));
@@ -67,7 +74,7 @@ struct reader {
 
 std::vector<uint8_t> sheet_to_gif(const sheettype& sheet, const palettetype& colours,
                                   bool transparent) {
-    if (sheet.frames.empty() || sheet.width < 1 || sheet.height < 1) return {};
+    if (sheet.frames.empty() || sheet.width < 1 || sheet.height < 1 || !have_codec()) return {};
     std::vector<uint8_t> pixels;
     std::vector<uint16_t> delays;
     for (std::size_t n = 0; n < sheet.frames.size(); ++n) {
@@ -89,6 +96,7 @@ std::vector<uint8_t> sheet_to_gif(const sheettype& sheet, const palettetype& col
 png_result gif_to_sheet(const uint8_t* data, std::size_t size, const palettetype& current,
                         sheettype& sheet) {
     sheet = sheettype{};
+    if (!have_codec()) return PNG_DAMAGED;
     const int length = web_gif_decode(data, static_cast<int>(size),
                                       static_cast<int>(max_picture_side), max_frames);
     if (length < 0) return PNG_DAMAGED;

@@ -38,6 +38,12 @@ EM_JS(void, web_document, (const char* title, bool unsaved),
       { muraloPage.document(UTF8ToString(title), unsaved); });
 EM_JS(void, web_text_wanted, (bool wanted), { muraloPage.textWanted(wanted); });
 EM_JS(void, web_replay_held, (bool held), { muraloPage.replayHeld(held); });
+EM_JS(bool, web_script_ran, (const char* global), { return typeof self[UTF8ToString(global)] === 'object'; });
+EM_ASYNC_JS(bool, web_load_script, (const char* file),
+            { return await muraloPage.needScript(UTF8ToString(file)); });
+
+// A call from the page (Stop of a recording) runs in the middle of one of the program's sleeps.
+bool in_page_call = false;
 
 // The machine's clock (the tick count's and the keyboard's) in microseconds.
 uint64_t machine_time(clock_type::time_point now) {
@@ -107,6 +113,7 @@ class web_host final : public pc::host {
 
     // The page is leaving the program: it sleeps no more.
     void leave() { leaving_ = true; }
+    bool leaving() const { return leaving_; }
 
   private:
     // What the page shows of the program's state: the document in the title (and whether
@@ -229,6 +236,15 @@ std::unique_ptr<pc::host> make_web_replay_host(const char* program, host_script:
         program, std::make_unique<host_script::paced_player>(std::move(s), speed));
 }
 
+bool page_script(const char* global, const char* file) {
+    if (web_script_ran(global)) return true;
+    // Loading it means sleeping, which only the program's own run may do: not its last words,
+    // nor a call from the page.
+    auto* host = dynamic_cast<web_host*>(pc::current_host());
+    if (host == nullptr || host->leaving() || in_page_call) return false;
+    return web_load_script(file);
+}
+
 } // namespace host_web
 
 // The page leaves the program where it stands (to start it again, or as the page closes): the
@@ -237,7 +253,9 @@ std::unique_ptr<pc::host> make_web_replay_host(const char* program, host_script:
 // The page's Stop of a recording: the file is complete and closed from here on; the program goes
 // on unrecorded.
 extern "C" EMSCRIPTEN_KEEPALIVE void muralo_web_stop_recording() {
+    host_web::in_page_call = true;
     host_script::stop_recording();
+    host_web::in_page_call = false;
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE int muralo_web_last_words() {

@@ -9,6 +9,14 @@
 
 namespace host_web {
 
+// ---- The page's codecs (web_host.cpp) ------------------------------------------------------
+
+// The page's codecs (zlib.js, gif_codec.js) are not needed for the first frame: each loads when
+// the program first needs it. Whether the script `file`, which defines the global object
+// `global`, has run, loading it first if not while the program sleeps. False when it cannot be
+// loaded, or when the program may not sleep now (its last words, a call from the page).
+bool page_script(const char* global, const char* file);
+
 // ---- Picture (web_video.cpp) --------------------------------------------------------------
 
 // What the canvas shows: the frame buffer, colour registers and pointer it was made from, and

@@ -1,5 +1,6 @@
 // The zlib functions the page's PNG codec calls (web_zlib_page.cpp), from Debian's node-pako,
-// a port of zlib, bundled into the page by esbuild at build time. The codec drives them with
+// a port of zlib, bundled by esbuild at build time into a script the page loads when the program
+// first needs it. The codec drives them with
 // zlib's own calls on the program's memory, as libpng drives zlib on the desktop.
 'use strict';
 

@@ -240,10 +240,12 @@ describe('files', () => {
   }
 
   // Frames in a GIF: written by the page's codec, read by Python's PIL as other programs read it,
-  // and loaded back frame by frame.
+  // and loaded back frame by frame. The codec is no part of the page's start: it loads while the
+  // program waits in its first GIF save.
   test('"Save as..." WALK.GIF writes the frames as an animated GIF; "Load" gives them back', async () => {
     const { page } = await web.openPage(browser, site.url);
     try {
+      assert.equal(await page.evaluate(() => typeof muraloGif), 'undefined', 'the codec at the start');
       await web.clickScreen(page, ...web.paletteCell(40));
       await web.clickScreen(page, ...web.gridCell(0, 0));
       const first = web.pictureArea(await web.framebuffer(page));

@@ -1,4 +1,5 @@
-// The page's GIF codec, bundled at build time into muralo.js: gifenc writes, gifuct-js reads.
+// The page's GIF codec, bundled at build time into gif_codec.js, which the page loads when the
+// program first reads or writes a GIF: gifenc writes, gifuct-js reads.
 // The program hands the frames over as bytes and takes the answer the same way (web_gif.cpp
 // says the layouts); nothing here composes frames or maps colours, which the program's own
 // code does as on the desktop.

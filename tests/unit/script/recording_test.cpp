@@ -300,6 +300,25 @@ TEST(RecordingParse, TheHeaderSaysHowTheProgramRan) {
     }
 }
 
+// Words are parted by any run of the C locale's blanks, lines by LF alone (a CR before it is
+// dropped); `open` takes the rest of its line, blanks and all, after the one space.
+TEST(RecordingParse, WordsArePartedByAnyBlank) {
+    host_script::script s;
+    std::string error;
+    ASSERT_TRUE(host_script::parse_script("recording\t1  classic open  a\tb \r\n"
+                                          "\f\v\r\n   \n"
+                                          "at\t3 \v7\r\npointer 12\f\f3\n",
+                                          "r", &s, &error))
+        << error;
+    EXPECT_TRUE(s.header.classic);
+    EXPECT_EQ(s.header.picture, " a\tb ");
+    ASSERT_EQ(s.steps.size(), 1u);
+    EXPECT_EQ(s.steps[0].line, 5);
+    EXPECT_EQ(s.steps[0].poll, 3u);
+    EXPECT_EQ(s.steps[0].ms, 7u);
+    EXPECT_EQ(s.steps[0].input.y, 3);
+}
+
 TEST(RecordingParse, TheFirstResumeBeforeAnyAtIsTheStart) {
     const std::vector<uint8_t> kept = {7, 0, 0, 9, 1};
     const std::string text = "recording 1\n" + host_script::state_lines(kept, 40, 900) +

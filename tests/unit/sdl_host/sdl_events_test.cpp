@@ -65,21 +65,24 @@ class WindowHostInput : public ::testing::Test {
   protected:
     void SetUp() override {
         pc::reset();
-        host_sdl::clear_input();
+        host_sdl::clear_input(input, replay);
         pc::set_host(&host);
         muralo::initmouse();
     }
     void TearDown() override {
         pc::set_host(nullptr);
-        host_sdl::clear_input();
+        host_sdl::clear_input(input, replay);
     }
     // The events as one read of the display brings them.
     void read(const std::vector<SDL_Event>& events) {
         for (const SDL_Event& ev : events)
-            host_sdl::handle_event(ev, host.now);
-        host_sdl::end_of_events();
+            host_sdl::handle_event(input, window, replay, ev, host.now);
+        host_sdl::end_of_events(input);
     }
     input_only_host host;
+    host_sdl::input_state input;
+    host_sdl::window_state window;
+    host_sdl::replay_state replay;
 };
 
 // What a program polling the position and then the buttons sees, each change once, in screen
