@@ -35,8 +35,6 @@ int polling_program() {
 
 void start() {
     fuzz::fresh_screen();
-    host_script::set_failure_handler(
-        [](const std::string& message, int) { throw script_failed(message); });
 }
 
 } // namespace
@@ -48,8 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (view.find("dump") != view.npos || view.find("screenshot") != view.npos) return 0;
     // Read from a file as the program reads its --script.
     std::string error;
+    host_script::script_hooks hooks;
+    hooks.failed = [](const std::string& message, int) { throw script_failed(message); };
     std::unique_ptr<pc::host> host =
-        host_script::make_script_host(fuzz::input_file(data, size), &error);
+        host_script::make_script_host(fuzz::input_file(data, size), &error, hooks);
     if (!host) return 0;
     fuzz::fresh_screen();
     pc::set_host(host.get());

@@ -26,39 +26,13 @@ idle_s=${2:-10}
 motion_s=${3:-5}
 runs=${4:-1}
 [ -x "$muralo" ] || { echo "no program at $muralo (build it first)" >&2; exit 2; }
-for t in Xvfb xdotool xdpyinfo xev perl; do
-    command -v "$t" >/dev/null || { echo "$t is not installed" >&2; exit 2; }
-done
-
-work=$(mktemp -d)
-xvfb=
-pid=
-keeper=
-cleanup() {
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null
-    [ -n "$keeper" ] && kill "$keeper" 2>/dev/null
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-n=$((300 + $$ % 300))
-while [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-export DISPLAY=":$n" SDL_AUDIODRIVER=dummy
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
-# Stay connected, so the server does not reset (about 50 ms) when a run's program disconnects.
-xev -root >/dev/null 2>&1 &
-keeper=$!
+# shellcheck source=tools/bench_window.sh
+. "$here/tools/bench_window.sh"
+bench_need xdotool perl
 
 closer=$work/send_close
 cc -O2 -o "$closer" "$here/tools/send_close.c" -lX11 2>/dev/null || closer=
 
-hz=$(getconf CLK_TCK)
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
-run_ns() { awk '{ print $1 }' "/proc/$pid/schedstat"; }
 now_ns() { date +%s%N; }
 
 # Prints "<% of a core from utime+stime> <% from schedstat>" over the phase run by "$@".
@@ -95,7 +69,10 @@ drag() {
 # muralo" once it names the picture it works on): pid and win.
 start() {
     rm -rf "$work/home" && mkdir -p "$work/home"
-    (cd "$work/home" && exec env PROBE_T0_NS="$(perl -MTime::HiRes=clock_gettime,CLOCK_MONOTONIC \
+    # A state folder of the run's own: a run ended by SIGTERM keeps its picture, and the next
+    # start would offer it (the close would then answer that question instead of quitting), in
+    # the user's own folder besides.
+    (cd "$work/home" && exec env XDG_STATE_HOME="$work/home/state" PROBE_T0_NS="$(perl -MTime::HiRes=clock_gettime,CLOCK_MONOTONIC \
         -e 'printf "%d", clock_gettime(CLOCK_MONOTONIC) * 1e9')" \
         "$muralo" --scale 3 >/dev/null 2>"$work/stderr") &
     pid=$!
@@ -148,15 +125,4 @@ for ((r = 1; r <= runs; r++)); do
     echo "$line" >>"$results"
 done
 
-# Medians, field by field (every run has the same fields in the same order).
-awk '{ for (i = 1; i < NF; i += 2) { name[i] = $i; v[i, NR] = $(i + 1) } n = NR; f = NF }
-    END {
-        printf "median of %d:", n
-        for (i = 1; i < f; i += 2) {
-            m = 0
-            for (r = 1; r <= n; r++) s[r] = v[i, r]
-            for (a = 1; a <= n; a++) for (b = a + 1; b <= n; b++) if (s[b] + 0 < s[a] + 0) { t = s[a]; s[a] = s[b]; s[b] = t }
-            printf " %s %s", name[i], s[int((n + 1) / 2)]
-        }
-        print ""
-    }' "$results"
+print_medians "$results"

@@ -217,7 +217,7 @@ std::vector<uint8_t> timelapse_gif(const std::string& recording, int fps, int sc
     host_script::replay_options how;
     how.files = false;
     how.moment = [&frames](uint64_t ms) { frames.look(ms, false); };
-    host_script::set_failure_handler([](const std::string& message, int) { throw failed(message); });
+    how.hooks.failed = [](const std::string& message, int) { throw failed(message); };
     pc::reset();
     std::unique_ptr<pc::host> host = host_script::make_replay_host(std::move(s), how);
     pc::set_host(host.get());
@@ -226,12 +226,10 @@ std::vector<uint8_t> timelapse_gif(const std::string& recording, int fps, int sc
         status = pc::run_program(editor_main);
     } catch (const failed& f) {
         pc::set_host(nullptr);
-        host_script::set_failure_handler({});
         *error = std::string(f.what()).substr(std::strlen("muralo: "));
         return {};
     }
     pc::set_host(nullptr);
-    host_script::set_failure_handler({});
     host.reset();
     if (status != 0) {
         *error = "the editor ended with status " + std::to_string(status);

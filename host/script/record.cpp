@@ -112,6 +112,9 @@ void recording::shown(uint64_t poll) {
 
 namespace {
 
+// The recording is the program's run's, not a host's: it starts before the host is made and
+// ends after it is gone, its ring is written by the program's last words, and the page's Stop
+// reaches it through an exported C function that is given no pointer of anyone's.
 std::unique_ptr<record_sink> the_sink;
 std::unique_ptr<recording> the_recording;
 

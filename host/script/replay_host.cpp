@@ -30,7 +30,7 @@ class replay_host final : public pc::host {
         if (player_.at_rest()) return;
         failed_ = true;
         step where{step_kind::snapshot, player_.played().resume.line};
-        fail_script(player_.played().name, where,
+        fail_script(options_.hooks, player_.played().name, where,
                     "the state the recording starts from does not fit this program");
     }
 
@@ -49,7 +49,7 @@ class replay_host final : public pc::host {
         if (player_.waiting_to_resume() && (waiting_for_key || ++polls_unresumed_ > 2000000)) {
             failed_ = true;
             step where{step_kind::snapshot, player_.played().resume.line};
-            fail_script(player_.played().name, where,
+            fail_script(options_.hooks, player_.played().name, where,
                         "the program never came to rest, where the recording starts");
         }
         if (options_.moment && player_.due() && player_.next_ms() != moment_) {
@@ -65,9 +65,9 @@ class replay_host final : public pc::host {
     void other(const step& s) {
         if (!options_.files && (s.kind == step_kind::dump || s.kind == step_kind::screenshot))
             return;
-        look_at_screen(s, [this](const step& failing, const std::string& message) {
+        look_at_screen(s, options_.hooks, [this](const step& failing, const std::string& message) {
             failed_ = true;
-            fail_script(player_.played().name, failing, message);
+            fail_script(options_.hooks, player_.played().name, failing, message);
         });
     }
 
@@ -75,7 +75,7 @@ class replay_host final : public pc::host {
         ended_ = true;
         if (options_.moment) options_.moment(player_.last_ms());
         player_.play_the_end([this](const step& s) { other(s); });
-        take_snapshot();
+        take_snapshot(options_.hooks);
     }
 
     player player_;

@@ -12,6 +12,8 @@
 
 #include <muralo/pc.h>
 
+#include "host/script/script_host.h"
+
 namespace host_script {
 
 enum class step_kind {
@@ -103,21 +105,25 @@ bool next_line(const std::string& text, std::size_t* at, std::string* line);
 bool next_word(const std::string& line, std::size_t* at, std::string* word);
 
 // The steps that look at the screen (dump, screenshot, snapshot, expect-pixel, expect-screen),
-// done as a script does them; a step that fails is handed to failed, which must not return.
+// done as a script does them, a snapshot told to the host's hooks; a step that fails is handed
+// to failed, which must not return.
 using step_failure = std::function<void(const step&, const std::string& message)>;
-void look_at_screen(const step& s, const step_failure& failed);
-// Keeps the screen as the script's last snapshot (last_snapshot).
-void take_snapshot();
-// Ends the program as a failing line of script `name` does: the message, status 3.
-[[noreturn]] void fail_script(const std::string& name, const step& s, const std::string& message);
+void look_at_screen(const step& s, const script_hooks& hooks, const step_failure& failed);
+// Tells the hooks the screen as the script's snapshot of this moment.
+void take_snapshot(const script_hooks& hooks);
+// Ends the program as a failing line of script `name` does: the message, status 3, through the
+// hooks' handler of failures.
+[[noreturn]] void fail_script(const script_hooks& hooks, const std::string& name, const step& s,
+                              const std::string& message);
 
 // How the script host replays a recording: whether its lines that write files (dump,
-// screenshot) write them, and who hears each moment of the recording: the milliseconds of the
-// recording at which the inputs about to be played came, just before they are (and a last
-// time when the recording is over).
+// screenshot) write them, who hears each moment of the recording (the milliseconds of the
+// recording at which the inputs about to be played came, just before they are, and a last
+// time when the recording is over), and the host's hooks.
 struct replay_options {
     bool files = true;
     std::function<void(uint64_t ms)> moment;
+    script_hooks hooks;
 };
 std::unique_ptr<pc::host> make_replay_host(script s, replay_options options = {});
 

@@ -21,12 +21,8 @@ namespace {
 constexpr long polls_before_giving_up_on_keys = 200000;
 constexpr long polls_after_the_end = 2000000;
 
-failure_handler the_failure_handler;
-std::function<void()> the_snapshot_listener;
-std::vector<uint8_t> snapshot_bytes;
-
-[[noreturn]] void fail(const std::string& message, int status) {
-    if (the_failure_handler) the_failure_handler(message, status);
+[[noreturn]] void fail(const script_hooks& hooks, const std::string& message, int status) {
+    if (hooks.failed) hooks.failed(message, status);
     std::fputs((message + "\n").c_str(), stderr);
     pc::end_program(status);
 }
@@ -51,14 +47,13 @@ void write_file(const step& s, const std::vector<uint8_t>& bytes, const step_fai
 
 } // namespace
 
-void take_snapshot() {
+void take_snapshot(const script_hooks& hooks) {
     // The moments a script looks at the screen are the screens it shows, for a recording.
     pc::frame_shown();
-    snapshot_bytes = screen_and_colours();
-    if (the_snapshot_listener) the_snapshot_listener();
+    if (hooks.snapshot) hooks.snapshot(screen_and_colours());
 }
 
-void look_at_screen(const step& s, const step_failure& failed) {
+void look_at_screen(const step& s, const script_hooks& hooks, const step_failure& failed) {
     switch (s.kind) {
     case step_kind::dump:
         pc::frame_shown();
@@ -69,7 +64,7 @@ void look_at_screen(const step& s, const step_failure& failed) {
         write_file(s, screenshot_png(), failed);
         break;
     case step_kind::snapshot:
-        take_snapshot();
+        take_snapshot(hooks);
         break;
     case step_kind::expect_pixel: {
         uint8_t got = pc::framebuffer()[s.b * pc::screen_width + s.a];
@@ -94,15 +89,16 @@ void look_at_screen(const step& s, const step_failure& failed) {
     }
 }
 
-void fail_script(const std::string& name, const step& s, const std::string& message) {
-    fail("muralo: script " + name + ":" + std::to_string(s.line) + ": " + message, 3);
+void fail_script(const script_hooks& hooks, const std::string& name, const step& s,
+                 const std::string& message) {
+    fail(hooks, "muralo: script " + name + ":" + std::to_string(s.line) + ": " + message, 3);
 }
 
 namespace {
 
 class script_host final : public pc::host {
   public:
-    explicit script_host(script s) : script_(std::move(s)) {}
+    script_host(script s, script_hooks hooks) : script_(std::move(s)), hooks_(std::move(hooks)) {}
     ~script_host() override {
         // A replay whose program quit early did not do what its author meant; say so.
         if (!failed_ && at_ < script_.steps.size())
@@ -155,7 +151,7 @@ class script_host final : public pc::host {
             apply(script_.steps[at_++]);
             return;
         }
-        take_snapshot();
+        take_snapshot(hooks_);
         pc::push_key_down(clock_us_, 0x01, 27);
         pc::push_key_up(clock_us_, 0x01);
         ended_ = true;
@@ -173,16 +169,18 @@ class script_host final : public pc::host {
     }
     [[noreturn]] void stuck() {
         failed_ = true;
-        fail("muralo: script " + script_.name + ": the program is still waiting after line " +
+        fail(hooks_,
+             "muralo: script " + script_.name + ": the program is still waiting after line " +
                  std::to_string(script_.last_line) + " (its last line)",
              3);
     }
     [[noreturn]] void failed(const step& s, const std::string& message) {
         failed_ = true;
-        fail_script(script_.name, s, message);
+        fail_script(hooks_, script_.name, s, message);
     }
 
     script script_;
+    script_hooks hooks_;
     size_t at_ = 0;
     long polls_ = 0;
     long needed_polls_ = polls_per_line; // the program must poll before the first line, too
@@ -229,7 +227,7 @@ void script_host::apply(const step& s) {
     case step_kind::snapshot:
     case step_kind::expect_pixel:
     case step_kind::expect_screen:
-        look_at_screen(s, [this](const step& failing, const std::string& message) {
+        look_at_screen(s, hooks_, [this](const step& failing, const std::string& message) {
             failed(failing, message);
         });
         break;
@@ -245,39 +243,31 @@ void script_host::apply(const step& s) {
 } // namespace
 
 std::unique_ptr<pc::host> make_script_host_from_text(const std::string& text,
-                                                     const std::string& name, std::string* error) {
+                                                     const std::string& name, std::string* error,
+                                                     script_hooks hooks) {
     script s;
     std::string message;
     if (!parse_script(text, name, &s, &message)) {
         if (error) *error = message;
         return nullptr;
     }
-    return make_script_host(std::move(s));
+    return make_script_host(std::move(s), std::move(hooks));
 }
 
-std::unique_ptr<pc::host> make_script_host(const std::string& path, std::string* error) {
+std::unique_ptr<pc::host> make_script_host(const std::string& path, std::string* error,
+                                           script_hooks hooks) {
     script s;
     if (!load_script(path, &s, error)) return nullptr;
-    return make_script_host(std::move(s));
+    return make_script_host(std::move(s), std::move(hooks));
 }
 
-std::unique_ptr<pc::host> make_script_host(script s) {
-    if (s.recording) return make_replay_host(std::move(s));
-    return std::make_unique<script_host>(std::move(s));
-}
-
-void set_failure_handler(failure_handler handler) {
-    the_failure_handler = std::move(handler);
-}
-
-const std::vector<uint8_t>& last_snapshot() {
-    return snapshot_bytes;
-}
-void set_snapshot_listener(std::function<void()> listener) {
-    the_snapshot_listener = std::move(listener);
-}
-void clear_snapshot() {
-    snapshot_bytes.clear();
+std::unique_ptr<pc::host> make_script_host(script s, script_hooks hooks) {
+    if (s.recording) {
+        replay_options options;
+        options.hooks = std::move(hooks);
+        return make_replay_host(std::move(s), std::move(options));
+    }
+    return std::make_unique<script_host>(std::move(s), std::move(hooks));
 }
 
 } // namespace host_script

@@ -12,15 +12,34 @@
 
 namespace host_script {
 
+// Called when a script fails (an expect-pixel mismatch, a file it cannot write, a program that
+// waits forever) with the message and the exit status. The default prints the message on
+// standard error and ends the program with the status (pc::end_program); a replacement must not
+// return to the host (throw instead), since the program cannot go on.
+using failure_handler = std::function<void(const std::string& message, int status)>;
+
+// What the code that runs a script host (a test, a tool) hears from that host, beyond the
+// program's status. Each host keeps its own.
+struct script_hooks {
+    // Empty: the default above.
+    failure_handler failed;
+    // Each `snapshot` (taken by the command, and by the host itself when the script runs out,
+    // just before the final Esc): the 64,000 frame-buffer bytes and the 768 colour-register
+    // bytes, as `dump` writes them, at that moment. Empty: nobody hears them.
+    std::function<void(const std::vector<uint8_t>& screen)> snapshot;
+};
+
 // Reads the script at path; on a read or syntax error returns nullptr with *error set
 // ("FILE:LINE: ...").
-std::unique_ptr<pc::host> make_script_host(const std::string& path, std::string* error);
+std::unique_ptr<pc::host> make_script_host(const std::string& path, std::string* error,
+                                           script_hooks hooks = {});
 // The same from text already in memory; name is used in messages.
 std::unique_ptr<pc::host> make_script_host_from_text(const std::string& text,
-                                                     const std::string& name, std::string* error);
+                                                     const std::string& name, std::string* error,
+                                                     script_hooks hooks = {});
 // The same from a script already read (host/script/script.h).
 struct script;
-std::unique_ptr<pc::host> make_script_host(script s);
+std::unique_ptr<pc::host> make_script_host(script s, script_hooks hooks = {});
 
 // What a script key puts into the machine: the scan code and the character code (0 for keys
 // without one, such as the arrows).
@@ -35,22 +54,5 @@ bool key_from_character(char c, key_stroke* out);
 // and back.
 bool key_at_place(const std::string& name, pc::key* out);
 const char* place_name(pc::key k);
-
-// Called when a script fails (an expect-pixel mismatch, a file it cannot write, a program that
-// waits forever) with the message and the exit status. The default prints the message on
-// standard error and ends the program with the status (pc::end_program); a replacement must not
-// return to the host (throw instead), since the program cannot go on. An empty function restores
-// the default.
-using failure_handler = std::function<void(const std::string& message, int status)>;
-void set_failure_handler(failure_handler handler);
-
-// The last `snapshot` (taken by the command, and by itself when the script runs out, just before
-// the final Esc): the 64,000 frame-buffer bytes and the 768 colour-register bytes, as `dump`
-// writes them; empty when none was taken.
-const std::vector<uint8_t>& last_snapshot();
-void clear_snapshot();
-// Called at the moment of each snapshot, for a caller that keeps more of that moment (a test
-// keeps the machine state); an empty function calls nothing.
-void set_snapshot_listener(std::function<void()> listener);
 
 } // namespace host_script

@@ -267,11 +267,12 @@ class sdl_host final : public pc::host {
     void check_quit_deadline(clock_type::time_point now) {
         if (state_.quitting && now >= state_.quit_deadline) end_now();
     }
-    // A frame shown: the start-up probe notes the first.
+    // A frame shown: the start-up probe notes the first, the present log each.
     void shown_at(clock_type::time_point now) {
         state_.settling = false;
         state_.last_present = now;
         probe::startup_mark("first frame");
+        probe::present_mark();
     }
     // A change waits for the screen to hold still between two looks, but never longer than a
     // frame, so a drag or an animation keeps moving.

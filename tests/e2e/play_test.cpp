@@ -39,7 +39,7 @@ std::vector<uint32_t> divisors_at_snapshots(const std::string& script) {
     std::vector<uint32_t> divisors;
     EXPECT_EQ(run(script,
                   [&divisors] {
-                      host_script::set_snapshot_listener(
+                      testsupport::on_snapshot(
                           [&divisors] { divisors.push_back(pc::timer_divisor()); });
                   }),
               0)
@@ -145,7 +145,7 @@ TEST(Play, SpacePausesAndGoesOnWithTheHeldFrameAndColours) {
                                dump(dir + "/again") + "key x\n";
     ASSERT_EQ(run(script,
                   [&count_read] {
-                      host_script::set_snapshot_listener(
+                      testsupport::on_snapshot(
                           [&count_read] { count_read.push_back(pc::take_tick_count_read()); });
                   }),
               0)

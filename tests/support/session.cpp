@@ -32,7 +32,10 @@ struct script_failure {
 };
 
 std::string failure_message;
+// The last snapshot kept, and what hears each.
+std::vector<uint8_t> snapshot_bytes;
 pc::machine_state snapshot_state;
+std::function<void()> snapshot_listener;
 
 // Keeps the test program's working directory for the session's length.
 class working_directory {
@@ -76,13 +79,14 @@ int run_session(const std::string& script, const std::function<void()>& setup) {
     pc::reset();
     muralo::test_access::reset_editor_state();
     muralo::unload_font();
-    host_script::clear_snapshot();
-    keep_snapshot_states();
+    snapshot_listener = {};
     failure_message.clear();
 
     std::string error;
-    std::unique_ptr<pc::host> host =
-        host_script::make_script_host_from_text(script, "session", &error);
+    std::unique_ptr<pc::host> host = host_script::make_script_host_from_text(
+        script, "session", &error, keeping_snapshots([](const std::string& message, int status) {
+            throw script_failure{message, status};
+        }));
     if (!host) {
         failure_message = error;
         std::fprintf(stderr, "%s\n", error.c_str());
@@ -98,9 +102,6 @@ int run_session(const std::string& script, const std::function<void()>& setup) {
     // when its test asks.
     muralo::recovery = muralo::RECOVER_KEEP;
     if (setup) setup();
-    host_script::set_failure_handler([](const std::string& message, int status) {
-        throw script_failure{message, status};
-    });
     pc::set_host(host.get());
     int status;
     try {
@@ -111,7 +112,6 @@ int run_session(const std::string& script, const std::function<void()>& setup) {
         status = f.status;
     }
     pc::set_host(nullptr);
-    host_script::set_failure_handler({});
     dump_frame();
     return status;
 }
@@ -121,24 +121,35 @@ const std::string& last_failure() {
 }
 
 std::vector<uint8_t> framebuffer_copy() {
-    const std::vector<uint8_t>& shot = host_script::last_snapshot();
-    if (shot.empty()) return {pc::framebuffer(), pc::framebuffer() + pc::framebuffer_size};
-    return {shot.begin(), shot.begin() + pc::framebuffer_size};
+    if (snapshot_bytes.empty())
+        return {pc::framebuffer(), pc::framebuffer() + pc::framebuffer_size};
+    return {snapshot_bytes.begin(), snapshot_bytes.begin() + pc::framebuffer_size};
 }
 
 std::vector<uint8_t> dac_copy() {
-    const std::vector<uint8_t>& shot = host_script::last_snapshot();
-    if (shot.empty()) return {pc::colour_registers(), pc::colour_registers() + 768};
-    return {shot.begin() + pc::framebuffer_size, shot.end()};
+    if (snapshot_bytes.empty()) return {pc::colour_registers(), pc::colour_registers() + 768};
+    return {snapshot_bytes.begin() + pc::framebuffer_size, snapshot_bytes.end()};
 }
 
 const pc::machine_state& state_copy() {
-    if (host_script::last_snapshot().empty()) return pc::testing::state();
+    if (snapshot_bytes.empty()) return pc::testing::state();
     return snapshot_state;
 }
 
-void keep_snapshot_states() {
-    host_script::set_snapshot_listener([] { snapshot_state = pc::testing::state(); });
+host_script::script_hooks keeping_snapshots(host_script::failure_handler failed) {
+    snapshot_bytes.clear();
+    host_script::script_hooks hooks;
+    hooks.failed = std::move(failed);
+    hooks.snapshot = [](const std::vector<uint8_t>& screen) {
+        snapshot_bytes = screen;
+        snapshot_state = pc::testing::state();
+        if (snapshot_listener) snapshot_listener();
+    };
+    return hooks;
+}
+
+void on_snapshot(std::function<void()> listener) {
+    snapshot_listener = std::move(listener);
 }
 
 } // namespace testsupport

@@ -9,6 +9,7 @@
 
 #include <muralo/pc.h>
 
+#include "host/script/script_host.h"
 #include "pc/pc_test_access.h"
 #include "support/files.h"
 
@@ -31,7 +32,11 @@ const std::string& last_failure();
 std::vector<uint8_t> framebuffer_copy();
 std::vector<uint8_t> dac_copy();
 const pc::machine_state& state_copy();
-// Makes script snapshots keep the machine state for state_copy (run_session does it itself).
-void keep_snapshot_states();
+// Hooks for a script host that keep its snapshots, the screen with the machine state, for
+// framebuffer_copy, dac_copy and state_copy (run_session's host has them), with failed as the
+// handler of its failures. Forgets the snapshot kept before.
+host_script::script_hooks keeping_snapshots(host_script::failure_handler failed = {});
+// Called at each snapshot once it is kept, until the next run_session: for a session's setup.
+void on_snapshot(std::function<void()> listener);
 
 } // namespace testsupport

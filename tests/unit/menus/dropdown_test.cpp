@@ -21,6 +21,16 @@ void box(screen& s, int x1, int y1, int x2, int y2) {
     s.fill(x1, y2, x2, y2, 18);
 }
 
+// `before` with menu 0's box open on it, its right edge at column `right`.
+screen with_menu_0(const screen& before, int right) {
+    screen want = before;
+    box(want, 3, 6, right, 29);
+    want.text(6, 9, "Open", 65);
+    want.text(6, 15, "Something1", 65);
+    want.text(6, 21, "SaveAll", 65);
+    return want;
+}
+
 // Menu 0 has items of 4, 10 and 7 characters; menu 1, after a title of 5 with its newline, none.
 class Dropdown : public menu_test {
   protected:
@@ -49,12 +59,7 @@ TEST_F(Dropdown, OpenDrawsTheBoxAndCloseRestoresEveryPixel) {
     EXPECT_EQ(66, undermenu[0]);
     EXPECT_EQ(24, undermenu[1]);
 
-    screen want = before;
-    box(want, 3, 6, 68, 29);
-    want.text(6, 9, "Open", 65);
-    want.text(6, 15, "Something1", 65);
-    want.text(6, 21, "SaveAll", 65);
-    EXPECT_SCREEN_EQ(want, screen::current());
+    EXPECT_SCREEN_EQ(with_menu_0(before, 68), screen::current());
     muralo::showmouse(1);
 
     int16_t menu_open = 0;
@@ -75,12 +80,8 @@ TEST_F(Dropdown, TogglesWidenTheBoxAndATickShowsBesideEachThatIsOn) {
     muralo::open_menu(0, lengths, undermenu, &x, &y);
     EXPECT_EQ(78, undermenu[0]);
     EXPECT_EQ(24, undermenu[1]);
-    screen want = before;
-    box(want, 3, 6, 80, 29);
-    want.text(6, 9, "Open", 65);
-    want.text(6, 15, "Something1", 65);
+    screen want = with_menu_0(before, 80);
     want.text(6 + 11 * 6, 15, "\xfb", 65);
-    want.text(6, 21, "SaveAll", 65);
     EXPECT_SCREEN_EQ(want, screen::current());
 
     const std::string path = write_file("again.mnu", "1\nFile\n3\nOpen\nSomething1\nSaveAll\n");

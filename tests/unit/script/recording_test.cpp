@@ -102,12 +102,22 @@ class Recording : public ::testing::Test {
     void SetUp() override {
         pc::set_host(nullptr);
         pc::reset();
-        host_script::set_failure_handler([](const std::string& m, int) { ADD_FAILURE() << m; });
     }
     void TearDown() override {
         pc::set_recorder(nullptr);
         pc::set_host(nullptr);
-        host_script::set_failure_handler({});
+    }
+
+    // A replay that fails is a failure of the test; its snapshots are kept in snapshot.
+    std::unique_ptr<pc::host> replay_of(const std::string& text) {
+        host_script::script_hooks hooks;
+        hooks.failed = [](const std::string& m, int) { ADD_FAILURE() << m; };
+        hooks.snapshot = [this](const std::vector<uint8_t>& screen) { snapshot = screen; };
+        std::string error;
+        std::unique_ptr<pc::host> replay =
+            host_script::make_script_host_from_text(text, "r", &error, hooks);
+        EXPECT_TRUE(replay) << error << "\n" << text;
+        return replay;
     }
 
     // Runs the program on the live host while recording, then on the replay of the recording,
@@ -124,10 +134,8 @@ class Recording : public ::testing::Test {
         }
 
         pc::reset();
-        std::string error;
-        std::unique_ptr<pc::host> replay =
-            host_script::make_script_host_from_text(recorded, "r", &error);
-        ASSERT_TRUE(replay) << error << "\n" << recorded;
+        std::unique_ptr<pc::host> replay = replay_of(recorded);
+        ASSERT_TRUE(replay);
         const std::vector<view> again = run_on(*replay);
         ASSERT_EQ(again.size(), was.size()) << recorded;
         for (size_t i = 0; i < was.size(); ++i)
@@ -135,6 +143,7 @@ class Recording : public ::testing::Test {
     }
 
     std::string recorded;
+    std::vector<uint8_t> snapshot;
 };
 
 // The window host's kind of input: a pointer that goes past the screen's edge, clicks, a key
@@ -198,24 +207,21 @@ TEST_F(Recording, ReplaysTheHostEndingTheProgram) {
 
     // A recording that ends the program twice ends it once: the second comes while the
     // program is put back in text mode, and is no more.
-    std::string error;
-    std::unique_ptr<pc::host> replay =
-        host_script::make_script_host_from_text("recording 1\nat 7 0\nend 5\nend 6\n", "r", &error);
-    ASSERT_TRUE(replay) << error;
+    std::unique_ptr<pc::host> replay = replay_of("recording 1\nat 7 0\nend 5\nend 6\n");
+    ASSERT_TRUE(replay);
     EXPECT_EQ(run_on(*replay).back().key, 5);
 }
 
 // A recording killed part way replays to its last input, and ends the program there.
 TEST_F(Recording, AShortRecordingEndsTheProgramWhereItEnds) {
-    std::string error;
-    std::unique_ptr<pc::host> replay = host_script::make_script_host_from_text(
-        "recording 1\nat 4 0\npointer 64 30\nat 9 2\nbuttons 1\n", "r", &error);
-    ASSERT_TRUE(replay) << error;
+    std::unique_ptr<pc::host> replay =
+        replay_of("recording 1\nat 4 0\npointer 64 30\nat 9 2\nbuttons 1\n");
+    ASSERT_TRUE(replay);
     const std::vector<view> got = run_on(*replay);
     EXPECT_EQ(got.back().key, 0) << "ended with status 0, not by the program's passes";
     EXPECT_EQ(got[got.size() - 2].buttons, 1);
     EXPECT_EQ(got[got.size() - 2].x, 64);
-    EXPECT_FALSE(host_script::last_snapshot().empty()) << "the end is kept as a snapshot";
+    EXPECT_FALSE(snapshot.empty()) << "the end is kept as a snapshot";
 }
 
 TEST_F(Recording, ExpectScreenNamesTheFirstScreenThatDiffers) {
@@ -223,16 +229,17 @@ TEST_F(Recording, ExpectScreenNamesTheFirstScreenThatDiffers) {
     std::ostringstream text;
     text << "recording 1\nat 2 0\nexpect-screen " << std::hex << black << "\nat 6 0\n"
          << "expect-screen " << std::hex << black << "\n";
-    std::string error;
-    std::unique_ptr<pc::host> replay =
-        host_script::make_script_host_from_text(text.str(), "r", &error);
-    ASSERT_TRUE(replay) << error;
     std::string failure;
-    host_script::set_failure_handler([&](const std::string& m, int status) {
+    host_script::script_hooks hooks;
+    hooks.failed = [&](const std::string& m, int status) {
         failure = m;
         EXPECT_EQ(status, 3);
         throw 0;
-    });
+    };
+    std::string error;
+    std::unique_ptr<pc::host> replay =
+        host_script::make_script_host_from_text(text.str(), "r", &error, hooks);
+    ASSERT_TRUE(replay) << error;
     pc::set_host(replay.get());
     try {
         for (int i = 0; i < 10; ++i) {

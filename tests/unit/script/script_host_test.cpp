@@ -29,25 +29,25 @@ class ScriptHost : public ::testing::Test {
     void SetUp() override {
         pc::set_host(nullptr);
         pc::reset();
-        host_script::clear_snapshot();
-        testsupport::keep_snapshot_states();
-        host_script::set_failure_handler([](const std::string& m, int status) {
-            throw script_failed{m, status};
-        });
     }
-    void TearDown() override {
-        pc::set_host(nullptr);
-        host_script::set_failure_handler({});
-    }
+    void TearDown() override { pc::set_host(nullptr); }
 
+    // The host fails by throwing, and keeps its snapshots for testsupport::state_copy.
     void start(const std::string& text) {
+        host_script::script_hooks hooks = testsupport::keeping_snapshots(
+            [](const std::string& m, int status) { throw script_failed{m, status}; });
+        hooks.snapshot = [this, keep = hooks.snapshot](const std::vector<uint8_t>& screen) {
+            ++snapshots_;
+            keep(screen);
+        };
         std::string error;
-        host_ = host_script::make_script_host_from_text(text, "t.script", &error);
+        host_ = host_script::make_script_host_from_text(text, "t.script", &error, hooks);
         ASSERT_TRUE(host_) << error;
         pc::set_host(host_.get());
     }
 
     std::unique_ptr<pc::host> host_;
+    int snapshots_ = 0;
 };
 
 using testsupport::call;
@@ -194,7 +194,7 @@ TEST_F(ScriptHost, KeysArriveOneAtATimeAndTheScriptEndsWithEsc) {
     }
     EXPECT_EQ(keys_of(seen), std::string("aHi !\r") + '\0' + "H\x1b");
     EXPECT_EQ(most_waiting, 1u) << "a key goes in only when the one before was read";
-    EXPECT_FALSE(host_script::last_snapshot().empty()) << "the end takes a snapshot";
+    EXPECT_EQ(snapshots_, 1) << "the end takes a snapshot";
 }
 
 TEST_F(ScriptHost, LinesWaitForTheProgramToPoll) {
