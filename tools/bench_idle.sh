@@ -69,7 +69,10 @@ drag() {
 # muralo" once it names the picture it works on): pid and win.
 start() {
     rm -rf "$work/home" && mkdir -p "$work/home"
-    (cd "$work/home" && exec env PROBE_T0_NS="$(perl -MTime::HiRes=clock_gettime,CLOCK_MONOTONIC \
+    # A state folder of the run's own: a run ended by SIGTERM keeps its picture, and the next
+    # start would offer it (the close would then answer that question instead of quitting), in
+    # the user's own folder besides.
+    (cd "$work/home" && exec env XDG_STATE_HOME="$work/home/state" PROBE_T0_NS="$(perl -MTime::HiRes=clock_gettime,CLOCK_MONOTONIC \
         -e 'printf "%d", clock_gettime(CLOCK_MONOTONIC) * 1e9')" \
         "$muralo" --scale 3 >/dev/null 2>"$work/stderr") &
     pid=$!
