@@ -255,12 +255,13 @@ void keep_from_state(const picturestate& last, keptpicture& out) {
 } // namespace
 
 std::vector<uint8_t> picture_file_on_screen() {
-    // Not for the last words: the heap holds these, a few megabytes for 256 frames. Neither is
-    // cleared (the editor asks after every action): keep_from_screen writes every pixel that
+    // Not for the last words: the heap holds the picture, a few megabytes for 256 frames. It is
+    // not cleared (the editor asks after every action): keep_from_screen writes every pixel that
     // picture_file_of reads, and only the bytes it writes are copied out.
     const std::unique_ptr<keptpicture> picture(new keptpicture);
     keep_from_screen(*picture);
-    const std::unique_ptr<uint8_t[]> room(new uint8_t[max_kept_file]);
+    const std::unique_ptr<uint8_t[]> room(new uint8_t[kept_file_bytes(
+        std::size_t(picture->frames), std::size_t(picture->width), std::size_t(picture->height))]);
     const std::size_t n = picture_file_of(*picture, room.get());
     return std::vector<uint8_t>(room.get(), room.get() + n);
 }

@@ -51,8 +51,12 @@ struct keptpicture {
     animationtype animation;
     palettetype colours;
 };
-// The bytes picture_file_of can give at most.
-inline constexpr std::size_t max_kept_file = 6 + std::size_t{max_frames} * max_grid_side * max_grid_side;
+// The bytes picture_file_of can give at most, for a picture of `frames` frames of w x h and for
+// any picture.
+constexpr std::size_t kept_file_bytes(std::size_t frames, std::size_t w, std::size_t h) {
+    return 6 + frames * w * h;
+}
+inline constexpr std::size_t max_kept_file = kept_file_bytes(max_frames, max_grid_side, max_grid_side);
 // Fills `out` with the picture to keep: the screen's while it shows the picture, else the one the
 // last change left (a shape's preview or a box covers it). False under --classic, which keeps
 // no history. Uses no heap and no service of the machine, so a signal handler may call it.

@@ -2,12 +2,11 @@
 // bench_start: the page's start-up beside the floor, a minimal emscripten page that draws one
 // 320 x 200 frame (tools/bench_floor/, built here with the page's emcc -O3), measured in one
 // run with loads of the two taken in turn. For each it prints navigation to the first frame
-// (median, min, max) and the transfer size gzipped; for the page also where the time went:
-// when muralo.js, muralo.wasm and muralo.data were fetched, when the code was compiled and
-// instantiated, and when the folder's database was open. Each load is a first visit (a
-// browser context of its own), or with --returning a visit to a folder that holds a file (one
-// context throughout).
-// Nothing is asserted.
+// (median, min, max) and the transfer size gzipped (for the page, what it fetched before its
+// first frame and after it); for the page also where the time went: when each file was
+// fetched, when the code was compiled and instantiated, and when the folder's database was
+// open. Each load is a first visit (a browser context of its own), or with --returning a visit
+// to a folder that holds a file (one context throughout). Nothing is asserted.
 // Usage: node tools/bench_start.js [--returning] [BUILD-WEB-DIR] [LOADS] (default build-web,
 // 11); needs the tests' packages (scripts/setup_web.sh --test).
 'use strict';
@@ -88,6 +87,8 @@ async function load(owner, url, isPage) {
                                               timeout: 30000 });
   await page.goto(url);
   await shown;
+  // What the page fetches once it shows its first frame (zlib.js) is counted apart.
+  await page.waitForTimeout(300);
   const result = await page.evaluate(() => {
     const r = { first: window.benchFirstFrame };
     for (const e of performance.getEntriesByType('resource')) {

@@ -21,7 +21,9 @@ function median(values) {
 
 function transferSizes(dir) {
   const rows = [];
-  for (const name of ['muralo.html', 'muralo.js', 'muralo.wasm', 'muralo.data']) {
+  // The page's start (the data files are embedded in the code), then its codecs, which it
+  // loads after its first frame (zlib.js) and with the first GIF (gif_codec.js).
+  for (const name of ['muralo.html', 'muralo.js', 'muralo.wasm', 'zlib.js', 'gif_codec.js']) {
     const bytes = fs.readFileSync(path.join(dir, name));
     rows.push({ name, raw: bytes.length, gzip: zlib.gzipSync(bytes, { level: 9 }).length });
   }
@@ -119,7 +121,7 @@ async function clickCost(browser, url, loads) {
   const sizes = transferSizes(dir);
   console.log('file            bytes   gzip -9');
   for (const r of sizes) console.log(`${r.name.padEnd(14)} ${String(r.raw).padStart(7)} ${String(r.gzip).padStart(9)}`);
-  const code = sizes.filter((r) => r.name !== 'muralo.data');
+  const code = sizes.slice(0, 3);
   console.log(`html + js + wasm, gzipped: ${code.reduce((t, r) => t + r.gzip, 0)} bytes`);
 
   const site = await web.serveBuild();

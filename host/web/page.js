@@ -71,7 +71,7 @@ var muraloPage = (function () {
     muraloPage.lastFrame = performance.now();
     if (!muraloPage.firstFrame) {
       muraloPage.firstFrame = muraloPage.lastFrame;
-      setTimeout(loadAfterFirstFrame);
+      setTimeout(afterFirstFrame);
     }
     muraloPage.frames++;
   }
@@ -382,13 +382,16 @@ var muraloPage = (function () {
     }
     return scripts.get(file).then((ran) => (mine === generation ? ran : new Promise(() => {})));
   }
-  // What the page names to load once it shows its first frame (data-after-start): the editor's
-  // zlib.js, because the last words that keep a picture not saved as the page closes cannot
-  // wait for a script.
-  function loadAfterFirstFrame() {
+  // What waits for the page's first frame (or for a start that ended without one): the scripts
+  // the page names (data-after-start: the editor's zlib.js, because the last words that keep a
+  // picture not saved as the page closes cannot wait for a script), and muraloPage.started.
+  let started = null;
+  const startedOnce = new Promise((resolve) => { started = resolve; });
+  function afterFirstFrame() {
     for (const file of (document.body.dataset.afterStart || '').split(' ')) {
       if (file && !scripts.has(file)) needScript(file);
     }
+    started();
   }
 
   // ---- Speaker -----------------------------------------------------------------------------
@@ -482,8 +485,11 @@ var muraloPage = (function () {
       program.document = { title, unsaved };
       muraloPage.onDocument(program.document);
     },
+    // Resolved once the page has shown its first frame, or a start ended without one.
+    started: startedOnce,
     // The program returned.
     ended() {
+      afterFirstFrame();
       program.ended = true;
       queue.length = 0;
       speaker(0);

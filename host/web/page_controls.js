@@ -309,11 +309,14 @@
 
   // ---- Offline ----------------------------------------------------------------------------
 
-  // The service worker keeps a copy of the page's files for a reload without the network.
+  // The service worker keeps a copy of the page's files for a reload without the network. It
+  // fetches them all as it installs, so it is registered once the page has started, not beside
+  // the start's own downloads.
   muraloPage.offline = 'serviceWorker' in navigator
-    ? navigator.serviceWorker.register('muralo-sw.js').then(() => navigator.serviceWorker.ready, (e) => {
-      console.warn('muralo: no offline copy of the page: ' + e);
-    })
+    ? muraloPage.started.then(() => navigator.serviceWorker.register('muralo-sw.js'))
+      .then(() => navigator.serviceWorker.ready, (e) => {
+        console.warn('muralo: no offline copy of the page: ' + e);
+      })
     : Promise.resolve();
 
   // ---- Start ------------------------------------------------------------------------------

@@ -20,14 +20,15 @@ bool page_script(const char* global, const char* file);
 // ---- Picture (web_video.cpp) --------------------------------------------------------------
 
 // What the canvas shows: the frame buffer, colour registers and pointer it was made from, and
-// its pixels (R, G, B, A bytes in memory order). valid false draws the next frame whole.
+// its pixels (R, G, B, A bytes in memory order). valid false draws the next frame whole, every
+// byte written anew, so the buffers start uncleared (the 320 KB took part of the start).
 struct shown_screen {
     bool valid = false;
-    uint8_t fb[pc::framebuffer_size] = {};
-    uint8_t dac[768] = {};
+    uint8_t fb[pc::framebuffer_size];
+    uint8_t dac[768];
     bool pointer = false;
     int x = 0, y = 0;
-    uint32_t rgba[pc::framebuffer_size] = {};
+    uint32_t rgba[pc::framebuffer_size];
 };
 
 // Shows the frame buffer through the colour registers, with the driver's pointer drawn over
