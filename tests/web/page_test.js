@@ -252,38 +252,32 @@ describe('files', () => {
       await web.pressKey(page, 'Insert');
       await web.clickScreen(page, ...web.gridCell(1, 0));
       const second = web.pictureArea(await web.framebuffer(page));
-      const writes = await page.evaluate(() => muraloPage.files.writes);
-      await web.chooseItem(page, 'Save as...');
-      await web.typeText(page, 'WALK.GIF');
-      await web.pressKey(page, 'Enter');
-      await page.waitForFunction((n) => muraloPage.files.writes > n, writes, { timeout: 5000 });
-      const gif = await page.evaluate(() => Array.from(muraloPage.files.readFile('WALK.GIF')));
-      const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'muralo-gif-')), 'walk.gif');
-      fs.writeFileSync(file, Buffer.from(gif));
-      const seen = execFileSync('/usr/bin/python3', ['-c',
-        'import sys\nfrom PIL import Image, GifImagePlugin\n' +
-        'GifImagePlugin.LOADING_STRATEGY = GifImagePlugin.LoadingStrategy.RGB_AFTER_DIFFERENT_PALETTE_ONLY\n' +
-        'im = Image.open(sys.argv[1])\nprint(im.n_frames, im.size, im.info.get("loop"))\n' +
-        'for n in range(im.n_frames):\n    im.seek(n)\n    print(list(im.getdata()))\n', file]).toString();
+      // NAME saved through "Save as...", as PIL reads it: what the lines of Python after the
+      // opening of the GIF (as `im`, its frames kept as indices) print.
+      const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'muralo-gif-'));
+      async function saveAndRead(name, python) {
+        const writes = await page.evaluate(() => muraloPage.files.writes);
+        await web.chooseItem(page, 'Save as...');
+        await web.typeText(page, name);
+        await web.pressKey(page, 'Enter');
+        await page.waitForFunction((n) => muraloPage.files.writes > n, writes, { timeout: 5000 });
+        const gif = await page.evaluate((n) => Array.from(muraloPage.files.readFile(n)), name);
+        const file = path.join(dir, name);
+        fs.writeFileSync(file, Buffer.from(gif));
+        return execFileSync('/usr/bin/python3', ['-c',
+          'import sys\nfrom PIL import Image, GifImagePlugin\n' +
+          'GifImagePlugin.LOADING_STRATEGY = GifImagePlugin.LoadingStrategy.RGB_AFTER_DIFFERENT_PALETTE_ONLY\n' +
+          'im = Image.open(sys.argv[1])\n' + python, file]).toString();
+      }
       // The save crops both frames to the box of their pixels: 2 x 1.
-      assert.equal(seen, '2 (2, 1) 0\n[40, 0]\n[40, 40]\n');
-
+      assert.equal(await saveAndRead('WALK.GIF', 'print(im.n_frames, im.size, im.info.get("loop"))\n' +
+        'for n in range(im.n_frames):\n    im.seek(n)\n    print(list(im.getdata()))\n'),
+      '2 (2, 1) 0\n[40, 0]\n[40, 40]\n');
       // With "Transparent GIF" on, colour 0 is see-through in every frame.
       await web.chooseItem(page, 'Transparent GIF');
-      const before = await page.evaluate(() => muraloPage.files.writes);
-      await web.chooseItem(page, 'Save as...');
-      await web.typeText(page, 'CLEAR.GIF');
-      await web.pressKey(page, 'Enter');
-      await page.waitForFunction((n) => muraloPage.files.writes > n, before, { timeout: 5000 });
-      const clear = await page.evaluate(() => Array.from(muraloPage.files.readFile('CLEAR.GIF')));
-      fs.writeFileSync(file, Buffer.from(clear));
-      const seeThrough = execFileSync('/usr/bin/python3', ['-c',
-        'import sys\nfrom PIL import Image, GifImagePlugin\n' +
-        'GifImagePlugin.LOADING_STRATEGY = GifImagePlugin.LoadingStrategy.RGB_AFTER_DIFFERENT_PALETTE_ONLY\n' +
-        'im = Image.open(sys.argv[1])\n' +
-        'for n in range(im.n_frames):\n    im.seek(n)\n    print(im.info.get("transparency"))\n',
-        file]).toString();
-      assert.equal(seeThrough, '0\n0\n');
+      assert.equal(await saveAndRead('CLEAR.GIF',
+        'for n in range(im.n_frames):\n    im.seek(n)\n    print(im.info.get("transparency"))\n'),
+      '0\n0\n');
 
       await web.chooseItem(page, 'New');
       await web.chooseItem(page, 'Load');
