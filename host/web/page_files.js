@@ -28,12 +28,14 @@ var muraloFiles = (function () {
   let fs = null;
   let applying = false;
   const dirty = new Set();
+  const unwritten = new Set();   // changes taken from the folder, their write not done yet
   let flushTimer = null;
   const listeners = [];
 
-  // Storage work runs one step at a time: a read of the other tabs' changes never sees the
-  // store half way through a save of this one.
-  let chain = Promise.resolve();
+  // Storage work runs one step at a time, from the store's opening on: a read of the other
+  // tabs' changes never sees the store half way through a save of this one, and a program
+  // that saves before the store is open has its files written once it is.
+  let chain = null;
   function queued(step) {
     chain = chain.then(step).catch((e) => {
       console.warn('muralo: storage: ' + e);
@@ -51,7 +53,9 @@ var muraloFiles = (function () {
     });
   }
 
-  function openStore() {
+  // A new database (the page's first visit, or its storage cleared) holds no files: the
+  // folder is known to be empty as soon as it is being made, long before it is open.
+  function openStore(fresh) {
     const idb = typeof indexedDB === 'object' && indexedDB ? indexedDB : null;
     if (!idb) return Promise.reject(new Error('this browser gives the page no IndexedDB'));
     let open;
@@ -60,7 +64,8 @@ var muraloFiles = (function () {
     } catch (e) {
       return Promise.reject(e);
     }
-    open.onupgradeneeded = () => {
+    open.onupgradeneeded = (e) => {
+      if (e.oldVersion === 0) fresh();
       const d = open.result;
       const store = d.objectStoreNames.contains(storeName) ? open.transaction.objectStore(storeName)
                                                            : d.createObjectStore(storeName);
@@ -237,7 +242,11 @@ var muraloFiles = (function () {
 
   // Writes the changes, then takes them into the mirror and tells the other tabs.
   function commit(changes, what) {
-    return queued(() => writeStore(changes).then(() => {
+    for (const [path] of changes) unwritten.add(path);
+    const written = () => {
+      for (const [path] of changes) unwritten.delete(path);
+    };
+    return queued(() => writeStore(changes).finally(written).then(() => {
       for (const [path, entry] of changes) {
         if (entry) mirror.set(path, entry);
         else mirror.delete(path);
@@ -267,28 +276,31 @@ var muraloFiles = (function () {
   // changed and has not written yet keeps this tab's change.
   function refresh() {
     if (!db) return chain;
-    return queued(() => readStore().then((stored) => {
-      let any = false;
-      applying = true;
-      try {
-        for (const path of [...stored.keys()].sort(byDepth)) {
-          const entry = stored.get(path);
-          if (dirty.has(path) || sameEntry(entry, mirror.get(path))) continue;
-          mirror.set(path, entry);
-          if (fs) put(path, entry);
-          any = true;
-        }
-        for (const path of [...mirror.keys()].sort(byDepth).reverse()) {
-          if (stored.has(path) || dirty.has(path)) continue;
-          mirror.delete(path);
-          if (fs) removeTree(path);
-          any = true;
-        }
-      } finally {
-        applying = false;
+    return queued(() => readStore().then(takeIn));
+  }
+
+  const ours = (path) => dirty.has(path) || unwritten.has(path);
+  function takeIn(stored) {
+    let any = false;
+    applying = true;
+    try {
+      for (const path of [...stored.keys()].sort(byDepth)) {
+        const entry = stored.get(path);
+        if (ours(path) || sameEntry(entry, mirror.get(path))) continue;
+        mirror.set(path, entry);
+        if (fs) put(path, entry);
+        any = true;
       }
-      if (any) tell();
-    }));
+      for (const path of [...mirror.keys()].sort(byDepth).reverse()) {
+        if (stored.has(path) || ours(path)) continue;
+        mirror.delete(path);
+        if (fs) removeTree(path);
+        any = true;
+      }
+    } finally {
+      applying = false;
+    }
+    if (any) tell();
   }
 
   function tell(problem) {
@@ -309,8 +321,9 @@ var muraloFiles = (function () {
   const fromBase64 = (text) => Uint8Array.from(atob(text), (c) => c.charCodeAt(0));
 
   function keepPending() {
-    if (!db || !fs || dirty.size === 0) return;
-    const changes = collectChanges([...dirty]).map(([path, e]) => [path, e && {
+    const waiting = [...dirty, ...unwritten];
+    if ((!db && !opening) || !fs || waiting.length === 0) return;
+    const changes = collectChanges(waiting).map(([path, e]) => [path, e && {
       timestamp: e.timestamp.getTime(), mode: e.mode, contents: e.contents ? toBase64(e.contents) : null,
     }]);
     try {
@@ -338,17 +351,39 @@ var muraloFiles = (function () {
   // ---- Start ----------------------------------------------------------------------------
 
   // Opened and read as soon as the page's head runs, beside the program's download and
-  // compile.
+  // compile. The first start needs the folder as it is (a font or menu file uploaded there
+  // takes the embedded one's place): it waits for the read, unless the database is new, when
+  // the folder is empty and the program starts at once. What it writes meanwhile is written
+  // once the store is open, and what the store holds by then (another tab's files) comes in
+  // as another tab's changes do, never over a file of this start's.
+  let opening = true;
   let justRead = true;   // nothing but another tab, which says so, changed the store since
-  const ready = openStore().then((d) => {
+  let empty = null;
+  const known = new Promise((resolve) => { empty = resolve; });
+  const ready = openStore(() => {
+    // Files kept as an earlier page closed wait to be written: the folder is not empty.
+    let pending = null;
+    try {
+      pending = localStorage.getItem(pendingKey);
+    } catch (e) {
+      return;
+    }
+    if (!pending || pending === '[]') empty();
+  }).then((d) => {
     db = d;
     return takePending();
   }).then(() => readStore()).then((stored) => {
-    if (stored) for (const [k, v] of stored) mirror.set(k, v);
+    try {
+      takeIn(stored);
+    } catch (e) {
+      tell('Some stored files could not be put in the folder: ' + e);
+    }
   }, (e) => {
     db = null;
     storageProblem = e && e.message ? e.message : String(e);
-  });
+  }).finally(() => { opening = false; });
+  chain = ready;
+  ready.then(empty);
 
   if (tabs) tabs.onmessage = () => refresh();
   window.addEventListener('focus', () => refresh());
@@ -384,9 +419,10 @@ var muraloFiles = (function () {
     onChange(listener) { listeners.push(listener); },
 
     // A program starts: its folder is filled from the mirror (after a look at what other tabs
-    // stored, unless the page has only just read the store) and watched from here on.
+    // stored, unless this is the page's first start, which takes the folder as the page reads
+    // it, or at once when the database is new) and watched from here on.
     attach(FS, resolve) {
-      const looked = justRead ? ready : ready.then(() => refresh());
+      const looked = justRead ? known : ready.then(() => refresh());
       justRead = false;
       return looked.then(() => {
         fs = FS;

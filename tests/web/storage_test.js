@@ -58,6 +58,62 @@ describe('tabs', () => {
   }));
 });
 
+describe('a new database', () => {
+  // The page's first load in the tab is told the store is open only when the test says so:
+  // the database is made all the same, so other tabs use it meanwhile.
+  const holdTheStore = () => {
+    if (sessionStorage.getItem('held') || !location.search.includes('hold')) return;
+    sessionStorage.setItem('held', '1');
+    let held = [];
+    window.releaseStore = () => { for (const f of held) f(); held = null; };
+    const open = indexedDB.open.bind(indexedDB);
+    indexedDB.open = (...args) => {
+      const r = open(...args);
+      let handler = null;
+      Object.defineProperty(r, 'onsuccess', { get: () => handler, set: (f) => { handler = f; } });
+      r.addEventListener('success', (e) => (held ? held.push(() => handler(e)) : handler(e)));
+      return r;
+    };
+  };
+  const dotIn = async (page, name) => (await stored(page, name)).slice(0, 3);
+
+  test('the editor starts before it is open; a file saved meanwhile is kept, and beats the stored one', async () => {
+    const context = await browser.newContext();
+    try {
+      await context.addInitScript(holdTheStore);
+      const { page: a } = await web.openPage(context, site.url + '?hold');
+      assert.equal(await a.evaluate(() => muraloPage.files.hasStorage()), false, 'not open yet');
+      await drawDot(a, 9, 0);
+      await web.chooseItem(a, 'Save as...');
+      await web.typeText(a, 'SAME.PIC');
+      await web.pressKey(a, 'Enter');
+      assert.deepEqual(await dotIn(a, 'SAME.PIC'), [1, 1, 9]);
+
+      // Another tab opens the store A is not told of, and saves the same name and another.
+      const { page: b } = await web.openPage(context, site.url);
+      await drawDot(b, 12, 0);
+      await web.saveAs(b, 'SAME.PIC');
+      await web.saveAs(b, 'OTHER.PIC');
+
+      await a.evaluate(() => window.releaseStore());
+      await a.waitForFunction(() => muraloPage.files.writes > 0, null, { timeout: 5000 });
+      await web.settle(a);
+      assert.deepEqual(await web.listedFiles(a), ['OTHER.PIC', 'SAME.PIC'], 'the other tab\'s file came in');
+      assert.deepEqual(await dotIn(a, 'SAME.PIC'), [1, 1, 9], 'A\'s own save was not replaced');
+      await b.bringToFront();
+      await b.waitForFunction(() => muraloPage.files.readFile('SAME.PIC')[2] === 9, null, { timeout: 5000 });
+
+      await a.reload();
+      await web.waitForStart(a);
+      assert.deepEqual(await web.listedFiles(a), ['OTHER.PIC', 'SAME.PIC']);
+      assert.deepEqual(await dotIn(a, 'SAME.PIC'), [1, 1, 9]);
+      for (const p of [a, b]) web.assertNoErrors(p);
+    } finally {
+      await context.close();
+    }
+  });
+});
+
 describe('no IndexedDB', () => {
   const noIndexedDB = () => Object.defineProperty(window, 'indexedDB', { value: undefined, configurable: true });
   test('the editor starts, the status says files last until the page closes, and they do', () => withPage(async (page) => {
