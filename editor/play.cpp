@@ -24,7 +24,8 @@ namespace muralo {
 
 namespace {
 
-constexpr int16_t least_tick_rate = 100;
+// Ticks a second that keep a frame's own duration and the cycling's steps to within 10 ms.
+constexpr int16_t fine_tick_rate = 100;
 
 // Channel 0 back at its power-on rate (divisor 0, that is 65,536), which set_count_rate
 // cannot give.
@@ -47,6 +48,15 @@ std::vector<std::vector<uint8_t>> frame_pictures() {
         pictures.push_back(std::move(p));
     }
     return pictures;
+}
+
+// The least tick rate these frames and the cycling ranges need (see play_tick_rate).
+int16_t least_tick_rate(const std::vector<frametype>& frames) {
+    for (const frametype& f : frames)
+        if (f.duration > 0) return fine_tick_rate;
+    for (const cycletype& c : animation.cycles)
+        if (c.rate > 0) return fine_tick_rate;
+    return 0;
 }
 
 enum class playinput { none, pause, stop };
@@ -78,16 +88,16 @@ bool paused() {
 
 } // namespace
 
-int16_t play_tick_rate(int16_t rate) {
+int16_t play_tick_rate(int16_t rate, int16_t least) {
     if (rate < 1) rate = 1;
-    const int16_t times = static_cast<int16_t>((least_tick_rate + rate - 1) / rate);
+    if (least < least_count_rate) least = least_count_rate;
+    const int16_t times = static_cast<int16_t>((least + rate - 1) / rate);
     return static_cast<int16_t>(rate * times);
 }
 
-uint16_t frame_ticks(int16_t duration_ms, int16_t rate) {
-    const int32_t ticks_a_second = play_tick_rate(rate);
-    if (duration_ms <= 0) return static_cast<uint16_t>(ticks_a_second / (rate < 1 ? 1 : rate));
-    const int32_t ticks = (int32_t{duration_ms} * ticks_a_second + 500) / 1000;
+uint16_t frame_ticks(int16_t duration_ms, int16_t rate, int16_t tick_rate) {
+    if (duration_ms <= 0) return static_cast<uint16_t>(tick_rate / (rate < 1 ? 1 : rate));
+    const int32_t ticks = (int32_t{duration_ms} * tick_rate + 500) / 1000;
     return static_cast<uint16_t>(ticks < 1 ? 1 : ticks);
 }
 
@@ -102,8 +112,9 @@ void play_frames() {
     get(picture_x, picture_y, static_cast<int16_t>(picture_x + xgridsize - 1),
         static_cast<int16_t>(picture_y + ygridsize - 1), under.data());
     const int16_t rate = animation.rate;
-    set_count_rate(play_tick_rate(rate));
-    start_cycling(play_tick_rate(rate));
+    const int16_t tick_rate = play_tick_rate(rate, least_tick_rate(frames));
+    set_count_rate(tick_rate);
+    start_cycling(tick_rate);
     std::size_t shown = 0;
     put(picture_x, picture_y, pictures[0].data(), 0);
     uint16_t since = counter();
@@ -121,7 +132,7 @@ void play_frames() {
             since = static_cast<uint16_t>(now - shown_for);
             skip_cycling(now);
         }
-        const uint16_t lasts = frame_ticks(frames[shown].duration, rate);
+        const uint16_t lasts = frame_ticks(frames[shown].duration, rate, tick_rate);
         const uint16_t gone = static_cast<uint16_t>(now - since);
         if (gone < lasts) continue;
         // The next frame is due from when this one was due, not from when it was seen, so late

@@ -8,13 +8,15 @@
 
 namespace muralo {
 
-// The timer's rate for Play at `rate` frames a second: a whole multiple of it of at least 100
-// ticks a second, so that a frame's own duration is kept to within 10 ms and every frame at the
-// play rate lasts the same whole number of ticks.
-int16_t play_tick_rate(int16_t rate);
-// The ticks at the tick rate of play_tick_rate(rate) that a frame lasts: its own duration
+// The timer's rate for Play at `rate` frames a second: the least whole multiple of it of at least
+// `least` ticks a second (and of the slowest rate the timer gives), so that every frame at the
+// play rate lasts the same whole number of ticks. Play asks at least 100 when a frame has a
+// duration of its own or a range of colours cycles, whose times are then kept to within 10 ms;
+// else none, since every tick wakes the host: frames at 60 a second tick 60 times a second.
+int16_t play_tick_rate(int16_t rate, int16_t least);
+// The ticks at tick_rate (from play_tick_rate) that a frame lasts: its own duration
 // (milliseconds) rounded to ticks, at least one, or one frame at the play rate.
-uint16_t frame_ticks(int16_t duration_ms, int16_t rate);
+uint16_t frame_ticks(int16_t duration_ms, int16_t rate, int16_t tick_rate);
 
 // The commands "Play", "Play Rate" and "Frame Time".
 void play_frames();

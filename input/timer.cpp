@@ -14,8 +14,7 @@ uint16_t counter() {
 void set_count_rate(int16_t rate) {
     // Interrupts stay off so the timer cannot fire between the command byte and the divisor.
     pc::disable();
-    // Below 19 the divisor would not fit in 16 bits.
-    if (rate < 19) rate = 19;
+    if (rate < least_count_rate) rate = least_count_rate;
     uint16_t divisor = static_cast<uint16_t>(pc::pit_clock_hz / static_cast<uint32_t>(rate));
     pc::outportb(0x43, 0x34); // channel 0, low then high byte, rate generator, binary
     pc::outportb(0x40, static_cast<uint8_t>(divisor & 0xFF));

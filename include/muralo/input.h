@@ -67,8 +67,10 @@ void setmouselimits(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
 // The low 16 bits of the BIOS tick count, which goes up 18.2 times a second at power-on and
 // wraps after 65,536 ticks: the difference of two readings as uint16_t is the ticks between.
 uint16_t counter();
-// Makes the tick count go up rate times a second (19 at least: a lower rate is taken as 19),
-// so a program can wait for the next tick as its frame clock. Put the power-on rate back
+// The slowest rate set_count_rate gives: below it the timer's divisor would not fit in 16 bits.
+inline constexpr int16_t least_count_rate = 19;
+// Makes the tick count go up rate times a second (least_count_rate at least: a lower rate is
+// taken as that), so a program can wait for the next tick as its frame clock. Put the power-on rate back
 // before the program ends (channel 0's divisor 0: port 43h 0x34, port 40h 0 and 0).
 void set_count_rate(int16_t rate);
 

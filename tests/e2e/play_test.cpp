@@ -51,27 +51,34 @@ std::vector<uint8_t> dot_at(int i) {
     return testsupport::picture_of(24, 20, [i](int x, int y) { return x == i && y == 1 ? 40 : 0; });
 }
 
-// At 8 frames a second the timer runs at 104 ticks a second, 13 ticks a frame.
+// Range 1: registers 1 to 4 upwards at 13 steps a second, set in the dialog's boxes.
+const std::string range_1_to_4 = choose_item("Colour Cycling") + "key 1\n" +
+                                 "type 1\nkey enter\ntype 4\nkey enter\ntype 13\nkey enter\n" +
+                                 "key up\nkey enter\n";
+
+// At 8 frames a second, with no frame of its own duration and no colours cycling, the timer runs
+// at 24 ticks a second (the least multiple of 8 it gives), 3 ticks a frame.
 TEST(Play, ShowsTheFramesInTurnOnTheTimerAndPutsTheScreenBack) {
     const std::string dir = testsupport::temp_dir();
     ASSERT_EQ(run(three + dump(dir + "/before")), 0) << testsupport::last_failure();
-    const std::string script = three + choose_item("Play") + dump(dir + "/0") + ticks(12) +
-                               dump(dir + "/12") + ticks(1) + dump(dir + "/13") + ticks(13) +
-                               dump(dir + "/26") + ticks(13) + dump(dir + "/39");
-    // The timer runs at 104 ticks a second while the frames play, at its own rate after.
+    const std::string script = three + choose_item("Play") + dump(dir + "/0") + ticks(2) +
+                               dump(dir + "/2") + ticks(1) + dump(dir + "/3") + ticks(3) +
+                               dump(dir + "/6") + ticks(3) + dump(dir + "/9");
+    // The timer runs at 24 ticks a second while the frames play, at its own rate after.
     EXPECT_EQ(divisors_at_snapshots(script + "snapshot\nkey x\n" + dump(dir + "/after")),
-              (std::vector<uint32_t>{1193180 / 104, 65536}));
+              (std::vector<uint32_t>{1193180 / 24, 65536}));
     const struct {
         const char* dump;
         int dot;
-    } shown[] = {{"0", 1}, {"12", 1}, {"13", 2}, {"26", 3}, {"39", 1}};
+    } shown[] = {{"0", 1}, {"2", 1}, {"3", 2}, {"6", 3}, {"9", 1}};
     for (const auto& s : shown)
         EXPECT_EQ("", picture_area_differences(dump_screen(dir + "/" + s.dump), dot_at(s.dot)))
             << "after " << s.dump << " ticks";
     EXPECT_EQ(testsupport::read_file(dir + "/after"), testsupport::read_file(dir + "/before"));
 }
 
-// A frame of its own duration: 300 ms at 104 ticks a second is 31 ticks.
+// A frame of its own duration: the timer then runs at 104 ticks a second, and 300 ms is 31
+// ticks.
 TEST(Play, AFrameKeepsItsOwnDuration) {
     const std::string dir = testsupport::temp_dir();
     const std::string script = three + "key pgdn\n" + choose_item("Frame Time") +
@@ -82,22 +89,23 @@ TEST(Play, AFrameKeepsItsOwnDuration) {
     EXPECT_EQ("", picture_area_differences(dump_screen(dir + "/31"), dot_at(2)));
 }
 
-// At 60 frames a second: 120 ticks a second, 2 a frame. The box counts the mouse's way to the
-// menu item as one step up, so 51 presses take 8 to 60.
+// At 60 frames a second: 60 ticks a second, 1 a frame; with a range of colours cycling, 120 and
+// 2. The box counts the mouse's way to the menu item as one step up, so 51 presses take 8 to 60.
 TEST(Play, TheRateComesFromTheValueBox) {
     const std::string dir = testsupport::temp_dir();
-    const std::string script = three + choose_item("Play Rate") + keys("up", 51) + "key enter\n" +
-                               choose_item("Play") + ticks(1) + dump(dir + "/1") + ticks(1) +
-                               dump(dir + "/2") + "snapshot\nkey x\n";
-    EXPECT_EQ(divisors_at_snapshots(script).front(), 1193180u / 120);
-    EXPECT_EQ("", picture_area_differences(dump_screen(dir + "/1"), dot_at(1)));
-    EXPECT_EQ("", picture_area_differences(dump_screen(dir + "/2"), dot_at(2)));
+    const std::string at_60 = three + choose_item("Play Rate") + keys("up", 51) + "key enter\n";
+    const std::string script = at_60 + choose_item("Play") + dump(dir + "/0") + ticks(1) +
+                               dump(dir + "/1") + ticks(1) + dump(dir + "/2") + "snapshot\nkey x\n";
+    EXPECT_EQ(divisors_at_snapshots(script).front(), 1193180u / 60);
+    for (int n = 0; n < 3; ++n)
+        EXPECT_EQ("", picture_area_differences(dump_screen(dir + "/" + std::to_string(n)),
+                                                dot_at(n + 1)))
+            << "after " << n << " ticks";
+    EXPECT_EQ(divisors_at_snapshots(at_60 + range_1_to_4 + choose_item("Play") +
+                                    "snapshot\nkey x\n")
+                  .front(),
+              1193180u / 120);
 }
-
-// Range 1: registers 1 to 4 upwards at 13 steps a second, set in the dialog's boxes.
-const std::string range_1_to_4 = choose_item("Colour Cycling") + "key 1\n" +
-                                 "type 1\nkey enter\ntype 4\nkey enter\ntype 13\nkey enter\n" +
-                                 "key up\nkey enter\n";
 
 // The standard colours with registers 1 to 4 turned `steps` places upwards.
 std::vector<uint8_t> turned(const std::vector<uint8_t>& standard, int steps) {
