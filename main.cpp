@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -180,10 +179,7 @@ int main(int argc, char** argv) {
         std::string error;
         host_script::recording_header how;
         how.classic = muralo::classic_mode;
-        if (picture != nullptr) {
-            std::error_code ignored;
-            how.picture = std::filesystem::absolute(picture, ignored).string();
-        }
+        if (picture != nullptr) how.picture = muralo::absolute_path(picture);
         if (!host_script::start_recording(record, how, &error)) {
             std::fprintf(stderr, "muralo: %s\n", error.c_str());
             return 2;

@@ -5,6 +5,10 @@
 
 namespace muralo {
 
+// name against the current folder, its "." and ".." steps as they stand; name itself where
+// there is no current folder.
+std::string absolute_path(const char* name);
+
 // folder empty (as at start): files are written and read where they are named.
 void keep_files_in(const std::string& folder);
 // The file the program writes when told to save as name, and the file it reads for name.
