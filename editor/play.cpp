@@ -61,16 +61,25 @@ int16_t least_tick_rate(const std::vector<frametype>& frames) {
 
 enum class playinput { none, pause, stop };
 
+constexpr int8_t space_make = 0x39;
+// The Space that last paused or went on is still down: port 60h still latches its make code,
+// and the Spaces its key repeats meanwhile are no new presses.
+bool space_held = false;
+
 // Space pauses and goes on; any other key (both bytes of an extended one) or a click stops. The
 // click is let go of before Play ends, so that it reaches nothing else.
 playinput play_input() {
+    if (space_held && kbscan() != space_make) space_held = false;
     if (kbhit() != 0) {
         const uint8_t c = getch();
         if (c == 0) {
             getch();
             return playinput::stop;
         }
-        return c == ' ' ? playinput::pause : playinput::stop;
+        if (c != ' ') return playinput::stop;
+        if (space_held) return playinput::none;
+        space_held = true;
+        return playinput::pause;
     }
     if (buttonpressed() == 0) return playinput::none;
     while (buttonpressed() != 0) {
@@ -106,6 +115,7 @@ void play_frames() {
     while (buttonpressed() != 0) {
     }
     showmouse(0);
+    space_held = false;
     const std::vector<frametype>& frames = all_frames();
     const std::vector<std::vector<uint8_t>> pictures = frame_pictures();
     std::vector<uint8_t> under(static_cast<std::size_t>(xgridsize) * ygridsize + 2);

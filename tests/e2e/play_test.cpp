@@ -173,6 +173,20 @@ TEST(Play, SpacePausesAndGoesOnWithTheHeldFrameAndColours) {
     EXPECT_NE(colours_of(dir + "/held"), colours_of(dir + "/8"));
 }
 
+// A Space held down pauses once: its key's repeats are no new presses, whatever their number.
+// At 24 ticks a second, 3 a frame: 4 ticks in, frame 2 has shown for 1 and shows 2 more after.
+TEST(Play, AHeldSpacePausesOnce) {
+    const std::string dir = testsupport::temp_dir();
+    for (const int ms : {1500, 1600, 2000, 2100}) {
+        const std::string script = three + choose_item("Play") + ticks(4) + "hold space " +
+                                   std::to_string(ms) + "\n" + ticks(30) + dump(dir + "/held") +
+                                   "key space\n" + ticks(2) + dump(dir + "/on") + "key x\n";
+        ASSERT_EQ(run(script), 0) << testsupport::last_failure();
+        EXPECT_EQ("", picture_area_differences(dump_screen(dir + "/held"), dot_at(2))) << ms;
+        EXPECT_EQ("", picture_area_differences(dump_screen(dir + "/on"), dot_at(3))) << ms;
+    }
+}
+
 // Paused, a click or any key but Space ends Play as it does while the frames move.
 TEST(Play, AKeyOrAClickEndsAPausedPlay) {
     const std::string dir = testsupport::temp_dir();
