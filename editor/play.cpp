@@ -27,16 +27,6 @@ namespace {
 // Ticks a second that keep a frame's own duration and the cycling's steps to within 10 ms.
 constexpr int16_t fine_tick_rate = 100;
 
-// Channel 0 back at its power-on rate (divisor 0, that is 65,536), which set_count_rate
-// cannot give.
-void standard_count_rate() {
-    pc::disable();
-    pc::outportb(0x43, 0x34);
-    pc::outportb(0x40, 0);
-    pc::outportb(0x40, 0);
-    pc::enable();
-}
-
 // Each frame as a picture buffer of the grid's size.
 std::vector<std::vector<uint8_t>> frame_pictures() {
     std::vector<std::vector<uint8_t>> pictures;

@@ -64,10 +64,7 @@ int run(int frames) {
         while (!quit && muralo::counter() == start)
             quit = muralo::kbhit() && muralo::getch() == 27;
     }
-    // Channel 0 back to its power-on divisor (65,536, written as 0).
-    pc::outportb(0x43, 0x34);
-    pc::outportb(0x40, 0);
-    pc::outportb(0x40, 0);
+    muralo::standard_count_rate();
     muralo::initscrn(static_cast<int8_t>(oldmode));
     return 0;
 }

@@ -11,15 +11,26 @@ uint16_t counter() {
     return peek(0x40, 0x6C);
 }
 
-void set_count_rate(int16_t rate) {
+namespace {
+
+void program_channel_zero(uint16_t divisor) {
     // Interrupts stay off so the timer cannot fire between the command byte and the divisor.
     pc::disable();
-    if (rate < least_count_rate) rate = least_count_rate;
-    uint16_t divisor = static_cast<uint16_t>(pc::pit_clock_hz / static_cast<uint32_t>(rate));
     pc::outportb(0x43, 0x34); // channel 0, low then high byte, rate generator, binary
     pc::outportb(0x40, static_cast<uint8_t>(divisor & 0xFF));
     pc::outportb(0x40, static_cast<uint8_t>(divisor >> 8));
     pc::enable();
+}
+
+} // namespace
+
+void set_count_rate(int16_t rate) {
+    if (rate < least_count_rate) rate = least_count_rate;
+    program_channel_zero(static_cast<uint16_t>(pc::pit_clock_hz / static_cast<uint32_t>(rate)));
+}
+
+void standard_count_rate() {
+    program_channel_zero(0);
 }
 
 void locate(int8_t x, int8_t y) {

@@ -417,11 +417,9 @@ int game_main() {
         muralo::getch();
     }
     std::printf("muralo-game: score %ld, wave %d\n", g.score, g.wave);
-    // The timer back to its power-on divisor (65,536, written as 0), the keyboard to its
-    // power-on repeat (10.9 a second after half a second), the display to its mode.
-    pc::outportb(0x43, 0x34);
-    pc::outportb(0x40, 0);
-    pc::outportb(0x40, 0);
+    // The timer back to its power-on rate, the keyboard to its power-on repeat (10.9 a second
+    // after half a second), the display to its mode.
+    muralo::standard_count_rate();
     muralo::set_keyboard_rate(0x0B, 1);
     muralo::initscrn(static_cast<int8_t>(oldmode));
     muralo::unload_font();

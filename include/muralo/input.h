@@ -70,9 +70,12 @@ uint16_t counter();
 // The slowest rate set_count_rate gives: below it the timer's divisor would not fit in 16 bits.
 inline constexpr int16_t least_count_rate = 19;
 // Makes the tick count go up rate times a second (least_count_rate at least: a lower rate is
-// taken as that), so a program can wait for the next tick as its frame clock. Put the power-on rate back
-// before the program ends (channel 0's divisor 0: port 43h 0x34, port 40h 0 and 0).
+// taken as that), so a program can wait for the next tick as its frame clock. Put the power-on
+// rate back with standard_count_rate before the program ends.
 void set_count_rate(int16_t rate);
+// Channel 0 back at its power-on rate, 18.2 ticks a second (divisor 65,536, written as 0), which
+// set_count_rate cannot give.
+void standard_count_rate();
 
 // ---- Text console -----------------------------------------------------------------------
 

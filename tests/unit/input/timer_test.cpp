@@ -38,6 +38,16 @@ TEST_F(Timer, CountRateProgramsChannelZeroWithInterruptsOff) {
         EXPECT_EQ(pc::testing::state().pit0_divisor, r.divisor) << r.rate;
         EXPECT_TRUE(pc::testing::state().interrupts_enabled);
     }
+    // And back at the power-on rate, which no rate above gives: divisor 0 is 65,536.
+    pc::reset();
+    muralo::set_count_rate(60);
+    const uint16_t before = muralo::counter();
+    muralo::standard_count_rate();
+    EXPECT_EQ(port_writes(), (writes{{0x43, 0x34}, {0x40, 0xAE}, {0x40, 0x4D}, // 19,886
+                                     {0x43, 0x34}, {0x40, 0}, {0x40, 0}}));
+    EXPECT_EQ(pc::testing::state().pit0_divisor, 0);
+    EXPECT_TRUE(pc::testing::state().interrupts_enabled);
+    EXPECT_EQ(muralo::counter(), before);
 }
 
 TEST_F(Timer, CounterIsTheLowSixteenBitsOfTheTickCount) {
