@@ -81,18 +81,13 @@ int main(int argc, char** argv) {
             picture = a;
         } else if (std::strcmp(a, "--") == 0) {
             options_end = true;
-        } else if (std::strcmp(a, "--script") == 0) {
-            const char* file = option_value(argc, argv, i, "a file name");
-            if (file == nullptr) return 2;
-            script = file;
-        } else if (std::strcmp(a, "--record") == 0) {
-            const char* file = option_value(argc, argv, i, "a file name");
-            if (file == nullptr) return 2;
-            record = file;
-        } else if (std::strcmp(a, "--replay") == 0) {
-            const char* file = option_value(argc, argv, i, "a file name");
-            if (file == nullptr) return 2;
-            replay = file;
+        } else if (std::string* file = std::strcmp(a, "--script") == 0   ? &script
+                                       : std::strcmp(a, "--record") == 0 ? &record
+                                       : std::strcmp(a, "--replay") == 0 ? &replay
+                                                                         : nullptr) {
+            const char* name = option_value(argc, argv, i, "a file name");
+            if (name == nullptr) return 2;
+            *file = name;
         } else if (std::strcmp(a, "--speed") == 0) {
             const char* number = option_value(argc, argv, i, "a number");
             if (number == nullptr) return 2;
